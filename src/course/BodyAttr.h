@@ -1,0 +1,33 @@
+#pragma once
+// The attributes the course sets on the bodies it makes; the riders read
+// them to decide what they touched. Attached as the display object's userData.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Display.h"
+#include "engine/Physics.h"
+
+struct BodyAttr : engine::UserData {
+  std::string attr;   // "ground", "cliff", "wall", "walldown", "item_score", "item", "jumpramp", "cannon", ""
+  std::string attr2;  // "normal", "last", "first", "big", "bridge", "bridgebom", "drop", "bird", "rockfall", ""
+  int id = -1;                 // road and ceiling segments
+  bool continueGround = false; // ground segment followed by another ground segment
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // segment end points
+  std::weak_ptr<engine::Group> wholeLayer;
+  // Gems.
+  std::string color;
+  std::vector<std::weak_ptr<engine::DisplayObject>> scoreObjs;  // on a "last" gem
+  // Item boxes.
+  std::string item;  // item kind
+  std::weak_ptr<engine::Group> itemGroup;
+  // Exploding bridge planks: joint1 .. joint4.
+  std::array<engine::physics::JointPtr, 4> joints;
+  // Ceiling traps.
+  bool isTrap = false;
+};
+
+inline BodyAttr* bodyAttr(const engine::DisplayObject* o) {
+  return o ? dynamic_cast<BodyAttr*>(o->userData.get()) : nullptr;
+}

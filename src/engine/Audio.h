@@ -1,0 +1,45 @@
+#pragma once
+// Sound on SDL2_mixer. Sounds are decoded whole into memory and played on
+// mixer channels. The channel-finished callback arrives on the game thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine::audio {
+
+struct Sound;
+using SoundPtr = std::shared_ptr<Sound>;
+
+// headless: a dummy driver, so loading and channel bookkeeping still work.
+bool init(bool headless);
+void shutdown();
+bool isInitialized();
+
+// Loads "audios/..." relative to the asset root; null (and a message) if missing.
+SoundPtr loadSound(const std::string& relativePath);
+double durationMs(const SoundPtr& s);
+
+int channelCount();
+// Channels below this number are kept off the free pool (the music slots).
+void reserveChannels(int n);
+// Plays on a channel (-1: any free unreserved one); loops 0 once, -1 forever.
+// Returns the channel or -1.
+int play(const SoundPtr& s, int channel, int loops);
+void pause(int channel);
+void resume(int channel);
+void stop(int channel);
+void setVolume(int channel, float v);  // 0..1
+float volume(int channel);
+bool isPlaying(int channel);  // playing or paused
+bool isPaused(int channel);
+void setMasterVolume(float v);
+float masterVolume();
+// Fire-and-forget short sound on a free channel.
+void playEvent(const SoundPtr& s);
+
+using ChannelFinished = std::function<void(int channel)>;
+void setChannelFinishedListener(ChannelFinished fn);
+// Delivers queued channel-finished events; the frame loop calls it.
+void pumpEvents();
+
+}  // namespace engine::audio

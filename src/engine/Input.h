@@ -1,0 +1,41 @@
+#pragma once
+// Touches, device keys and application events.
+#include <functional>
+#include <string>
+
+#include "engine/Display.h"
+
+namespace engine {
+
+enum class Key { Back, VolumeUp, VolumeDown, Space, Up, Enter, Escape, Other };
+enum class KeyPhase { Down, Up };
+struct KeyEvent {
+  Key key = Key::Other;
+  KeyPhase phase = KeyPhase::Down;
+  std::string name;  // "back", "volumeUp", "volumeDown", "space", "up", ...
+};
+// Returns true when consumed (not passed on to the system).
+using KeyListener = std::function<bool(const KeyEvent&)>;
+void setKeyListener(KeyListener l);
+bool dispatchKey(const KeyEvent& e);
+
+enum class SystemEventType { Start, Suspend, Resume, Exit };
+using SystemListener = std::function<void(SystemEventType)>;
+void setSystemListener(SystemListener l);
+void dispatchSystem(SystemEventType t);
+
+// Touches in logical coordinates, hit-tested top-down over visible,
+// hit-testable objects with a touch listener. An object with focus gets
+// every later phase of that touch.
+void dispatchTouch(TouchPhase phase, float x, float y, int id = 0);
+void setFocus(DisplayObject* obj, int touchId = 0);
+// Listener called for every touch before hit-testing (true stops it);
+// overlays such as native alerts use it.
+void setTouchInterceptor(std::function<bool(const TouchEvent&)> fn);
+
+// Keyboard text for the one-line text field.
+using TextInputListener = std::function<void(const std::string& text, bool editing)>;
+void setTextInputListener(TextInputListener l);
+void dispatchTextInput(const std::string& text, bool editing);
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#pragma once
+// Rigid-body physics on Box2D 2.4, in the game's units: 30 points per metre,
+// gravity in m/s^2, forces in newtons, velocities in points per second,
+// spin in degrees per second, positions in the display object's parent frame
+// (physics objects live in one group tree whose origin is the world's origin).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Display.h"
+
+namespace engine::physics {
+
+constexpr float POINTS_PER_METRE = 30.0f;
+
+enum class BodyType { Static, Dynamic, Kinematic };
+
+struct Filter {
+  uint16_t category = 1;
+  uint16_t mask = 0xFFFF;
+};
+
+struct ShapeDef {
+  enum class Kind { Circle, Box, Polygon };
+  Kind kind = Kind::Box;
+  float radius = 0;                    // circle
+  float halfWidth = 0, halfHeight = 0; // box
+  float offsetX = 0, offsetY = 0;      // box or circle centre in the object's frame
+  float angle = 0;                     // box turn in the object's frame, degrees
+  std::vector<Vec2> vertices;          // polygon, in points, object frame (convex, <= 8)
+  float density = 1, friction = 0.3f, bounce = 0;
+  bool sensor = false;
+  Filter filter;
+
+  static ShapeDef circle(float r) { ShapeDef s; s.kind = Kind::Circle; s.radius = r; return s; }
+  static ShapeDef box(float w, float h) { ShapeDef s; s.kind = Kind::Box; s.halfWidth = w / 2; s.halfHeight = h / 2; return s; }
+  static ShapeDef polygon(std::vector<Vec2> v) { ShapeDef s; s.kind = Kind::Polygon; s.vertices = std::move(v); return s; }
+  ShapeDef& withMaterial(float d, float f, float b) { density = d; friction = f; bounce = b; return *this; }
+  ShapeDef& withFilter(Filter f) { filter = f; return *this; }
+  ShapeDef& asSensor(bool s = true) { sensor = s; return *this; }
+};
+
+struct BodyDef {
+  BodyType type = BodyType::Dynamic;
+  std::vector<ShapeDef> shapes;
+  bool bullet = false;
+  bool fixedRotation = false;
+  float gravityScale = 1;
+  float linearDamping = 0, angularDamping = 0;
+  bool sleepingAllowed = true;
+};
+
+enum class ContactPhase { Began, Ended };
+
+// Delivered to the listener of each of the two bodies, from its own side.
+struct CollisionEvent {
+  ContactPhase phase = ContactPhase::Began;
+  DisplayObject* self = nullptr;
+  DisplayObject* other = nullptr;
+  DisplayPtr otherPtr;   // keeps the other alive while the event is handled
+  float x = 0, y = 0;    // contact point (world points), began only
+};
+
+class PreContact {
+ public:
+  explicit PreContact(void* contact) : contact_(contact) {}
+  void disable();  // for this step only
+ private:
+  void* contact_;
+};
+
+struct PreCollisionEvent {
+  DisplayObject* self = nullptr;
+  DisplayObject* other = nullptr;
+  DisplayPtr otherPtr;
+  PreContact* contact = nullptr;
+  float normalX = 0, normalY = 0;  // from self towards other
+};
+
+struct PostCollisionEvent {
+  DisplayObject* self = nullptr;
+  DisplayObject* other = nullptr;
+  DisplayPtr otherPtr;
+  float force = 0;     // normal impulse
+  float friction = 0;  // tangent impulse
+};
+
+class World;
+
+class Body {
+ public:
+  ~Body();
+  DisplayObject* owner() const { return owner_; }
+  World* world() const { return world_; }
+  bool isValid() const { return b2body_ != nullptr; }
+
+  BodyType type() const;
+  void setType(BodyType t);          // deferred while the world is locked
+  bool isSensor() const;
+  void setSensor(bool s);            // every fixture; deferred while locked
+  void setLinearVelocity(float vx, float vy);  // points / s
+  Vec2 linearVelocity() const;
+  void setAngularVelocity(float degPerSec);
+  float angularVelocity() const;
+  // Newtons at a world point (points); acts for one step.
+  void applyForce(float fx, float fy, float px, float py);
+  void applyLinearImpulse(float ix, float iy, float px, float py);
+  void setAwake(bool awake);
+  bool isAwake() const;
+  float mass() const;  // kg
+  void setBullet(bool b);
+  void setGravityScale(float g);
+  void setFixedRotation(bool f);
+  void setTransform(float x, float y, float rotationDeg);  // world points
+
+  std::function<void(const CollisionEvent&)> onCollision;
+  std::function<void(const PreCollisionEvent&)> onPreCollision;
+  std::function<void(const PostCollisionEvent&)> onPostCollision;
+
+  // Internals.
+  Body(World* w, DisplayObject* owner, void* b2body) : world_(w), owner_(owner), b2body_(b2body) {}
+  void* raw() const { return b2body_; }
+  void detach() { b2body_ = nullptr; world_ = nullptr; }
+
+ private:
+  World* world_;
+  DisplayObject* owner_;
+  void* b2body_;
+};
+
+class Joint {
+ public:
+  bool isValid() const { return b2joint_ != nullptr; }
+  void removeSelf();  // deferred while the world is locked; no-op if gone
+  // Internals.
+  Joint(World* w, void* j) : world_(w), b2joint_(j) {}
+  void* raw() const { return b2joint_; }
+  void detach() { b2joint_ = nullptr; world_ = nullptr; }
+
+ private:
+  World* world_;
+  void* b2joint_;
+};
+using JointPtr = std::shared_ptr<Joint>;
+
+struct DebugLine { Vec2 a, b; Color color; };
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  void setGravity(float gx, float gy);  // m/s^2
+  Vec2 gravity() const;
+  void start();
+  void pause();
+  bool isRunning() const { return running_; }
+  bool isLocked() const;
+
+  // Creates a body for obj at its current position and rotation. Returns the
+  // body, also reachable through obj->body(). Deferred while locked (the
+  // returned body is valid once the step ends).
+  Body* addBody(DisplayObject& obj, const BodyDef& def);
+  // Replaces obj's body with a new one of another shape.
+  Body* replaceBody(DisplayObject& obj, const BodyDef& def);
+  void removeBody(DisplayObject& obj);
+
+  // Pivot joint between two bodies at a world anchor (points).
+  JointPtr newPivotJoint(DisplayObject& a, DisplayObject& b, float anchorX, float anchorY);
+
+  // One step of 1 / fps s, then every body's display object takes the body's
+  // position and rotation, then deferred changes run in order.
+  void step(float dt);
+
+  // Outlines of every body, in world points, for --debug-physics.
+  std::vector<DebugLine> debugLines() const;
+  size_t bodyCount() const;
+
+  // Internals.
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  bool running_ = false;
+};
+
+// Worlds currently alive (the frame loop steps the running ones).
+const std::vector<World*>& worlds();
+long liveBodies();
+void setDebugDraw(bool on);
+bool debugDraw();
+
+}  // namespace engine::physics

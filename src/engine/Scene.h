@@ -1,0 +1,46 @@
+#pragma once
+// Named scenes. Going to a scene tears the current one down (its view and
+// its destroy step) and creates the new one afresh. A change requested
+// inside a callback takes effect at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Display.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  virtual ~Scene() = default;
+  Group& view() { return *view_; }
+  const GroupPtr& viewPtr() { return view_; }
+  virtual void create() {}
+  virtual void willShow() {}
+  virtual void didShow() {}
+  virtual void willHide() {}
+  virtual void didHide() {}
+  virtual void destroy() {}
+
+ private:
+  friend class SceneManager;
+  GroupPtr view_;
+};
+
+using SceneFactory = std::function<std::unique_ptr<Scene>()>;
+
+class SceneManager {
+ public:
+  static void registerScene(const std::string& name, SceneFactory factory);
+  // Requested now, carried out at the next safe point (end of frame).
+  static void gotoScene(const std::string& name);
+  static const std::string& currentName();
+  static Scene* current();
+  // Carries out a pending change; called by the frame loop.
+  static void processPending();
+  // Layer all scene views live in (below toasts and dialogs).
+  static Group& sceneLayer();
+  static void reset();  // tears down the current scene (tests, exit)
+};
+
+}  // namespace engine
