@@ -1,0 +1,13 @@
+#include "app/SecretMode.h"
+
+namespace {
+bool secretSound = false;
+std::string secretBGMode = "none";
+}  // namespace
+
+namespace SecretMode {
+bool isSecretSound() { return secretSound; }
+void setSecretSound(bool on) { secretSound = on; }
+const std::string& getSecretBGMode() { return secretBGMode; }
+void setSecretBGMode(const std::string& mode) { secretBGMode = mode; }
+}  // namespace SecretMode
