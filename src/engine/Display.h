@@ -252,6 +252,9 @@ class SpriteObject : public ImageObject {
 // Root of everything drawn. Scenes, toasts and dialogs live in its children.
 Group& stage();
 GroupPtr stagePtr();
+// Drawn above the stage and hit-tested before it: native-looking alerts and
+// the text field live here, above even the letterbox covers.
+Group& systemOverlay();
 
 // Size of an image file in points; throws std::runtime_error when missing,
 // so a wrong name fails loudly.
