@@ -3,7 +3,7 @@
 #include <string>
 
 namespace MultiLanguage {
-// The text for key; an unknown key gives the key itself (and fails tests).
+// The text for key; an unknown key gives an empty text.
 const std::string& get(const std::string& key);
 bool has(const std::string& key);
 }  // namespace MultiLanguage
