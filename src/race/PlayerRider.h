@@ -1,0 +1,84 @@
+#pragma once
+// The player's rider: rolls to the right by itself, jumps on taps (single,
+// double and the narrowing multi-jump window), reacts to every kind of
+// course body, picks up gems and reports them, carries abilities.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "course/CourseRider.h"
+#include "race/Abilities.h"
+#include "race/Rider.h"
+
+class PlayerRider : public Rider, public CourseRider {
+ public:
+  static constexpr float BASE_JUMP_FORCE = -60;
+  static constexpr float HIGHER_JUMP_FORCE = -70;
+  static constexpr int NORMAL_JUMP_LIMIT = 2;
+  static constexpr float START_MIN_SPIN = 1500;
+
+  struct JumpResult {
+    bool jumped = false;
+    int count = 0;
+  };
+
+  PlayerRider(CharaManager& manager, RiderWorld& world, RiderCourse& course, RiderListener listener);
+  ~PlayerRider() override;
+
+  // A tap passed on by the race (the autopilot calls the same).
+  JumpResult jump();
+  JumpResult tap() { return jump(); }
+
+  // Sets the limit, the manager's force scale and the world's gravity.
+  void setMaxSpeed(float speed);
+  float maxSpeed() const { return maxSpeed_; }
+  int landingCount() const { return landingCount_; }
+  bool isStarOn() const { return starTimer_ != nullptr; }
+  bool isLandedRecently() const { return landedRecently_; }
+  // Largest |vy| a multi-jump accepts right now (50 less one per extra jump).
+  float multiJumpWindow() const;
+
+  // CourseRider.
+  float x() const override { return Rider::x(); }
+  float y() const override { return Rider::y(); }
+  bool isGameover() const override { return Rider::isGameover(); }
+  bool isModel() const override { return abilities_.isModel(); }
+  const std::map<std::string, RiderModel>& models() const override { return abilities_.models(); }
+  void deleteModelAll() override;
+
+  const std::string& playerModel() const override { return abilities_.playerModel(); }
+  const Abilities& abilities() const { return abilities_; }
+
+  void gameover() override;
+  void dispose() override;
+
+ protected:
+  void step() override;
+  void onPreCollision(const engine::physics::PreCollisionEvent& e) override;
+
+ private:
+  friend class Abilities;
+  void jumpImpulse();
+  void lift();
+  void startStar(double ms);
+  void sparkle();
+  void pickGem(engine::DisplayObject& gem);
+  void handleBegan(const engine::DisplayPtr& other);
+  void handleEnded(const engine::DisplayPtr& other);
+  void handlePost(const engine::DisplayPtr& other, float force);
+  void landOnGround(const engine::DisplayPtr& other);
+  void hitCannon(engine::DisplayObject& cannon);
+  void hitRamp(const engine::DisplayPtr& ramp);
+  void stomp(Rider& other);
+  void speedRules();
+  bool carriesPot() const { return abilities_.isPot(); }
+
+  float maxSpeed_ = 0;
+  int landingCount_ = 0;
+  bool landedRecently_ = false;
+  engine::TimerPtr landedTimer_;
+  engine::TimerPtr starTimer_;
+  std::weak_ptr<engine::DisplayObject> currentGround_;
+  int currentGroundId_ = -1;
+  Abilities abilities_;
+};

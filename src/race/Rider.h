@@ -1,0 +1,162 @@
+#pragma once
+// What every rider shares: an invisible ball rolling under physics and a
+// separate picture that follows it and is turned by the rider's own rules,
+// the registries everything it starts goes through, and the contact queues
+// its per-frame step works off.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Registries.h"
+#include "engine/Display.h"
+#include "engine/Physics.h"
+#include "race/RiderCourse.h"
+
+class CharaManager;
+class Rider;
+
+enum class RiderAction { GetDrop, Gameover };
+enum class CharaType { Player, Enemy, Cpu };
+const char* charaTypeName(CharaType t);  // "player", "enemy", "cpu"
+
+// A rider's report to its listener. Gem fields are present on a pickup;
+// the pot's end sends GetDrop with type "big" and nothing else.
+struct RiderReport {
+  RiderAction action = RiderAction::GetDrop;
+  CharaType charaType = CharaType::Player;
+  std::string type;  // the gem's attr2: "normal", "last" or "big"
+  bool isAllGet = false;
+  bool isMaxBigGem = false;
+  std::optional<int> getNum, getPoint, getDropNum, connectBonus;
+  std::string color;  // the gem's colour
+};
+using RiderListener = std::function<void(const RiderReport&)>;
+
+// Marks a ball as a rider, so other riders can tell whom they touched.
+// Cleared when the rider is disposed.
+struct RiderTag : engine::UserData {
+  Rider* rider = nullptr;
+};
+// The rider owning this ball, or null.
+Rider* riderOf(const engine::DisplayObject* obj);
+
+class Rider : public std::enable_shared_from_this<Rider> {
+ public:
+  static constexpr float BALL_RADIUS = 10;
+  static constexpr float PICTURE_SCALE = 0.22f;
+
+  virtual ~Rider();
+  Rider(const Rider&) = delete;
+  Rider& operator=(const Rider&) = delete;
+
+  CharaType charaType() const { return kind_; }
+  const std::shared_ptr<engine::CircleObject>& ball() const { return ball_; }
+  const engine::GroupPtr& picture() const { return picture_; }
+  float x() const;
+  float y() const;
+  // On-screen height of the ball (world zoom applied).
+  float screenHeight() const;
+  engine::Vec2 velocity() const;
+  void setVelocity(float vx, float vy);
+  // A force at the ball's centre, for one step (callers scale it).
+  void applyForce(float fx, float fy);
+  float spinRate() const;  // degrees per second
+  bool isGameover() const { return isGameover_; }
+  bool isDisposed() const { return disposed_; }
+  bool isGrounded() const { return grounded_; }
+  int jumpCount() const { return jumpCount_; }
+  bool isJumpLocked() const { return jumpLock_; }
+  bool isSpeedCapOn() const { return speedCapOn_; }
+  float minSpin() const { return minSpin_; }
+  // "normal", or the ability carried ("db", "db2", ...). Rivals: "normal".
+  virtual const std::string& playerModel() const;
+
+  // Picture rotation set and its spin stopped.
+  void setRotate(float deg);
+  // Picture spins; with a duration it spins freely for that long and is
+  // then set to -30 degrees.
+  void setAngularVelocity(float degPerSec, std::optional<double> durationMs = std::nullopt);
+
+  virtual void gameover() = 0;
+  virtual void pause();
+  virtual void resume();
+  virtual void dispose();
+
+ protected:
+  Rider(CharaManager& manager, CharaType kind, RiderWorld& world, RiderCourse& course, RiderListener listener);
+  // Builds the ball and the picture (image file) at (x, y) in charaLayer.
+  void build(float x, float y, const engine::physics::Filter& filter, const std::string& image);
+  // Registers step() as the per-frame listener and the contact listeners.
+  void startLoop();
+  void attachContactListeners();
+  virtual void step() = 0;
+  virtual void onPreCollision(const engine::physics::PreCollisionEvent&) {}
+
+  // One-step forces are scaled by the frame-rate factor (and k where marked).
+  float fpsC() const;
+  float k() const;
+  void report(const RiderReport& r);
+  void playSound(const std::string& key);
+
+  // Timed flags: a later set replaces an earlier pending release.
+  void lockJump(double ms);
+  void lockRamp(double ms);
+  void suppressContacts();  // 2 x FPS_C frames
+
+  // Shared reactions.
+  void movePictureToBall();
+  void squashRamp(const engine::DisplayPtr& ramp);
+  void cannonSmoke();
+  void landingSmoke(float extraY);
+  void dropBridgePlank(engine::DisplayObject& plank);
+  // A stomped rider: stopped, pushed back and spun for a second.
+  void knockBack();
+  static float directionDeg(float vx, float vy);
+
+  struct QueuedContact {
+    engine::physics::ContactPhase phase;
+    engine::DisplayPtr other;
+  };
+  struct QueuedPost {
+    engine::DisplayPtr other;
+    float force;
+  };
+  std::vector<QueuedContact> takeContacts();
+  std::vector<QueuedPost> takePosts();
+
+  CharaManager* manager_;
+  CharaType kind_;
+  RiderWorld* world_;
+  RiderCourse* course_;
+  RiderListener listener_;
+
+  std::shared_ptr<engine::CircleObject> ball_;
+  engine::GroupPtr picture_;
+  std::shared_ptr<engine::ImageObject> pictureImage_;
+
+  LoopManager loops_;
+  TimerManager timers_;
+  FrameTimerManager frameTimers_;
+  TransitionManager tweens_;
+
+  float minSpin_ = 0;
+  int jumpCount_ = 0;
+  bool isGameover_ = false;
+  bool disposed_ = false;
+  bool grounded_ = false;
+  bool contactSuppressed_ = false;
+  bool jumpLock_ = false;
+  bool rampLock_ = false;
+  bool freeSpin_ = false;
+  bool speedCapOn_ = true;
+  bool cannonLandingPending_ = false;
+  std::string lastAttr_, lastAttr2_;
+
+ private:
+  engine::TimerPtr jumpLockTimer_, rampLockTimer_, freeSpinTimer_;
+  int suppressToken_ = 0;
+  std::vector<QueuedContact> contacts_;
+  std::vector<QueuedPost> posts_;
+};
