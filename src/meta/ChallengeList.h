@@ -1,0 +1,25 @@
+#pragma once
+// The ladder of twenty-five rivals; the saved challenge number picks one.
+#include <string>
+
+namespace ChallengeList {
+
+struct Challenge {
+  int number = 0;
+  std::string name;   // text of "challenge_name_N"
+  std::string image;  // "challenge_NN.png"
+};
+
+// Builds the entries from the text table (after it is ready).
+void init();
+int size();  // 25
+// Entry n (1 to 25); numbers outside wrap into the ladder so a bad saved
+// number still names a rival.
+const Challenge& getData(int n);
+// The next rival after n: n + 1, 25 wrapping to 1.
+int next(int n);
+// Start-up rule: a target equal to the best score is raised (to 25000 when
+// below it, else best + 8%) and saved. Returns true when it changed.
+bool repairTarget();
+
+}  // namespace ChallengeList

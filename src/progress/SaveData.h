@@ -1,0 +1,138 @@
+#pragma once
+// The player's progress and settings: one process-wide JSON object with the
+// sections "main" and "tobrel", mirrored to one file in the documents
+// directory whenever a caller asks with save(). Reads return the key's
+// default when it is absent (or holds a value of the wrong type); writes
+// touch memory only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace SaveData {
+
+inline constexpr const char* FILE_NAME = "_902114385_quarnel_save.dat";
+
+// Reads the file into memory. False (memory untouched) when there is no
+// file. A file that does not decode into an object is moved aside as
+// FILE_NAME + ".damaged-YYYYMMDD-HHMMSS" and false is returned, so the
+// caller starts afresh as on a first start.
+bool load();
+// Writes the whole object atomically; false on failure (memory stays).
+bool save();
+// Replaces memory with the creation values; does not write the file.
+void init();
+
+// ---- section "main" ----
+bool isBGMOn();
+void setBGMFlg(bool on);
+bool isSEOn();
+void setSEFlg(bool on);
+bool isNotificationOn();
+void setNotificationFlg(bool on);
+std::string getPlayerName();
+// Stored as valid UTF-8, cut to MAX_PLAYER_NAME bytes on a character boundary.
+void setPlayerName(const std::string& name);
+int getChallengeNo();
+void setChallengeNo(int n);
+int64_t getChallengeTargetScore();
+void setChallengeTargetScore(int64_t score);
+int64_t getBestScore();
+void setBestScore(int64_t score);
+int64_t getTotalDistance();
+void setTotalDistance(int64_t metres);
+int getLotGemNum();
+void setLotGemNum(int n);
+int getAllLotGemNum();
+void setAllLotGemNum(int n);
+int getLotLimitCount();
+void setLotLimitCount(int n);
+int getSkillNo();  // 0 (none) to 12; anything else stored reads as 0
+void setSkillNo(int n);
+int getLife();
+void setLife(int n);
+int64_t getLifeTime();
+void setLifeTime(int64_t epochSeconds);
+
+// ---- section "tobrel" ----
+// The stored id as text (a numeric id in decimal). Reading it without one
+// stored stores a fresh id and writes the file.
+std::string getTobrelUID();
+void setTobrelUID(const nlohmann::json& id);
+int getGameModeIndex();
+void setGameModeIndex(int n);
+bool isRateDone();
+void setRateDone(bool done);
+int64_t getLastRateTime();
+void setLastRateTime(int64_t epochSeconds);
+int getTotalGachaCount();
+void setTotalGachaCount(int n);
+std::array<bool, 8> getStartTimeRangeFlgs();
+void setStartTimeRangeFlgs(const std::array<bool, 8>& flags);
+std::string getLastPlayedYear();  // two digits, "%y"
+void setLastPlayedYear(const std::string& yy);
+std::string getLastPlayedDay();   // three digits, "%j"
+void setLastPlayedDay(const std::string& ddd);
+int getPlayingDayCount();
+void setPlayingDayCount(int n);
+int getFQPlayingDayCount();
+void setFQPlayingDayCount(int n);
+int getMaxFQPlayingDayCount();
+void setMaxFQPlayingDayCount(int n);
+bool isFQLoginBonus();
+void setFQLoginBonus(bool due);
+int getResultAdCounter();
+void setResultAdCounter(int n);
+bool getResultAdFlg();
+void setResultAdFlg(bool f);
+int64_t getTotlaSessionTime();
+void setTotlaSessionTime(int64_t seconds);
+int getTotlaLaunchCount();
+void setTotlaLaunchCount(int n);
+int getRemainderIndex();
+void setRemainderIndex(int n);
+int getLifeVideoCount();
+void setLifeVideoCount(int n);
+int getResultVideoCount();
+void setResultVideoCount(int n);
+int getGoldVideoCount();
+void setGoldVideoCount(int n);
+int getLotVideoCount();
+void setLotVideoCount(int n);
+int getTobrelADIndex();
+void setTobrelADIndex(int n);
+bool isDailyShareBonus();
+void setDailyShareBonus(bool f);
+bool isDailySecretLife();
+void setDailySecretLife(bool f);
+int getCostumeID();
+void setCostumeID(int n);
+int getGoldModeLevel();
+void setGoldModeLevel(int n);
+int getGoldDamage();
+void setGoldDamage(int n);
+bool isExtraGoldMode();
+void setExtraGoldMode(bool f);
+bool isEnabledCostume(int n);
+void setEnabledCostume(int n, bool enabled);
+bool hasNewCostume();
+void setNewCostumeFlg(bool f);
+bool isShownPreEventDialog();
+void setShownPreEventDialogFlg(bool f);
+bool isStartedEvent();
+void setStartedEventFlg(bool f);
+
+// ---- plumbing ----
+std::string filePath();
+// The in-memory object (read-only; for reports and tests).
+const nlohmann::json& object();
+// How the file is written; engine::writeFileAtomic unless replaced (tests
+// use it to fail a save part-way). nullptr restores the default.
+using FileWriter = std::function<bool(const std::string& path, const std::string& content)>;
+void setFileWriter(FileWriter w);
+// Empties memory and restores the default writer (tests).
+void resetForTests();
+
+}  // namespace SaveData

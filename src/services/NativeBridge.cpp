@@ -1,0 +1,21 @@
+#include "services/NativeBridge.h"
+
+#include "app/SystemUtility.h"
+
+namespace services {
+namespace {
+std::shared_ptr<NativeBridge>& slot() {
+  static std::shared_ptr<NativeBridge> b;
+  return b;
+}
+}  // namespace
+
+void setBridge(std::shared_ptr<NativeBridge> b) { slot() = std::move(b); }
+
+bool isAvailable() {
+  return SystemUtility::USE_LIBRARY && !SystemUtility::isSimulator() && slot() != nullptr;
+}
+
+NativeBridge* bridge() { return isAvailable() ? slot().get() : nullptr; }
+
+}  // namespace services

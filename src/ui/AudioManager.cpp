@@ -1,0 +1,202 @@
+#include "ui/AudioManager.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/Audio.h"
+#include "engine/Platform.h"
+#include "progress/SaveData.h"
+
+namespace AudioManager {
+namespace {
+
+// The engine's mixer, with the decoded sounds kept by path.
+class EngineBackend : public Backend {
+ public:
+  void reserveChannels(int n) override { engine::audio::reserveChannels(n); }
+  bool load(const std::string& path) override {
+    auto s = engine::audio::loadSound(path);
+    if (!s) return false;
+    sounds_[path] = std::move(s);
+    return true;
+  }
+  int play(const std::string& path, int channel, int loops) override {
+    auto it = sounds_.find(path);
+    return it == sounds_.end() ? -1 : engine::audio::play(it->second, channel, loops);
+  }
+  void playEvent(const std::string& path) override {
+    auto it = sounds_.find(path);
+    if (it != sounds_.end()) engine::audio::playEvent(it->second);
+  }
+  void pause(int c) override { engine::audio::pause(c); }
+  void resume(int c) override { engine::audio::resume(c); }
+  void stop(int c) override { engine::audio::stop(c); }
+  bool isPlaying(int c) override { return engine::audio::isPlaying(c); }
+  bool isPaused(int c) override { return engine::audio::isPaused(c); }
+  void setMasterVolume(float v) override { engine::audio::setMasterVolume(v); }
+  void setChannelFinishedListener(std::function<void(int)> fn) override {
+    engine::audio::setChannelFinishedListener(std::move(fn));
+  }
+
+ private:
+  std::map<std::string, engine::audio::SoundPtr> sounds_;
+};
+
+constexpr int kSlots = 2;
+constexpr int kEventSoundCount = 9;
+
+std::shared_ptr<Backend> g_backend;
+int g_slotChannel[kSlots + 1] = {-1, -1, -1};
+int g_currentSlot = 0;
+// Key to channel of its last mixed play, in the order they were tracked.
+std::vector<std::pair<std::string, int>> g_tracked;
+// Channels whose current play forgets its key when it finishes.
+std::set<int> g_withHandler;
+
+Backend& backend() {
+  if (!g_backend) g_backend = std::make_shared<EngineBackend>();
+  return *g_backend;
+}
+
+bool validSlot(int slot) { return slot >= 1 && slot <= kSlots; }
+int channelForSlot(int slot) { return slot - 1; }
+
+bool usesEventSounds() { return engine::platform() == engine::PlatformKind::Android; }
+
+void onChannelFinished(int channel) {
+  // Finished events are delivered a little later; a channel that is busy
+  // again belongs to a newer play, so the event is stale.
+  if (backend().isPlaying(channel)) return;
+  if (g_withHandler.erase(channel) == 0) return;
+  auto it = std::find_if(g_tracked.begin(), g_tracked.end(),
+                         [channel](const auto& e) { return e.second == channel; });
+  if (it != g_tracked.end()) g_tracked.erase(it);
+}
+
+}  // namespace
+
+void setBackend(std::shared_ptr<Backend> b) { g_backend = std::move(b); }
+
+const std::vector<std::string>& musicKeys() {
+  static const std::vector<std::string> keys = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
+  return keys;
+}
+
+const std::vector<std::string>& soundKeys() {
+  static const std::vector<std::string> keys = {"jump1", "jump2",    "jump3", "hit",  "start",
+                                                "lot",   "result",   "jumpramp", "cannon", "crow",
+                                                "propeller", "motor", "rock",  "donabe"};
+  return keys;
+}
+
+bool isEventSound(const std::string& key) {
+  const auto& keys = soundKeys();
+  auto it = std::find(keys.begin(), keys.end(), key);
+  return it != keys.end() && (it - keys.begin()) < kEventSoundCount;
+}
+
+std::string musicPath(const std::string& key) { return "audios/" + key + ".mp3"; }
+
+std::string soundPath(const std::string& key) {
+  if (usesEventSounds()) return "audios/android/" + key + (isEventSound(key) ? ".wav" : ".mp3");
+  return "audios/ios/" + key + ".mp3";
+}
+
+void init() {
+  Backend& b = backend();
+  b.reserveChannels(kSlots);
+  for (const auto& key : musicKeys()) b.load(musicPath(key));
+  // Android mixes music and mixed sounds quieter; event sounds keep the
+  // system volume.
+  if (usesEventSounds()) b.setMasterVolume(0.3f);
+  for (const auto& key : soundKeys()) b.load(soundPath(key));
+  b.setChannelFinishedListener(onChannelFinished);
+}
+
+void playBGM(const std::string& key, int slot) {
+  if (!SaveData::isBGMOn() || !validSlot(slot)) return;
+  const int ch = backend().play(musicPath(key), channelForSlot(slot), -1);
+  if (ch < 0) return;
+  g_slotChannel[slot] = ch;
+  g_currentSlot = slot;
+}
+
+void pauseBGM(int slot) {
+  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
+  backend().pause(g_slotChannel[slot]);
+}
+
+void resumeBGM(int slot) {
+  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
+  backend().resume(g_slotChannel[slot]);
+  g_currentSlot = slot;
+}
+
+void stopBGM(int slot) {
+  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
+  backend().stop(g_slotChannel[slot]);
+  g_slotChannel[slot] = -1;
+  g_currentSlot = 0;
+}
+
+int getCurentBGMTrack() { return g_currentSlot; }
+
+void playSE(const std::string& key, int loops) {
+  if (!SaveData::isSEOn()) return;
+  const auto& keys = soundKeys();
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) return;
+  Backend& b = backend();
+  if (usesEventSounds() && isEventSound(key)) {
+    b.playEvent(soundPath(key));
+    return;
+  }
+  const int ch = b.play(soundPath(key), -1, loops);
+  if (ch < 0) return;
+  if (loops >= 0) g_withHandler.insert(ch);
+  else g_withHandler.erase(ch);
+  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+  if (it != g_tracked.end()) it->second = ch;
+  else g_tracked.emplace_back(key, ch);
+}
+
+void puaseAllSE() {
+  Backend& b = backend();
+  for (const auto& [key, ch] : g_tracked)
+    if (b.isPlaying(ch) && !b.isPaused(ch)) b.pause(ch);
+}
+
+void resumeAllSE() {
+  Backend& b = backend();
+  for (const auto& [key, ch] : g_tracked)
+    if (b.isPaused(ch)) b.resume(ch);
+}
+
+void stopLoopSE(const std::string& key) {
+  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+  if (it == g_tracked.end()) return;
+  const int ch = it->second;
+  g_tracked.erase(it);
+  if (backend().isPlaying(ch)) {
+    g_withHandler.erase(ch);
+    backend().stop(ch);
+  }
+}
+
+int trackedChannel(const std::string& key) {
+  for (const auto& [k, ch] : g_tracked)
+    if (k == key) return ch;
+  return -1;
+}
+
+int slotChannel(int slot) { return validSlot(slot) ? g_slotChannel[slot] : -1; }
+
+void resetForTests() {
+  g_backend.reset();
+  for (int& c : g_slotChannel) c = -1;
+  g_currentSlot = 0;
+  g_tracked.clear();
+  g_withHandler.clear();
+}
+
+}  // namespace AudioManager
