@@ -3,6 +3,16 @@
 // gravity in m/s^2, forces in newtons, velocities in points per second,
 // spin in degrees per second, positions in the display object's parent frame
 // (physics objects live in one group tree whose origin is the world's origin).
+//
+// What the display list calls (Display.cpp):
+//   attachBody(b)   body_ = std::move(b)          (an old body is destroyed)
+//   destroyBody()   body_.reset()                 (~Body tells the world)
+//   setX/setY/setPosition/setRotation: after storing the value,
+//                   if (body_) body_->setTransform(x_, y_, rotation_);
+//   removeSelf() and ~DisplayObject destroy the body the same way.
+// ~Body is safe at any time: while the world steps, the Box2D body is parked
+// (no more events) and destroyed when the step ends; after the world is gone
+// it does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,11 +46,16 @@ struct ShapeDef {
   static ShapeDef circle(float r) { ShapeDef s; s.kind = Kind::Circle; s.radius = r; return s; }
   static ShapeDef box(float w, float h) { ShapeDef s; s.kind = Kind::Box; s.halfWidth = w / 2; s.halfHeight = h / 2; return s; }
   static ShapeDef polygon(std::vector<Vec2> v) { ShapeDef s; s.kind = Kind::Polygon; s.vertices = std::move(v); return s; }
+  // A box the size of the object as drawn (scale included), centred on its
+  // content whatever its anchor.
+  static ShapeDef fitted(const DisplayObject& o);
   ShapeDef& withMaterial(float d, float f, float b) { density = d; friction = f; bounce = b; return *this; }
   ShapeDef& withFilter(Filter f) { filter = f; return *this; }
   ShapeDef& asSensor(bool s = true) { sensor = s; return *this; }
 };
 
+// Shape sizes are in points and are not scaled by the object's scale; shapes
+// turn with the object. No shapes: one fitted box (ShapeDef::fitted).
 struct BodyDef {
   BodyType type = BodyType::Dynamic;
   std::vector<ShapeDef> shapes;
@@ -111,36 +126,52 @@ class Body {
   float mass() const;  // kg
   void setBullet(bool b);
   void setGravityScale(float g);
-  void setFixedRotation(bool f);
-  void setTransform(float x, float y, float rotationDeg);  // world points
+  void setFixedRotation(bool f);      // deferred while locked
+  void setFilter(Filter f);           // every fixture
+  void setTransform(float x, float y, float rotationDeg);  // world points; deferred while locked
 
+  // Contact listeners. Began/ended and post-contacts are delivered after the
+  // step (the world is unlocked then: bodies may be made, moved, removed);
+  // pre-contacts arrive inside the step and may only disable the contact or
+  // make changes the world defers. replaceBody carries them to the new body.
   std::function<void(const CollisionEvent&)> onCollision;
   std::function<void(const PreCollisionEvent&)> onPreCollision;
   std::function<void(const PostCollisionEvent&)> onPostCollision;
 
   // Internals.
-  Body(World* w, DisplayObject* owner, void* b2body) : world_(w), owner_(owner), b2body_(b2body) {}
+  Body(World* w, DisplayObject* owner, uint64_t serial) : world_(w), owner_(owner), serial_(serial) {}
+  Body(const Body&) = delete;
+  Body& operator=(const Body&) = delete;
   void* raw() const { return b2body_; }
+  void setRaw(void* b) { b2body_ = b; }
+  uint64_t serial() const { return serial_; }
   void detach() { b2body_ = nullptr; world_ = nullptr; }
 
  private:
   World* world_;
   DisplayObject* owner_;
-  void* b2body_;
+  uint64_t serial_;
+  void* b2body_ = nullptr;  // null until made (while locked) and once detached
 };
 
+// Held by the world while it exists; invalid once removed, once either body
+// is removed (after the step, if that happens during one) or the world goes.
 class Joint {
  public:
   bool isValid() const { return b2joint_ != nullptr; }
   void removeSelf();  // deferred while the world is locked; no-op if gone
   // Internals.
-  Joint(World* w, void* j) : world_(w), b2joint_(j) {}
+  explicit Joint(World* w) : world_(w) {}
   void* raw() const { return b2joint_; }
+  void setRaw(void* j) { b2joint_ = j; }
+  World* world() const { return world_; }
+  bool removeRequested() const { return removeRequested_; }
   void detach() { b2joint_ = nullptr; world_ = nullptr; }
 
  private:
   World* world_;
-  void* b2joint_;
+  void* b2joint_ = nullptr;  // null while made during a step, and once gone
+  bool removeRequested_ = false;
 };
 using JointPtr = std::shared_ptr<Joint>;
 
@@ -171,13 +202,16 @@ class World {
   // Pivot joint between two bodies at a world anchor (points).
   JointPtr newPivotJoint(DisplayObject& a, DisplayObject& b, float anchorX, float anchorY);
 
-  // One step of 1 / fps s, then every body's display object takes the body's
-  // position and rotation, then deferred changes run in order.
+  // One step of dt seconds (1 / fps), then the changes deferred during it run
+  // in order, then every moving body's display object takes the body's
+  // position and rotation, then the queued contact events are delivered.
+  // A paused world does not step.
   void step(float dt);
 
   // Outlines of every body, in world points, for --debug-physics.
   std::vector<DebugLine> debugLines() const;
   size_t bodyCount() const;
+  size_t jointCount() const;
 
   // Internals.
   struct Impl;
@@ -190,7 +224,7 @@ class World {
 
 // Worlds currently alive (the frame loop steps the running ones).
 const std::vector<World*>& worlds();
-long liveBodies();
+long liveBodies();  // bodies in all live worlds
 void setDebugDraw(bool on);
 bool debugDraw();
 
