@@ -1,14 +1,36 @@
 #pragma once
 // The application spine: start, suspend and resume, device keys, and the
 // layers that sit above every scene.
+#include <functional>
+#include <string>
+
+#include "engine/Input.h"
 #include "engine/Display.h"
+#include "engine/Scene.h"
 
 namespace AppMain {
 // Registers the application and key listeners and the scenes, then runs start.
 void install();
+// Runs once per process; later calls do nothing.
 void start();
 void suspend();
 void resume();
-// Dialogs that must appear whatever scene is shown open here.
+// Dialogs that must appear whatever scene is shown open here (after start).
 engine::Group& dialogLayer();
+
+// Scenes go through here so the loading scene can tell which ones exist.
+void registerScene(const std::string& name, engine::SceneFactory factory);
+bool hasScene(const std::string& name);
+
+// Back key: the back-key hook when set; volume keys are left to the system;
+// every other key is consumed. Returns true when consumed.
+bool handleKey(const engine::KeyEvent& e);
+
+// The back-key hook as it was at the last suspend; the resume login bonus
+// puts it back when its dialog reports "closed".
+const std::function<void()>& savedBackKeyHandler();
+void restoreSavedBackKeyHandler();
+
+// Forgets start-up state and layers (tests only).
+void resetForTests();
 }  // namespace AppMain

@@ -1,0 +1,35 @@
+#include "app/Loading.h"
+
+#include "app/AppMain.h"
+#include "app/FPSManager.h"
+#include "engine/Runtime.h"
+#include "ui/DrawUtility.h"
+#include "ui/MultiLanguage.h"
+
+void Loading::create() {
+  auto back = engine::newRect(&view(), 320, 480, 640, 960);
+  back->setFillColor(1, 1, 1);
+  auto label = DrawUtility::newText(&view(), MultiLanguage::get("label_loading"), 320, 480, 30);
+  label->setFillColor(0, 0, 0);
+}
+
+void Loading::willShow() {
+  FPSManager::init();
+  // Then, in this order: the services bridge, analytics, the session's play
+  // days, the challenge-target repair, the challenge and skill tables, audio,
+  // videos, recording and the life timer.
+}
+
+std::string Loading::nextScene() {
+  const std::string& wanted = engine::options().scene;
+  if (!wanted.empty() && wanted != NAME && AppMain::hasScene(wanted)) return wanted;
+  if (AppMain::hasScene("Title")) return "Title";
+  return {};
+}
+
+void Loading::didShow() {
+  const std::string next = nextScene();
+  if (!next.empty()) engine::SceneManager::gotoScene(next);
+}
+
+void Loading::destroy() { timers_.cancelAll(); }

@@ -1,0 +1,108 @@
+#pragma once
+// The modal dialog protocol, written once. A dialog module keeps its one open
+// instance (a subclass of DialogBase) in module state and builds it like this:
+//
+//   class LoginBonus : public DialogBase {
+//    public:
+//     LoginBonus(engine::Group& parent, int gems, DialogListener l) {
+//       begin(parent, std::move(l));                 // blocker 0.58 + panel at the centre
+//       addFrame(1.0f, 0.85f);                       // "dialog_back.png"
+//       addMessage("...", 0);                        // shadowed block, size 30, line 30
+//       auto ok = addActionButton(MultiLanguage::get("button_cool"), 0, 200,
+//                                 [this](DrawUtility::Button&) { close(); });
+//       setBackButton(ok);                           // the back key acts as this button
+//       startOpening();                              // buttons off until the 500 ms scale-in ends
+//     }
+//   };
+//
+// Opening disables every added button and writes SystemUtility::backKeyListener;
+// closing disables them, drops the blocker's opacity to 0 (it still blocks),
+// reports "willClose" when asked to, scales the panel out over 500 ms, removes
+// panel and blocker, cancels the dialog's tweens and reports "closed" last.
+// The listener may destroy the dialog when it gets "closed"; the dialog never
+// restores the opener's back handler (the opener does, on "closed").
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Registries.h"
+#include "engine/Display.h"
+#include "ui/DrawUtility.h"
+
+struct DialogEvent {
+  DialogEvent(std::string n = {}, int v = 0, std::string t = {})
+      : name(std::move(n)), value(v), text(std::move(t)) {}
+  std::string name;  // "closed", "willClose" or a dialog's own event
+  int value = 0;     // a dialog's number (gems added, say), where it has one
+  std::string text;
+};
+using DialogListener = std::function<void(const DialogEvent&)>;
+
+class DialogBase {
+ public:
+  DialogBase();
+  virtual ~DialogBase();
+  DialogBase(const DialogBase&) = delete;
+  DialogBase& operator=(const DialogBase&) = delete;
+
+  // Starts the closing animation; ignored while already closing or closed.
+  void close();
+  // Removes everything at once, without animation and without events (a
+  // dialog opened again while it is showing replaces itself this way).
+  void dismissNow();
+  // The back key's action: presses the back button when it is enabled.
+  void backKey();
+
+  bool isOpening() const { return state_ == State::Opening; }
+  bool isOpen() const { return state_ == State::Open; }
+  bool isClosing() const { return state_ == State::Closing; }
+  bool isClosed() const { return state_ == State::Closed; }
+  engine::Group* panel() const { return panel_.get(); }
+  engine::RectObject* blocker() const { return blocker_.get(); }
+  const std::vector<std::shared_ptr<DrawUtility::Button>>& buttons() const { return buttons_; }
+
+ protected:
+  // Blocker into parent, then the panel group at the content centre above it.
+  void begin(engine::Group& parent, DialogListener listener, float blockerOpacity = 0.58f);
+  std::shared_ptr<engine::ImageObject> addFrame(float xScale, float yScale,
+                                                const std::string& file = "dialog_back.png");
+  std::shared_ptr<DrawUtility::ShadowText> addTitle(const std::string& text, float y, float size = 50);
+  std::shared_ptr<DrawUtility::TextBlock> addMessage(const std::string& text, float y, float size = 30,
+                                                     float lineHeight = 30);
+  // A text button on "mydialog_button_black.png".
+  std::shared_ptr<DrawUtility::Button> addActionButton(const std::string& label, float x, float y,
+                                                       DrawUtility::Button::Callback cb, float xScale = 1.0f,
+                                                       float labelSize = 45);
+  // The half-scale "close" circle button in the frame's top-right corner.
+  std::shared_ptr<DrawUtility::Button> addCloseButton(DrawUtility::Button::Callback cb);
+  // Registers a button made elsewhere so opening and closing switch it.
+  void addButton(std::shared_ptr<DrawUtility::Button> b);
+  void setBackButton(std::shared_ptr<DrawUtility::Button> b) { backButton_ = std::move(b); }
+  // Whether close() reports "willClose" before its animation.
+  void setReportsWillClose(bool on) { reportsWillClose_ = on; }
+  // Runs the opening animation and takes the back key.
+  void startOpening();
+  // Sends an event to the listener (dialog-specific names).
+  void emit(const DialogEvent& e);
+  TransitionManager& transitions() { return transitions_; }
+  // Hooks for contents that animate alongside the panel (a text field).
+  virtual void onOpened() {}
+  virtual void onCloseStarted() {}
+
+ private:
+  enum class State { Building, Opening, Open, Closing, Closed };
+  void setButtonsEnabled(bool on);
+  void finishClose();
+  State state_ = State::Building;
+  DialogListener listener_;
+  TransitionManager transitions_;
+  std::shared_ptr<engine::RectObject> blocker_;
+  engine::GroupPtr panel_;
+  std::shared_ptr<engine::ImageObject> frame_;
+  std::vector<std::shared_ptr<DrawUtility::Button>> buttons_;
+  std::shared_ptr<DrawUtility::Button> backButton_;
+  bool reportsWillClose_ = false;
+  std::shared_ptr<int> alive_;  // the back handler outlives the dialog; it checks this
+};
