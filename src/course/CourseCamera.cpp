@@ -1,0 +1,119 @@
+// Background and turning sun, camera limit, zoom, camera follow, cave light,
+// blackout and the excitement meter that steers the commentator.
+#include <cmath>
+
+#include "app/SecretMode.h"
+#include "app/SystemUtility.h"
+#include "course/Broadcast.h"
+#include "course/CourseState.h"
+
+namespace course {
+
+void createBG(CourseState& s, engine::Group* parent) {
+  s.bgGroup = engine::newGroup(parent);
+  const std::string& mode = SecretMode::getSecretBGMode();
+  std::string name;
+  if (mode == "dark" || mode == "colorful") {
+    name = "back_" + mode + "_" + std::to_string(engine::random(1, 3)) + ".png";
+  } else {
+    // 33 pictures: 1 to 10 and 18 to 40.
+    int64_t k = engine::random(1, 33);
+    name = "back_" + std::to_string(k <= 10 ? k : k + 7) + ".png";
+  }
+  auto back = courseImage(s.bgGroup.get(), name, 640, 960);
+  back->setPosition(320, 480);
+  auto sun = courseImage(s.bgGroup.get(), "gimmick_sun.png", 200, 200);
+  sun->setPosition(610, 40);
+  sun->setScale(0.7f);
+  s.sun = sun;
+  std::weak_ptr<engine::DisplayObject> weak = sun;
+  s.loops.add([weak]() {
+    if (auto sp = weak.lock())
+      sp->setRotation(std::fmod(sp->rotation() + 0.6f / SystemUtility::FPS_C, 360.0f));
+  });
+}
+
+void updateCameraLimit(CourseState& s) {
+  for (const auto& seg : s.roads) {
+    const BodyAttr* a = bodyAttr(seg.get());
+    if (!a || a->attr != "ground") continue;
+    if (s.screenX(std::max(a->x1, a->x2)) < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
+  }
+}
+
+void updateZoom(CourseState& s) {
+  if (s.cameraFixed) return;
+  auto& w = *s.world;
+  const float cur = w.xScale();
+  if (!s.zooming && std::fabs(w.scale - cur) >= 0.1f - 1e-6f) {
+    s.zooming = true;
+    s.zoomStep = (w.scale - cur) / 10;
+  }
+  if (!s.zooming) return;
+  float next = cur + s.zoomStep;
+  // Float steps leave a hair either side of the target; the tenth frame lands.
+  constexpr float EPS = 1e-4f;
+  if ((s.zoomStep > 0 && next >= w.scale - EPS) || (s.zoomStep < 0 && next <= w.scale + EPS) || s.zoomStep == 0) {
+    next = w.scale;
+    s.zooming = false;
+  }
+  w.setScale(next);
+}
+
+void followCamera(CourseState& s) {
+  CourseRider* t = s.cameraTarget;
+  if (!t || t->isGameover()) return;
+  auto& w = *s.world;
+  const float scale = w.xScale();
+  const float px = t->x() * scale;
+  if (px > 180) w.setX(-(px - 180));
+  const float ty = t->y();
+  if (ty < (400 - w.y()) / scale) w.setY(-(ty * scale - 400));
+  else if (ty > (580 - w.y()) / scale && ty < s.cameraLimit) w.setY(-(ty * scale - 580));
+}
+
+void placeCaveLight(CourseState& s) {
+  if (!s.player || !s.topLayer) return;
+  const auto& models = s.player->models();
+  auto it = models.find("cave");
+  if (it == models.end()) return;
+  const auto& parts = it->second.parts;
+  auto part = [&](const char* name) -> engine::DisplayObject* {
+    auto p = parts.find(name);
+    return p == parts.end() ? nullptr : p->second.get();
+  };
+  engine::DisplayObject* light = part("eff_cave");
+  if (!light) return;
+  const engine::Vec2 sp = s.world->localToContent(s.player->x() + 250, s.player->y() - 50);
+  const engine::Vec2 lp = s.topLayer->contentToLocal(sp.x, sp.y);
+  light->setPosition(lp.x, lp.y);
+  if (auto* up = part("eff_cave_up")) up->setPosition(320, lp.y - 600);
+  if (auto* down = part("eff_cave_down")) down->setPosition(320, lp.y + 600);
+  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, 480);
+}
+
+void blackoutOn(CourseState& s) {
+  if (!s.topLayer) return;
+  if (s.blackout) s.blackout->removeSelf();
+  auto rect = engine::newRect(s.topLayer.get(), 320, 480, 640, 980);
+  rect->setFillColor(0, 0, 0, 1);
+  rect->setAlpha(0);
+  s.blackout = rect;
+  engine::TweenParams p;
+  p.alpha = s.hasSkill(CourseSkill::BIGGER_LIGHTS) ? 0.8f : 0.97f;
+  p.time = 1000;
+  p.easing = engine::Easing::OutExpo;
+  s.tweens.to(rect, p);
+}
+
+void exciteUp(CourseState& s, int delta) {
+  if (s.titleMode) return;
+  s.excite = std::clamp(s.excite + delta, 0, 100);
+  if (!s.broadcast) return;
+  const Broadcast::Status st = s.broadcast->getStatus();
+  if (!st.isRandom) return;
+  const char* want = s.excite >= 70 ? "goodsituation" : s.excite >= 20 ? "situation" : "badsituation";
+  if (st.category != want) s.broadcast->change(want);
+}
+
+}  // namespace course

@@ -1,0 +1,191 @@
+// The course object: construction, the per-frame course loop in its fixed
+// step order, title-mode scrolling, and the operations the race calls.
+#include "course/CourseManager.h"
+
+#include <stdexcept>
+
+#include "app/GameData.h"
+#include "app/SystemUtility.h"
+#include "course/CourseExternal.h"
+#include "course/CourseState.h"
+
+float CourseState::distance() const { return static_cast<float>(GameData::scoreDistance); }
+float CourseState::screenX(float wx) const { return world->localToContent(wx, 0).x; }
+float CourseState::screenY(float wy) const { return world->localToContent(0, wy).y; }
+float CourseState::worldXOfScreen(float sx) const { return world->contentToLocal(sx, 0).x; }
+float CourseState::worldYOfScreen(float sy) const { return world->contentToLocal(0, sy).y; }
+
+namespace course {
+
+void walkObjects(CourseState& s) {
+  const float playerX = s.player ? s.player->x() : 0;
+  auto& objs = s.objects;
+  size_t keep = 0;
+  for (size_t i = 0; i < objs.size(); ++i) {
+    CourseObject& o = objs[i];
+    bool drop = false;
+    if (isGone(*o.obj)) {
+      drop = true;
+    } else {
+      const float right = o.obj->contentBounds().xMax;
+      BodyAttr* a = bodyAttr(o.obj.get());
+      switch (o.kind) {
+        case ObjKind::Gem:
+        case ObjKind::FallingGem:
+          if (o.kind == ObjKind::Gem && a && a->attr2 != "big" && o.obj->isVisible() && s.player &&
+              o.obj->x() < playerX - 20 && GameData::itemConnectGetNum > 0)
+            GameData::itemConnectGetNum = 0;
+          drop = right < 0;
+          break;
+        case ObjKind::ItemBox:
+          drop = right < 0;
+          if (drop && a) {
+            if (auto g = a->itemGroup.lock()) g->removeSelf();
+          }
+          break;
+        case ObjKind::Trap:
+          if (a && a->isTrap && a->attr2 == "drop" && right < 550) {
+            a->isTrap = false;
+            if (auto* b = o.obj->body()) b->setType(engine::physics::BodyType::Dynamic);
+          }
+          drop = right < -200;
+          break;
+        default:
+          drop = right < -200;
+          break;
+      }
+      if (drop) {
+        if (o.mover) s.loops.remove(o.mover);
+        o.obj->removeSelf();
+      }
+    }
+    if (drop) {
+      if (o.mover) s.loops.remove(o.mover);
+      continue;
+    }
+    if (keep != i) objs[keep] = std::move(o);
+    ++keep;
+  }
+  objs.resize(keep);
+}
+
+void runLoop(CourseState& s) {
+  walkObjects(s);
+  if (s.cameraTarget) updateCameraLimit(s);
+  const float d = s.distance();
+  if (!s.passed100 && d >= 100) {
+    s.passed100 = true;
+    s.timers.set(2000, [&s](const engine::TimerEvent&) { s.bigPatternsAllowed = true; });
+  }
+  if (!s.passed250 && d >= 250) {
+    s.passed250 = true;
+    s.timers.set(5000, [&s](const engine::TimerEvent&) {
+      s.itemDue = true;
+      setDBTimerOn(s);
+    });
+  }
+  sectionChecks(s);
+  if (s.screenX(s.cursorX) < 740) decide(s, {});
+  updateZoom(s);
+  followCamera(s);
+  placeCaveLight(s);
+}
+
+void titleLoop(CourseState& s) {
+  // The road cursor is the right end of the title course's content, and
+  // cheaper to convert than measuring the whole world group every frame.
+  if (s.screenX(s.cursorX) < 1000) decide(s, DecideOptions{20.0f});
+  s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
+}
+
+void setDBTimerOn(CourseState& s) {
+  if (s.potWindowTimer) s.timers.cancel(s.potWindowTimer);
+  s.potWindowOpen = true;
+  const double ms = s.hasSkill(CourseSkill::LONGER_MAGIC_POT) ? 60000 : 30000;
+  s.potWindowTimer = s.timers.set(ms, [&s](const engine::TimerEvent&) {
+    s.potWindowOpen = false;
+    s.potWindowTimer.reset();
+  });
+}
+
+}  // namespace course
+
+CourseManager::CourseManager(const std::string& mode, WorldGroupPtr world, CourseOptions options)
+    : s_(std::make_unique<CourseState>()) {
+  if (mode != "run" && mode != "title") throw std::invalid_argument("course mode must be run or title: " + mode);
+  if (!world || !world->courseLayer) throw std::invalid_argument("course needs a world group with its layers");
+  s_->titleMode = mode == "title";
+  s_->world = std::move(world);
+  s_->physics = s_->world->physicsWorld;
+  s_->topLayer = std::move(options.topLayer);
+  s_->broadcast = s_->titleMode ? nullptr : options.broadcast;
+  const CourseExternal ext = readCourseExternal();
+  s_->skillNo = ext.skillNo;
+  s_->goldPotImageId = ext.goldPotImageId;
+}
+
+CourseManager::~CourseManager() { dispose(); }
+
+engine::DisplayPtr CourseManager::createRoad(float dx, float dy) { return course::appendRoad(*s_, dx, dy); }
+
+void CourseManager::decideCourseType(const DecideOptions& options) { course::decide(*s_, options); }
+
+void CourseManager::start() {
+  CourseState& s = *s_;
+  if (s.started || s.disposed) return;
+  s.started = true;
+  if (!s.titleMode) {
+    s.flatMode = true;
+    s.timers.set(1500, [&s](const engine::TimerEvent&) { s.flatMode = false; });
+    s.timers.set(1000, [this](const engine::TimerEvent&) {
+      if (s_->excite > 0) exciteUp(-1);
+    }, 0);
+    s.loops.add([&s]() { course::runLoop(s); });
+  } else {
+    s.loops.add([&s]() { course::titleLoop(s); });
+  }
+}
+
+void CourseManager::pause() {
+  s_->loops.pauseAll();
+  s_->timers.pauseAll();
+  s_->tweens.pauseAll();
+}
+
+void CourseManager::resume() {
+  s_->loops.resumeAll();
+  s_->timers.resumeAll();
+  s_->tweens.resumeAll();
+}
+
+void CourseManager::dispose() {
+  CourseState& s = *s_;
+  s.disposed = true;
+  s.loops.clearAll();
+  s.timers.cancelAll();
+  s.tweens.cancelAll();
+  s.birdTimer.reset();
+  s.rockTimer.reset();
+  s.potWindowTimer.reset();
+  for (auto& o : s.objects) o.mover = 0;
+  s.player = nullptr;
+  s.cameraTarget = nullptr;
+}
+
+void CourseManager::setPlayer(CourseRider* rider) { s_->player = rider; }
+void CourseManager::setFlatFlg(bool on) { s_->flatMode = on; }
+void CourseManager::setCameraTarget(CourseRider* rider) { s_->cameraTarget = rider; }
+void CourseManager::setCameraFix(bool fixed) { s_->cameraFixed = fixed; }
+void CourseManager::changeScale(bool zooming) { s_->zooming = zooming; }
+float CourseManager::getCameraLimitY() const { return s_->cameraLimit; }
+engine::Group* CourseManager::getTopLayer() const { return s_->topLayer.get(); }
+void CourseManager::createBG(engine::Group* parent) { course::createBG(*s_, parent); }
+int CourseManager::getExcite() const { return s_->excite; }
+void CourseManager::exciteUp(int delta) { course::exciteUp(*s_, delta); }
+void CourseManager::blackoutOn() { course::blackoutOn(*s_); }
+void CourseManager::setDBAppearFlg(bool on) { s_->potFlag = on; }
+void CourseManager::setDBTimer() { course::setDBTimerOn(*s_); }
+void CourseManager::startBirdAttack() { course::startBirdAttack(*s_); }
+void CourseManager::stopBirdAttack() { course::stopBirdAttack(*s_); }
+void CourseManager::startRockAttack() { course::startRockAttack(*s_); }
+void CourseManager::stopRockAttack() { course::stopRockAttack(*s_); }

@@ -1,0 +1,265 @@
+// The road: segments with their classification, material and dressing, holes,
+// the cave ceiling, and the realisation of piece lists.
+#include <cmath>
+#include <stdexcept>
+
+#include "app/GameConst.h"
+#include "app/GameData.h"
+#include "app/PhysicsConst.h"
+#include "course/CourseState.h"
+
+using engine::physics::BodyType;
+using engine::physics::ShapeDef;
+
+namespace course {
+namespace {
+
+constexpr float CLIFF_LENGTH = 10000;
+constexpr float PI = 3.14159265358979f;
+
+std::string imagePath(const std::string& name) { return std::string(GameConst::IMAGE_DIR) + name; }
+
+void classify(BodyAttr& a, float dx, float dy, float length, const std::deque<engine::DisplayPtr>& list) {
+  if (dx != 0) {
+    a.attr = "ground";
+    a.attr2 = "normal";
+    return;
+  }
+  if (length == CLIFF_LENGTH) {
+    a.attr = "cliff";
+    a.attr2 = (!list.empty() && isGround(*list.back())) ? "last" : "first";
+  } else {
+    a.attr = dy < 0 ? "wall" : "walldown";
+    a.attr2 = "normal";
+  }
+}
+
+ShapeDef segmentShape(const BodyAttr& a, float length) {
+  // Box2D refuses degenerate boxes; a zero-length segment still gets a speck.
+  ShapeDef sh = ShapeDef::box(std::max(length, 1.0f), 5).withFilter(PhysicsConst::NORMAL_FILTER);
+  if (a.attr == "ground") sh.withMaterial(0.5f, 1, 0.15f);
+  else if (a.attr == "cliff") sh.withMaterial(0.5f, 0, 0.5f);
+  else sh.withMaterial(0.5f, 0, 0.15f);
+  return sh;
+}
+
+// The black fill and the grass strip; upside down for the ceiling.
+void dress(engine::Group& layer, float x1, float y1, float dx, float dy, float length, bool ceiling,
+           std::deque<engine::DisplayPtr>& list) {
+  const float mx = x1 + dx / 2, my = y1 + dy / 2;
+  auto fill = engine::newRect(&layer, mx, ceiling ? my - 960 : my + 960, std::fabs(dx), 1920);
+  fill->setFillColor(0, 0, 0, 1);
+  auto grass = engine::newGroup(&layer);
+  grass->setPosition(x1, ceiling ? y1 - 5 : y1 + 5);
+  grass->setRotation(std::atan2(dy, dx) * 180 / PI);
+  const int copies = static_cast<int>(std::floor(std::floor(length) / 10)) + 1;
+  const std::string file = ceiling ? "ground_grass2.png" : "ground_grass.png";
+  for (int i = 0; i < copies; ++i) {
+    if (i == 0 && list.size() >= 2 && isGround(*list.back())) attrOf(*list.back()).continueGround = true;
+    auto g = courseImage(grass.get(), file, 20, 12);
+    g->setScale(0.4f);
+    g->setPosition(10.0f * i, 0);
+  }
+  (void)fill;
+}
+
+// Makes one segment from (x1, y1) by (dx, dy) with its whole layer; the
+// caller adds it to its list. placeY shifts the drawn and physical segment
+// (ceiling cliffs) while pos keeps the unshifted points.
+std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float y1, float dx, float dy,
+                                                bool ceiling, std::deque<engine::DisplayPtr>& list,
+                                                float placeY = 0) {
+  const float length = std::sqrt(dx * dx + dy * dy);
+  auto layer = engine::newGroup(s.world->courseLayer.get());
+  auto rect = std::make_shared<engine::RectObject>(std::max(length, 1.0f), 5.0f);
+  rect->setPosition(x1 + dx / 2, y1 + dy / 2 + placeY);
+  rect->setRotation(std::atan2(dy, dx) * 180 / PI);
+  rect->setAlpha(0);
+  auto attr = std::make_unique<BodyAttr>();
+  classify(*attr, dx, dy, length, list);
+  attr->x1 = x1;
+  attr->y1 = y1;
+  attr->x2 = x1 + dx;
+  attr->y2 = y1 + dy;
+  attr->wholeLayer = layer;
+  const bool ground = attr->attr == "ground";
+  rect->userData = std::move(attr);
+  if (ground) dress(*layer, x1, y1, dx, dy, length, ceiling, list);
+  return rect;
+}
+
+void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& rect, float length) {
+  BodyAttr& a = attrOf(*rect);
+  a.id = s.nextId++;
+  auto layer = a.wholeLayer.lock();
+  layer->insert(rect);
+  addBody(s, *rect, BodyType::Static, segmentShape(a, length));
+}
+
+void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf) {
+  size_t i = 0;
+  while (i + 1 < list.size()) {
+    if (isGone(*list[i]) || list[i]->contentBounds().xMax < leftOf) {
+      removeSegment(list[i]);
+      list.erase(list.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  (void)s;
+}
+
+}  // namespace
+
+BodyAttr& attrOf(const engine::DisplayObject& obj) {
+  auto* a = bodyAttr(&obj);
+  if (!a) throw std::logic_error("course object without attributes");
+  return *a;
+}
+
+bool isGround(const engine::DisplayObject& obj) {
+  auto* a = bodyAttr(&obj);
+  return a && a->attr == "ground";
+}
+
+bool isGone(const engine::DisplayObject& obj) {
+  for (const engine::DisplayObject* o = &obj; o; o = o->parent())
+    if (o->isRemoved()) return true;
+  return false;
+}
+
+void removeSegment(engine::DisplayPtr& seg) {
+  if (auto layer = attrOf(*seg).wholeLayer.lock()) layer->removeSelf();
+  seg->removeSelf();
+}
+
+void addBody(CourseState& s, engine::DisplayObject& obj, BodyType type, const ShapeDef& shape) {
+  if (!s.physics) return;
+  engine::physics::BodyDef def;
+  def.type = type;
+  def.shapes.push_back(shape);
+  s.physics->addBody(obj, def);
+}
+
+std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,
+                                              float fallbackH) {
+  const std::string file = imagePath(name);
+  engine::Vec2 size{fallbackW, fallbackH};
+  try {
+    size = engine::imageSize(file);
+  } catch (const std::exception&) {
+  }
+  auto img = std::make_shared<engine::ImageObject>(file, size.x, size.y);
+  if (parent) parent->insert(img);
+  return img;
+}
+
+std::shared_ptr<engine::RectObject> appendRoad(CourseState& s, float dx, float dy) {
+  const float x1 = s.cursorX, y1 = s.cursorY;
+  auto rect = makeSegment(s, x1, y1, dx, dy, false, s.roads);
+  if (s.caveMode) appendCeiling(s, dx, dy);
+  s.cursorX = x1 + dx;
+  s.cursorY = y1 + dy;
+  finishSegment(s, rect, std::sqrt(dx * dx + dy * dy));
+  cleanUp(s, s.roads, -600);
+  s.roads.push_back(rect);
+  return rect;
+}
+
+void makeHole(CourseState& s, float w, float dy) {
+  s.cursorY += 10;
+  appendRoad(s, 0, CLIFF_LENGTH);
+  s.cursorX += w;
+  s.cursorY += dy - CLIFF_LENGTH;
+  appendRoad(s, 0, CLIFF_LENGTH);
+  s.cursorY -= CLIFF_LENGTH + 10;
+}
+
+namespace {
+
+void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bool bridging);
+
+void maybeBridge(CourseState& s) {
+  if (s.ceilings.size() <= 2) return;
+  const BodyAttr& latest = attrOf(*s.ceilings.back());
+  if (latest.attr != "cliff" || latest.attr2 != "first") return;
+  const BodyAttr& before = attrOf(*s.ceilings[s.ceilings.size() - 2]);
+  const float width = latest.x2 - before.x2;
+  if (width >= 500) return;
+  makeCeilingPiece(s, before.x2, before.y2 - (CLIFF_LENGTH + 10), width, 0, true);
+}
+
+void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bool bridging) {
+  if (s.section && s.section->endDistance && x1 + dx >= *s.section->endDistance * 20.0f) s.caveMode = false;
+  if (dx == 0 && !(s.ceilingOpen && s.caveMode)) {
+    s.ceilingOpen = false;
+    return;
+  }
+  s.ceilingOpen = true;
+  if (!bridging) maybeBridge(s);
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const bool cliff = dx == 0 && length == CLIFF_LENGTH;
+  auto rect = makeSegment(s, x1, y1, dx, dy, true, s.ceilings, cliff ? -(CLIFF_LENGTH + 10) : 0);
+  if (dy == 0 && dx > 0) {
+    s.trapCount++;
+    auto trap = courseImage(s.world->courseLayer.get(), trapImage(s), 60, 100);
+    s.world->courseLayer->toBack(trap.get());
+    trap->setScale(0.3f);
+    trap->setPosition(x1 + dx / 2, y1 + 13);
+    auto ta = std::make_unique<BodyAttr>();
+    ta->attr = "ground";
+    ta->isTrap = true;
+    const float d = s.distance();
+    const int64_t odds = d > 3000 ? 3 : d > 2000 ? 4 : 6;
+    if (engine::random(1, odds) == 1) ta->attr2 = "drop";
+    trap->userData = std::move(ta);
+    addBody(s, *trap, BodyType::Static,
+            ShapeDef::box(20, 30).withMaterial(0.5f, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));
+    s.objects.push_back({trap, ObjKind::Trap, 0});
+  }
+  finishSegment(s, rect, length);
+  s.ceilings.push_back(rect);
+  cleanUp(s, s.ceilings, -200);
+}
+
+}  // namespace
+
+void appendCeiling(CourseState& s, float dx, float dy) {
+  makeCeilingPiece(s, s.cursorX, s.cursorY - 200, dx, dy, false);
+}
+
+void realise(CourseState& s, PieceList& list) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (it->type == PieceType::Score && !it->isBig) {
+      it->isLast = true;
+      break;
+    }
+  }
+  std::vector<std::weak_ptr<engine::DisplayObject>> line;
+  for (const Piece& p : list) {
+    if (p.x == 0 && p.y == 0) continue;
+    switch (p.type) {
+      case PieceType::Score: {
+        auto gem = makeGem(s, s.cursorX + p.x, s.cursorY + p.y, p.isBig, p.isLast, p.isLast ? &line : nullptr);
+        if (gem && !p.isBig && !p.isLast) line.push_back(gem);
+        break;
+      }
+      case PieceType::Item: makeItemBox(s, p.x); break;
+      case PieceType::JumpRamp: makeJumpRamp(s); break;
+      case PieceType::Cannon: makeCannon(s, p.x, p.y); break;
+      case PieceType::Corn: makeSpike(s, false, p.x, p.y); break;
+      case PieceType::Corn90: makeSpike(s, true, p.x, p.y); break;
+      case PieceType::Bridge: makeBridge(s, p.y); break;
+      case PieceType::ScoreBridgeLeft: makeScoreBridge(s, true); break;
+      case PieceType::ScoreBridgeRight: makeScoreBridge(s, false); break;
+      case PieceType::Hole: makeHole(s, p.x, p.y); break;
+      case PieceType::Step:
+      case PieceType::Slope: appendRoad(s, p.x, p.y); break;
+    }
+    s.lastType = p.type;
+    s.lastX = p.x;
+    s.lastY = p.y;
+  }
+}
+
+}  // namespace course

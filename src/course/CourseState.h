@@ -1,0 +1,215 @@
+#pragma once
+// The course object's state, shared by the files that make up the course
+// (road, decisions, patterns, gimmicks, gems, item sections, camera). One
+// struct so that each concern reads and writes the same fields and tests can
+// look at all of it.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Registries.h"
+#include "engine/Platform.h"
+#include "course/BodyAttr.h"
+#include "course/CourseManager.h"
+
+enum class PieceType {
+  Slope, Step, Hole, Score, Item, JumpRamp, Cannon, Corn, Corn90, Bridge, ScoreBridgeLeft, ScoreBridgeRight
+};
+
+// One entry of a piece list; offsets are relative to the road cursor when
+// the entry is realised.
+struct Piece {
+  PieceType type = PieceType::Slope;
+  float x = 0, y = 0;
+  bool isBig = false;
+  bool isLast = false;
+};
+using PieceList = std::vector<Piece>;
+
+// What the course loop does with an object when it scrolls away.
+enum class ObjKind { Gem, ItemBox, Trap, Gimmick, Crow, Rock, FallingGem };
+
+struct CourseObject {
+  engine::DisplayPtr obj;
+  ObjKind kind = ObjKind::Gimmick;
+  LoopManager::Id mover = 0;  // a crow's per-frame mover
+};
+
+struct ItemSection {
+  std::string kind;                 // "propeller", "motor", "cave", "rockfall", "db", "db2"
+  int length = 0;                   // distance units from the box
+  std::optional<int> startDistance, endDistance;
+};
+
+// The skill numbers the course looks at (the held skill of this run).
+namespace CourseSkill {
+inline constexpr int LONGER_MAGIC_POT = 2;
+inline constexpr int BIGGER_LIGHTS = 3;
+inline constexpr int WEIRDER_MAGIC_POT_1 = 6;
+inline constexpr int WEIRDER_MAGIC_POT_2 = 7;
+inline constexpr int WEIRDER_MAGIC_POT_3 = 8;
+inline constexpr int UGLIER_BIRDS = 9;
+inline constexpr int UGLIER_CANNONS = 10;
+inline constexpr int WEIRDER_CAVE = 11;
+}  // namespace CourseSkill
+
+struct CourseState {
+  bool titleMode = false;
+  WorldGroupPtr world;
+  engine::GroupPtr topLayer;
+  Broadcast* broadcast = nullptr;
+  engine::physics::World* physics = nullptr;
+  CourseRider* player = nullptr;
+  CourseRider* cameraTarget = nullptr;
+
+  // Read once per course: the held skill and the gold pot shown in gold mode.
+  int skillNo = 0;
+  int goldPotImageId = 1;
+
+  LoopManager loops;
+  TimerManager timers;
+  TransitionManager tweens;
+  bool started = false, disposed = false;
+
+  // Road.
+  float cursorX = 0, cursorY = 0;
+  std::deque<engine::DisplayPtr> roads;
+  std::deque<engine::DisplayPtr> ceilings;
+  std::vector<CourseObject> objects;
+  int nextId = 0;
+  PieceType lastType = PieceType::Slope;
+  float lastX = 0, lastY = 0;
+
+  // Decisions.
+  int stepCooldown = 0, holeCooldown = 0;
+  bool flatMode = false, caveMode = false, motorMode = false, potMode = false;
+  bool mountainMode = false;
+  int mountainDir = 1, mountainHoleRate = 5;
+  bool itemDue = false;
+  bool bigPatternsAllowed = false;
+  bool cannonsAllowed = true;
+  bool potFlag = false;
+  std::optional<ItemSection> section;
+  bool passed100 = false, passed250 = false;
+
+  // Gimmicks.
+  int rampCount = 0, cannonCount = 0, bridgeCount = 0, trapCount = 0;
+
+  // Gems and the pot.
+  int colorIndex = 0;
+  bool potWindowOpen = false;
+  engine::TimerPtr potWindowTimer;
+  int potCount = 0;
+
+  // Item sections.
+  int itemChoiceCount = 0;
+  std::string lastItem;
+  bool firstCavePending = true;
+  bool sectionGuard = true;
+  bool ceilingOpen = false;
+  engine::TimerPtr birdTimer, rockTimer;
+
+  // Background and camera.
+  engine::GroupPtr bgGroup;
+  engine::DisplayPtr sun;
+  bool cameraFixed = false;
+  bool zooming = false;
+  float zoomStep = 0;
+  float cameraLimit = 500;
+  engine::DisplayPtr blackout;
+  int excite = 60;
+
+  float distance() const;
+  bool hasSkill(int no) const { return skillNo == no; }
+  // World point to logical screen x / y (the world group's offset and zoom).
+  float screenX(float wx) const;
+  float screenY(float wy) const;
+  float worldXOfScreen(float sx) const;
+  float worldYOfScreen(float sy) const;
+};
+
+// The course's internals, one file per concern.
+namespace course {
+
+// Road and realisation (CourseRoad.cpp).
+std::shared_ptr<engine::RectObject> appendRoad(CourseState& s, float dx, float dy);
+void makeHole(CourseState& s, float w, float dy);
+void realise(CourseState& s, PieceList& list);
+void appendCeiling(CourseState& s, float dx, float dy);
+// Physics body on obj when the course has a physics world.
+void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyType type,
+             const engine::physics::ShapeDef& shape);
+// An image from the image folder; its size from the file, or a stand-in size
+// when the art is missing so the course still works without it.
+std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name,
+                                              float fallbackW, float fallbackH);
+// Segment attributes.
+BodyAttr& attrOf(const engine::DisplayObject& obj);
+bool isGround(const engine::DisplayObject& obj);
+void removeSegment(engine::DisplayPtr& seg);
+bool isGone(const engine::DisplayObject& obj);
+
+// Decisions (CourseDecision.cpp) and the pattern catalogue (CoursePatterns.cpp).
+void decide(CourseState& s, const DecideOptions& opt);
+void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOptions& opt);
+void mountainDecision(CourseState& s, PieceList& list);
+void appendBigPattern(CourseState& s, PieceList& list, int no);
+int drawBigPattern(float distance);
+const std::vector<int>& bigPatternRow(float distance);
+void appendSmallPattern(CourseState& s, PieceList& list, int no);
+void appendCannonPattern(CourseState& s, PieceList& list);
+void appendSequence(CourseState& s, PieceList& list, const std::string& name);
+
+// Gems and the pot (CourseGems.cpp).
+int thinning(int excite);
+struct ArcEnd { float x, y; };
+ArcEnd appendArc(const CourseState& s, PieceList& list, float x, float y, float angle, float v, float length,
+                 float skip = 0);
+void appendEllipse(const CourseState& s, PieceList& list, float cx, float cy, float rx, float ry, int d0, int d1,
+                   float turn);
+engine::DisplayPtr makeGem(CourseState& s, float x, float y, bool isBig, bool isLast,
+                           const std::vector<std::weak_ptr<engine::DisplayObject>>* line);
+engine::DisplayPtr makeFallingGem(CourseState& s, float x, float y);
+engine::Color nextGemColor(CourseState& s, std::string* name);
+std::string choosePotImage(CourseState& s);
+void potDecision(CourseState& s, PieceList& list);
+
+// Gimmicks (CourseGimmicks.cpp).
+void makeJumpRamp(CourseState& s);
+void makeCannon(CourseState& s, float dx, float dy);
+void makeSpike(CourseState& s, bool sideways, float dx, float dy);
+void makeBridge(CourseState& s, float holeDy);
+void makeScoreBridge(CourseState& s, bool left);
+int bridgeVariant(const CourseState& s);
+std::string trapImage(CourseState& s);
+
+// Item sections (CourseItems.cpp).
+void openItemSection(CourseState& s, PieceList& list, int64_t n);
+std::string chooseItemKind(CourseState& s);
+void makeItemBox(CourseState& s, float dx);
+void sectionChecks(CourseState& s);
+void motorDecision(CourseState& s, PieceList& list, int64_t n);
+void startBirdAttack(CourseState& s);
+void stopBirdAttack(CourseState& s);
+void startRockAttack(CourseState& s);
+void stopRockAttack(CourseState& s);
+
+// Background, camera and excitement (CourseCamera.cpp).
+void createBG(CourseState& s, engine::Group* parent);
+void updateCameraLimit(CourseState& s);
+void updateZoom(CourseState& s);
+void followCamera(CourseState& s);
+void placeCaveLight(CourseState& s);
+void blackoutOn(CourseState& s);
+void exciteUp(CourseState& s, int delta);
+void setDBTimerOn(CourseState& s);
+
+// The per-frame course loop (CourseManager.cpp).
+void runLoop(CourseState& s);
+void titleLoop(CourseState& s);
+void walkObjects(CourseState& s);
+
+}  // namespace course
