@@ -100,7 +100,7 @@ void blackoutOn(CourseState& s) {
   rect->setAlpha(0);
   s.blackout = rect;
   engine::TweenParams p;
-  p.alpha = s.hasSkill(CourseSkill::BIGGER_LIGHTS) ? 0.8f : 0.97f;
+  p.alpha = s.hasSkill(SkillList::BIGGER_LIGHTS) ? 0.8f : 0.97f;
   p.time = 1000;
   p.easing = engine::Easing::OutExpo;
   s.tweens.to(rect, p);

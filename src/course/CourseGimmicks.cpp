@@ -84,7 +84,7 @@ void makeJumpRamp(CourseState& s) {
 
 void makeCannon(CourseState& s, float dx, float dy) {
   s.cannonCount++;
-  const int n = s.hasSkill(CourseSkill::UGLIER_CANNONS) ? 2 : pick(s.cannonCount, 8);
+  const int n = s.hasSkill(SkillList::UGLIER_CANNONS) ? 2 : pick(s.cannonCount, 8);
   auto img = courseImage(s.world->courseLayer.get(), numbered("gimmick_cannon_", n), 140, 140);
   img->setPosition(s.cursorX + 100, s.cursorY - 30);
   img->setScale(0.5f);
@@ -99,7 +99,7 @@ void makeCannon(CourseState& s, float dx, float dy) {
 }
 
 std::string trapImage(CourseState& s) {
-  if (s.hasSkill(CourseSkill::WEIRDER_CAVE)) return "eff_trap_2.png";
+  if (s.hasSkill(SkillList::WEIRDER_CAVE)) return "eff_trap_2.png";
   return numbered("eff_trap_", pick(s.trapCount, 6));
 }
 

@@ -35,7 +35,7 @@ std::string chooseItemKind(CourseState& s) {
   }
   s.itemChoiceCount++;
   std::string kind;
-  if (s.itemChoiceCount == 1 && s.hasSkill(CourseSkill::UGLIER_BIRDS)) {
+  if (s.itemChoiceCount == 1 && s.hasSkill(SkillList::UGLIER_BIRDS)) {
     kind = "propeller";
   } else {
     std::vector<std::string> candidates;
@@ -66,7 +66,7 @@ void openItemSection(CourseState& s, PieceList& list, int64_t n) {
   else if (sec.kind == "motor") sec.length = static_cast<int>(rnd(250, 500));
   else if (sec.kind == "cave") sec.length = 250;
   else if (sec.kind == "rockfall") sec.length = 140;
-  else sec.length = s.hasSkill(CourseSkill::LONGER_MAGIC_POT) ? 600 : 300;
+  else sec.length = s.hasSkill(SkillList::LONGER_MAGIC_POT) ? 600 : 300;
   s.section = sec;
 
   list.push_back({PieceType::Item, 200, 0});
@@ -195,7 +195,7 @@ void startBirdAttack(CourseState& s) {
   else { interval = 1000; speed = 3.5f; waving = false; growing = false; }
   s.birdTimer = s.timers.set(interval, [&s, speed, waving, growing](const engine::TimerEvent&) {
     if (!s.player) return;
-    const std::string image = s.hasSkill(CourseSkill::UGLIER_BIRDS) ? "crow2.png" : "crow.png";
+    const std::string image = s.hasSkill(SkillList::UGLIER_BIRDS) ? "crow2.png" : "crow.png";
     auto crow = courseImage(s.world->courseLayer.get(), image, 60, 40);
     const float startY = s.player->y() - 100;
     crow->setPosition(s.worldXOfScreen(680), startY);

@@ -101,7 +101,7 @@ void titleLoop(CourseState& s) {
 void setDBTimerOn(CourseState& s) {
   if (s.potWindowTimer) s.timers.cancel(s.potWindowTimer);
   s.potWindowOpen = true;
-  const double ms = s.hasSkill(CourseSkill::LONGER_MAGIC_POT) ? 60000 : 30000;
+  const double ms = s.hasSkill(SkillList::LONGER_MAGIC_POT) ? 60000 : 30000;
   s.potWindowTimer = s.timers.set(ms, [&s](const engine::TimerEvent&) {
     s.potWindowOpen = false;
     s.potWindowTimer.reset();

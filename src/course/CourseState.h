@@ -14,6 +14,7 @@
 #include "engine/Platform.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
+#include "meta/SkillList.h"
 
 enum class PieceType {
   Slope, Step, Hole, Score, Item, JumpRamp, Cannon, Corn, Corn90, Bridge, ScoreBridgeLeft, ScoreBridgeRight
@@ -43,18 +44,6 @@ struct ItemSection {
   int length = 0;                   // distance units from the box
   std::optional<int> startDistance, endDistance;
 };
-
-// The skill numbers the course looks at (the held skill of this run).
-namespace CourseSkill {
-inline constexpr int LONGER_MAGIC_POT = 2;
-inline constexpr int BIGGER_LIGHTS = 3;
-inline constexpr int WEIRDER_MAGIC_POT_1 = 6;
-inline constexpr int WEIRDER_MAGIC_POT_2 = 7;
-inline constexpr int WEIRDER_MAGIC_POT_3 = 8;
-inline constexpr int UGLIER_BIRDS = 9;
-inline constexpr int UGLIER_CANNONS = 10;
-inline constexpr int WEIRDER_CAVE = 11;
-}  // namespace CourseSkill
 
 struct CourseState {
   bool titleMode = false;
