@@ -19,6 +19,7 @@ struct BodyAttr : engine::UserData {
   // Gems.
   std::string color;
   std::vector<std::weak_ptr<engine::DisplayObject>> scoreObjs;  // on a "last" gem
+  bool already = false;  // set by the rider that took the gem
   // Item boxes.
   std::string item;  // item kind
   std::weak_ptr<engine::Group> itemGroup;

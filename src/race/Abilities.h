@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "course/CourseRider.h"
 #include "engine/Time.h"
@@ -36,12 +37,18 @@ class Abilities {
   void startPuffs(double intervalMs, double lifeMs);
   void stopPuffs();
 
+  // Takes the cave overlay out of the top layer (the rider is going away).
+  void disposeOverlay();
+
   static bool isKnownKind(const std::string& kind);
 
  private:
   RiderModel buildModel(const std::string& kind);
   void throwOff(const std::string& kind, RiderModel& model);
   void startEffects(const std::string& kind);
+  void setBallBody(float radius, float density);
+  void cancelMotorSteps();
+  void stopPuffsOn(RiderModel& model);
   void endEffects(const std::string& kind);
   std::string potImage() const;
 
@@ -51,4 +58,6 @@ class Abilities {
   engine::GroupPtr effCaveGroup_;
   std::optional<float> savedSpeed_, savedSpin_;
   engine::TimerPtr puffTimer_;
+  engine::TimerPtr caveFadeTimer_;
+  std::vector<engine::TimerPtr> motorSteps_;
 };

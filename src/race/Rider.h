@@ -80,6 +80,8 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void setAngularVelocity(float degPerSec, std::optional<double> durationMs = std::nullopt);
 
   virtual void gameover() = 0;
+  // A stomped rider: stopped, pushed back and spun for a second.
+  void knockBack();
   virtual void pause();
   virtual void resume();
   virtual void dispose();
@@ -102,6 +104,8 @@ class Rider : public std::enable_shared_from_this<Rider> {
 
   // Timed flags: a later set replaces an earlier pending release.
   void lockJump(double ms);
+  void holdJumpLock();  // on until released, no timer
+  void releaseJumpLock();
   void lockRamp(double ms);
   void suppressContacts();  // 2 x FPS_C frames
 
@@ -111,9 +115,11 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void cannonSmoke();
   void landingSmoke(float extraY);
   void dropBridgePlank(engine::DisplayObject& plank);
-  // A stomped rider: stopped, pushed back and spun for a second.
-  void knockBack();
   static float directionDeg(float vx, float vy);
+  // Effects fade out on the rider's tweens and leave with it.
+  void fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p);
+  void trackEffect(const engine::DisplayPtr& obj);
+  static void removeDisplay(const engine::DisplayPtr& obj);
 
   struct QueuedContact {
     engine::physics::ContactPhase phase;
@@ -141,6 +147,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   FrameTimerManager frameTimers_;
   TransitionManager tweens_;
 
+  float ballRadius_ = BALL_RADIUS;
   float minSpin_ = 0;
   int jumpCount_ = 0;
   bool isGameover_ = false;
@@ -159,4 +166,5 @@ class Rider : public std::enable_shared_from_this<Rider> {
   int suppressToken_ = 0;
   std::vector<QueuedContact> contacts_;
   std::vector<QueuedPost> posts_;
+  std::vector<std::weak_ptr<engine::DisplayObject>> effects_;
 };

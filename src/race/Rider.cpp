@@ -1,0 +1,346 @@
+#include "race/Rider.h"
+
+#include <cmath>
+
+#include "app/GameConst.h"
+#include "app/PhysicsConst.h"
+#include "app/SystemUtility.h"
+#include "course/BodyAttr.h"
+#include "race/CharaManager.h"
+
+using engine::physics::BodyDef;
+using engine::physics::BodyType;
+using engine::physics::ShapeDef;
+
+namespace {
+constexpr float PI = 3.14159265358979f;
+float rad(float deg) { return deg * PI / 180.0f; }
+std::string image(const char* name) { return std::string(GameConst::IMAGE_DIR) + name; }
+}  // namespace
+
+const char* charaTypeName(CharaType t) {
+  switch (t) {
+    case CharaType::Player: return "player";
+    case CharaType::Enemy: return "enemy";
+    case CharaType::Cpu: return "cpu";
+  }
+  return "player";
+}
+
+Rider* riderOf(const engine::DisplayObject* obj) {
+  if (!obj) return nullptr;
+  auto* tag = obj->data<RiderTag>();
+  return tag ? tag->rider : nullptr;
+}
+
+Rider::Rider(CharaManager& manager, CharaType kind, RiderWorld& world, RiderCourse& course,
+             RiderListener listener)
+    : manager_(&manager), kind_(kind), world_(&world), course_(&course), listener_(std::move(listener)) {}
+
+Rider::~Rider() {
+  // A rider dropped without dispose still must not leave bodies calling back.
+  if (!disposed_) Rider::dispose();
+}
+
+void Rider::build(float x, float y, const engine::physics::Filter& filter, const std::string& imageFile) {
+  auto& layer = world_->charaLayer();
+  ball_ = engine::newCircle(&layer, x, y, BALL_RADIUS);
+  ball_->setAlpha(0);
+  ball_->name = std::string(charaTypeName(kind_)) + "_ball";
+  auto tag = std::make_unique<RiderTag>();
+  tag->rider = this;
+  ball_->userData = std::move(tag);
+  BodyDef def;
+  def.type = BodyType::Dynamic;
+  def.shapes.push_back(ShapeDef::circle(BALL_RADIUS).withMaterial(0.5f, 1, 0).withFilter(filter));
+  world_->physics().addBody(*ball_, def);
+
+  picture_ = engine::newGroup(&layer);
+  picture_->name = std::string(charaTypeName(kind_)) + "_picture";
+  picture_->setPosition(x, y);
+  pictureImage_ = engine::newImage(picture_.get(), imageFile);
+  pictureImage_->setScale(PICTURE_SCALE);
+  BodyDef pic;
+  pic.type = BodyType::Kinematic;
+  pic.shapes.push_back(
+      ShapeDef::circle(1).withMaterial(1, 1, 0).withFilter(PhysicsConst::NONE_FILTER).asSensor());
+  world_->physics().addBody(*picture_, pic);
+}
+
+void Rider::attachContactListeners() {
+  auto* body = ball_ ? ball_->body() : nullptr;
+  if (!body) return;
+  auto keep = [](engine::DisplayObject* other, const engine::DisplayPtr& ptr) -> engine::DisplayPtr {
+    if (ptr) return ptr;
+    return other ? other->shared_from_this() : nullptr;
+  };
+  body->onCollision = [this, keep](const engine::physics::CollisionEvent& e) {
+    contacts_.push_back({e.phase, keep(e.other, e.otherPtr)});
+  };
+  body->onPostCollision = [this, keep](const engine::physics::PostCollisionEvent& e) {
+    posts_.push_back({keep(e.other, e.otherPtr), e.force});
+  };
+  body->onPreCollision = [this](const engine::physics::PreCollisionEvent& e) { onPreCollision(e); };
+}
+
+void Rider::startLoop() {
+  attachContactListeners();
+  loops_.add([this] { step(); });
+}
+
+float Rider::x() const { return ball_ ? ball_->x() : 0; }
+float Rider::y() const { return ball_ ? ball_->y() : 0; }
+
+float Rider::screenHeight() const {
+  if (!ball_) return 0;
+  return 2 * ballRadius_ * world_->group().yScale();
+}
+
+engine::Vec2 Rider::velocity() const {
+  auto* b = ball_ ? ball_->body() : nullptr;
+  return b ? b->linearVelocity() : engine::Vec2{};
+}
+
+void Rider::setVelocity(float vx, float vy) {
+  if (auto* b = ball_ ? ball_->body() : nullptr) b->setLinearVelocity(vx, vy);
+}
+
+void Rider::applyForce(float fx, float fy) {
+  if (auto* b = ball_ ? ball_->body() : nullptr) b->applyForce(fx, fy, ball_->x(), ball_->y());
+}
+
+float Rider::spinRate() const {
+  auto* b = ball_ ? ball_->body() : nullptr;
+  return b ? b->angularVelocity() : 0;
+}
+
+const std::string& Rider::playerModel() const {
+  static const std::string normal = "normal";
+  return normal;
+}
+
+void Rider::setRotate(float deg) {
+  if (!picture_) return;
+  picture_->setRotation(deg);
+  if (auto* b = picture_->body()) {
+    b->setAngularVelocity(0);
+    b->setTransform(picture_->x(), picture_->y(), deg);
+  }
+}
+
+void Rider::setAngularVelocity(float degPerSec, std::optional<double> durationMs) {
+  if (!picture_) return;
+  if (auto* b = picture_->body()) b->setAngularVelocity(degPerSec);
+  if (!durationMs) return;
+  freeSpin_ = true;
+  if (freeSpinTimer_) timers_.cancel(freeSpinTimer_);
+  freeSpinTimer_ = timers_.set(*durationMs, [this](const engine::TimerEvent&) {
+    freeSpinTimer_.reset();
+    freeSpin_ = false;
+    setRotate(-30);
+  });
+}
+
+float Rider::fpsC() const { return static_cast<float>(SystemUtility::FPS_C); }
+float Rider::k() const { return manager_ ? manager_->forceScale() : 1.0f; }
+
+void Rider::report(const RiderReport& r) {
+  if (listener_) {
+    auto l = listener_;  // the listener may drop this rider's list entry
+    l(r);
+  }
+}
+
+void Rider::playSound(const std::string& key) {
+  if (manager_) manager_->playSound(key);
+}
+
+void Rider::lockJump(double ms) {
+  jumpLock_ = true;
+  if (jumpLockTimer_) timers_.cancel(jumpLockTimer_);
+  jumpLockTimer_ = timers_.set(ms, [this](const engine::TimerEvent&) {
+    jumpLockTimer_.reset();
+    jumpLock_ = false;
+  });
+}
+
+void Rider::holdJumpLock() {
+  if (jumpLockTimer_) timers_.cancel(jumpLockTimer_);
+  jumpLockTimer_.reset();
+  jumpLock_ = true;
+}
+
+void Rider::releaseJumpLock() {
+  if (jumpLockTimer_) timers_.cancel(jumpLockTimer_);
+  jumpLockTimer_.reset();
+  jumpLock_ = false;
+}
+
+void Rider::lockRamp(double ms) {
+  rampLock_ = true;
+  if (rampLockTimer_) timers_.cancel(rampLockTimer_);
+  rampLockTimer_ = timers_.set(ms, [this](const engine::TimerEvent&) {
+    rampLockTimer_.reset();
+    rampLock_ = false;
+  });
+}
+
+void Rider::suppressContacts() {
+  contactSuppressed_ = true;
+  const int token = ++suppressToken_;
+  // An earlier suppression's release must not end a later one early.
+  frameTimers_.set(2 * SystemUtility::FPS_C, [this, token] {
+    if (token == suppressToken_) contactSuppressed_ = false;
+  });
+}
+
+void Rider::movePictureToBall() {
+  if (ball_ && picture_) picture_->setPosition(ball_->x(), ball_->y());
+}
+
+void Rider::squashRamp(const engine::DisplayPtr& ramp) {
+  if (!ramp || ramp->isRemoved()) return;
+  const float sx = ramp->xScale();
+  ramp->setYScale(sx + 0.2f);
+  engine::TweenParams p;
+  p.yScale = sx;
+  p.time = 1000;
+  p.easing = engine::Easing::OutElastic;
+  tweens_.to(ramp, p);
+}
+
+void Rider::trackEffect(const engine::DisplayPtr& obj) {
+  std::erase_if(effects_, [](const std::weak_ptr<engine::DisplayObject>& w) {
+    auto o = w.lock();
+    return !o || o->isRemoved();
+  });
+  effects_.push_back(obj);
+}
+
+void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) {
+  p.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
+  tweens_.to(obj, std::move(p));
+  trackEffect(obj);
+}
+
+void Rider::cannonSmoke() {
+  timers_.set(
+      100,
+      [this](const engine::TimerEvent&) {
+        if (!ball_ || ball_->isRemoved()) return;
+        auto v = velocity();
+        const float a = directionDeg(v.x, v.y);
+        auto& layer = world_->charaLayer();
+        auto smoke = engine::newImage(nullptr, image("effect_cannon.png"));
+        const int at = picture_ ? layer.indexOf(picture_.get()) : -1;
+        if (at >= 0) layer.insert(at, smoke); else layer.insert(smoke);
+        smoke->setPosition(ball_->x() - 40 * std::sin(rad(a)), ball_->y() - 20 * std::cos(rad(a)));
+        smoke->setRotation(a);
+        smoke->setScale(0.1f);
+        engine::TweenParams p;
+        p.yScale = 0.5f;
+        p.alpha = 0;
+        p.time = 1000;
+        p.easing = engine::Easing::OutCubic;
+        fadeAndRemove(smoke, p);
+      },
+      10);
+}
+
+void Rider::landingSmoke(float extraY) {
+  static constexpr engine::Vec2 DRIFTS[2] = {{20, 10}, {30, 0}};
+  for (const auto& d : DRIFTS) {
+    const float px = ball_->x(), py = ball_->y() + 15 + extraY;
+    auto smoke = engine::newImage(&world_->charaLayer(), image("effect_smoke.png"), px, py);
+    smoke->setScale(0.8f);
+    engine::TweenParams p;
+    p.x = px - d.x;
+    p.y = py - d.y;
+    p.rotation = smoke->rotation() + 180;
+    p.alpha = 0;
+    p.time = 2000;
+    p.easing = engine::Easing::OutExpo;
+    fadeAndRemove(smoke, p);
+  }
+}
+
+void Rider::dropBridgePlank(engine::DisplayObject& plank) {
+  auto* a = bodyAttr(&plank);
+  if (!a) return;
+  for (auto& j : a->joints) {
+    if (j) {
+      j->removeSelf();
+      j.reset();
+    }
+  }
+}
+
+void Rider::knockBack() {
+  setVelocity(0, 0);
+  applyForce(-50 * k() * fpsC(), 0);
+  setAngularVelocity(-1500, 1000.0);
+}
+
+float Rider::directionDeg(float vx, float vy) { return std::atan2(vy, vx) * 180.0f / PI; }
+
+std::vector<Rider::QueuedContact> Rider::takeContacts() {
+  std::vector<QueuedContact> out;
+  out.swap(contacts_);
+  return out;
+}
+
+std::vector<Rider::QueuedPost> Rider::takePosts() {
+  std::vector<QueuedPost> out;
+  out.swap(posts_);
+  return out;
+}
+
+void Rider::pause() {
+  timers_.pauseAll();
+  loops_.pauseAll();
+  tweens_.pauseAll();
+}
+
+void Rider::resume() {
+  timers_.resumeAll();
+  loops_.resumeAll();
+  tweens_.resumeAll();
+}
+
+void Rider::removeDisplay(const engine::DisplayPtr& obj) {
+  if (!obj) return;
+  if (auto* b = obj->body()) {
+    b->onCollision = nullptr;
+    b->onPreCollision = nullptr;
+    b->onPostCollision = nullptr;
+  }
+  if (!obj->isRemoved()) obj->removeSelf();
+}
+
+void Rider::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  loops_.clearAll();
+  timers_.cancelAll();
+  tweens_.cancelAll();
+  frameTimers_.clear();
+  jumpLockTimer_.reset();
+  rampLockTimer_.reset();
+  freeSpinTimer_.reset();
+  contacts_.clear();
+  posts_.clear();
+  for (auto& w : effects_) {
+    if (auto o = w.lock()) removeDisplay(o);
+  }
+  effects_.clear();
+  if (ball_) {
+    if (auto* tag = ball_->data<RiderTag>()) tag->rider = nullptr;
+  }
+  removeDisplay(picture_);
+  removeDisplay(ball_);
+  if (manager_) {
+    auto* m = manager_;
+    manager_ = nullptr;
+    m->retire(this);
+  }
+}
