@@ -6,15 +6,14 @@
 #include "app/SystemUtility.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"
-#include "race/SkillNumbers.h"
+#include "meta/GoldModeInfo.h"
+#include "meta/SkillList.h"
 
 using engine::physics::BodyDef;
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;
 
 namespace {
-// Gold-pot damage of one pot ride.
-constexpr int POT_RIDE_DAMAGE = 10;
 
 std::string image(const std::string& name) { return std::string(GameConst::IMAGE_DIR) + name; }
 
@@ -38,9 +37,9 @@ bool Abilities::isKnownKind(const std::string& kind) {
 
 std::string Abilities::potImage() const {
   switch (rider_.manager_ ? rider_.manager_->skillNo() : 0) {
-    case SkillNo::WEIRDER_MAGIC_POT_1: return image("item_db_lot1.png");
-    case SkillNo::WEIRDER_MAGIC_POT_2: return image("item_db_lot2.png");
-    case SkillNo::WEIRDER_MAGIC_POT_3: return image("item_db_lot3.png");
+    case SkillList::WEIRDER_MAGIC_POT_1: return image("item_db_lot1.png");
+    case SkillList::WEIRDER_MAGIC_POT_2: return image("item_db_lot2.png");
+    case SkillList::WEIRDER_MAGIC_POT_3: return image("item_db_lot3.png");
     default: break;
   }
   // The course picks this run's pot; a name without the folder gets it.
@@ -87,7 +86,7 @@ RiderModel Abilities::buildModel(const std::string& kind) {
 
 void Abilities::setBallBody(float radius, float density) {
   auto& ball = *rider_.ball_;
-  auto& physics = rider_.world_->physics();
+  auto& physics = (*rider_.world_->physicsWorld);
   const auto v = rider_.velocity();
   const float spin = rider_.spinRate();
   BodyDef def;
@@ -149,11 +148,11 @@ void Abilities::startEffects(const std::string& kind) {
     se("donabe");
     rider_.minSpin_ = 80;
     if (auto* b = rider_.ball_->body()) b->setAngularVelocity(80);
-    rider_.world_->setScale(rider_.world_->defaultScale() + 0.2f);
+    rider_.world_->scale = rider_.world_->defaultScale + 0.2f;
     rider_.course_->changeScale(false);
     rider_.course_->setDBAppearFlg(false);
   } else if (kind == "cave") {
-    const float target = rider_.manager_->skillNo() == SkillNo::BIGGER_LIGHTS ? 0.8f : 1.0f;
+    const float target = rider_.manager_->skillNo() == SkillList::BIGGER_LIGHTS ? 0.8f : 1.0f;
     caveFadeTimer_ = timers.set(500, [this, target](const engine::TimerEvent&) {
       caveFadeTimer_.reset();
       if (!effCaveGroup_) return;
@@ -183,7 +182,7 @@ void Abilities::throwOff(const std::string& kind, RiderModel& model) {
   (void)kind;
   auto group = model.group;
   if (!group || group->isRemoved()) return;
-  auto& layer = rider_.world_->charaLayer();
+  auto& layer = (*rider_.world_->charaLayer);
   const engine::Vec2 screen = group->localToContent(0, 0);
   const float rotation = group->rotation() + (rider_.picture_ ? rider_.picture_->rotation() : 0);
   layer.insert(group);
@@ -195,7 +194,7 @@ void Abilities::throwOff(const std::string& kind, RiderModel& model) {
   def.type = BodyType::Dynamic;
   def.shapes.push_back(
       ShapeDef::circle(5).withMaterial(0.5f, 0.3f, 0.15f).withFilter(PhysicsConst::NONE_FILTER).asSensor());
-  auto* body = rider_.world_->physics().addBody(*group, def);
+  auto* body = (*rider_.world_->physicsWorld).addBody(*group, def);
   CharaManager& m = *rider_.manager_;
   const float c = static_cast<float>(SystemUtility::FPS_C);
   const float u = static_cast<float>(m.random(1, 10));
@@ -229,13 +228,13 @@ void Abilities::endEffects(const std::string& kind) {
   } else if (kind == "db" || kind == "db2") {
     rider_.minSpin_ = PlayerRider::START_MIN_SPIN;
     if (auto* b = rider_.ball_->body()) b->setAngularVelocity(PlayerRider::START_MIN_SPIN);
-    rider_.world_->setScale(rider_.world_->defaultScale());
+    rider_.world_->scale = rider_.world_->defaultScale;
     rider_.course_->changeScale(false);
     if (env.stopBGM) env.stopBGM(2);
     stop("donabe");
     if (env.resumeBGM) env.resumeBGM(1);
     GameData::superDropNum = 0;
-    GameData::goldDamage += POT_RIDE_DAMAGE;
+    GameData::goldDamage += GoldModeInfo::GOLD_DAMAGE;
     RiderReport r;
     r.action = RiderAction::GetDrop;
     r.charaType = CharaType::Player;

@@ -34,8 +34,8 @@ class CharaManager {
   CharaManager(const CharaManager&) = delete;
   CharaManager& operator=(const CharaManager&) = delete;
 
-  std::shared_ptr<PlayerRider> addPlayer(RiderWorld& world, RiderCourse& course, RiderListener listener);
-  std::shared_ptr<RivalRider> addEnemy(CharaType kind, RiderWorld& world, RiderCourse& course, float x, float y,
+  std::shared_ptr<PlayerRider> addPlayer(WorldGroup& world, RiderCourse& course, RiderListener listener);
+  std::shared_ptr<RivalRider> addEnemy(CharaType kind, WorldGroup& world, RiderCourse& course, float x, float y,
                                        float minSpin, std::shared_ptr<PlayerRider> player,
                                        RiderListener listener);
   // Disposes every rider still in the list, first to last.
@@ -43,10 +43,10 @@ class CharaManager {
 
   // The race's rival: just off the left edge, 50 above the player, rolling
   // 50 faster than the player's limit.
-  std::shared_ptr<RivalRider> spawnRaceRival(RiderWorld& world, RiderCourse& course,
+  std::shared_ptr<RivalRider> spawnRaceRival(WorldGroup& world, RiderCourse& course,
                                              std::shared_ptr<PlayerRider> player, RiderListener listener);
   // A title demo rider entering at the screen's left edge.
-  std::shared_ptr<RivalRider> spawnDemoRider(RiderWorld& world, RiderCourse& course, RiderListener listener);
+  std::shared_ptr<RivalRider> spawnDemoRider(WorldGroup& world, RiderCourse& course, RiderListener listener);
 
   float forceScale() const { return k_; }
   void setForceScale(float k) { k_ = k; }

@@ -9,7 +9,7 @@
 #include "app/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "race/CharaManager.h"
-#include "race/SkillNumbers.h"
+#include "meta/SkillList.h"
 
 namespace {
 constexpr float PI = 3.14159265358979f;
@@ -33,7 +33,7 @@ int linePoint(int getNum) {
 }
 }  // namespace
 
-PlayerRider::PlayerRider(CharaManager& manager, RiderWorld& world, RiderCourse& course, RiderListener listener)
+PlayerRider::PlayerRider(CharaManager& manager, WorldGroup& world, RiderCourse& course, RiderListener listener)
     : Rider(manager, CharaType::Player, world, course, std::move(listener)), abilities_(*this) {
   minSpin_ = START_MIN_SPIN;
   build(0, -10, PhysicsConst::PLAYER_FILTER, riderImage(manager));
@@ -48,7 +48,7 @@ void PlayerRider::setMaxSpeed(float speed) {
   maxSpeed_ = speed;
   const float r = speed / static_cast<float>(GameConst::PLAYER_BASIC_SPEED);
   if (manager_) manager_->setForceScale(std::sqrt(r + 0.02f));
-  world_->physics().setGravity(0, 50 * r);
+  (*world_->physicsWorld).setGravity(0, 50 * r);
 }
 
 float PlayerRider::multiJumpWindow() const {
@@ -168,7 +168,7 @@ void PlayerRider::jumpImpulse() {
     setRotate(-30);
   }
   playSound(jumpCount_ == 1 ? "jump1" : jumpCount_ == 2 ? "jump2" : "jump3");
-  const float force = manager_ && manager_->skillNo() == SkillNo::HIGHER_JUMPS
+  const float force = manager_ && manager_->skillNo() == SkillList::HIGHER_JUMPS
                           ? HIGHER_JUMP_FORCE
                           : BASE_JUMP_FORCE - static_cast<float>(bonus);
   applyForce(0, force * k() * fpsC());
@@ -193,7 +193,7 @@ void PlayerRider::sparkle() {
   static constexpr engine::Color TINTS[3] = {{1, 0, 0, 1}, {1, 0.4f, 0, 1}, {0, 0.79f, 1, 1}};
   const float a = static_cast<float>(manager_ ? manager_->random(1, 360) : 1);
   const auto& tint = TINTS[manager_ ? manager_->random(0, 2) : 0];
-  auto star = engine::newImage(&world_->charaLayer(), std::string(GameConst::IMAGE_DIR) + "effect_4star.png",
+  auto star = engine::newImage(&(*world_->charaLayer), std::string(GameConst::IMAGE_DIR) + "effect_4star.png",
                                ball_->x() + 20 * std::sin(rad(a)), ball_->y() - 20 * std::cos(rad(a)));
   star->setRotation(a);
   star->setScale(0.5f);
@@ -258,7 +258,7 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
       getNum = n >= 10 ? n / 10 + 1 : 1;
       getPoint = linePoint(getNum);
       points += getPoint;
-      course_->exciteUp(static_cast<float>(getPoint));
+      course_->exciteUp(getPoint);
     }
   } else if (a->attr2 == "big") {
     if (GameData::superDropNum < GameConst::MAX_BIG_GEM) {
@@ -291,7 +291,7 @@ void PlayerRider::handleBegan(const engine::DisplayPtr& other) {
     const std::string kind = a->item;
     auto group = a->itemGroup.lock();
     if (group) group->setAlpha(0);
-    if (other->body()) world_->physics().removeBody(*other);
+    if (other->body()) (*world_->physicsWorld).removeBody(*other);
     abilities_.attach(kind);
     if (kind == "db2") course_->setDBTimer();
   } else if (a->attr == "ground") {
@@ -325,7 +325,7 @@ void PlayerRider::landOnGround(const engine::DisplayPtr& other) {
     speedCapOn_ = true;
     cannonLandingPending_ = false;
     if (!carriesPot()) {
-      world_->setScale(world_->defaultScale());
+      world_->scale = world_->defaultScale;
       course_->changeScale(false);
     }
   }
@@ -365,8 +365,8 @@ void PlayerRider::hitCannon(engine::DisplayObject& cannon) {
   cannonSmoke();
   playSound("cannon");
   // Zoom out for the flight, but never twice.
-  if (world_->scale() == world_->defaultScale()) {
-    world_->setScale(world_->defaultScale() - 0.2f);
+  if (world_->scale == world_->defaultScale) {
+    world_->scale = world_->defaultScale - 0.2f;
     course_->changeScale(false);
   }
 }

@@ -22,7 +22,7 @@ class PlayerRider : public Rider, public CourseRider {
     int count = 0;
   };
 
-  PlayerRider(CharaManager& manager, RiderWorld& world, RiderCourse& course, RiderListener listener);
+  PlayerRider(CharaManager& manager, WorldGroup& world, RiderCourse& course, RiderListener listener);
   ~PlayerRider() override;
 
   // A tap passed on by the race (the autopilot calls the same).

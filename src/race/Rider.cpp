@@ -33,7 +33,7 @@ Rider* riderOf(const engine::DisplayObject* obj) {
   return tag ? tag->rider : nullptr;
 }
 
-Rider::Rider(CharaManager& manager, CharaType kind, RiderWorld& world, RiderCourse& course,
+Rider::Rider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course,
              RiderListener listener)
     : manager_(&manager), kind_(kind), world_(&world), course_(&course), listener_(std::move(listener)) {}
 
@@ -43,7 +43,7 @@ Rider::~Rider() {
 }
 
 void Rider::build(float x, float y, const engine::physics::Filter& filter, const std::string& imageFile) {
-  auto& layer = world_->charaLayer();
+  auto& layer = (*world_->charaLayer);
   ball_ = engine::newCircle(&layer, x, y, BALL_RADIUS);
   ball_->setAlpha(0);
   ball_->name = std::string(charaTypeName(kind_)) + "_ball";
@@ -53,7 +53,7 @@ void Rider::build(float x, float y, const engine::physics::Filter& filter, const
   BodyDef def;
   def.type = BodyType::Dynamic;
   def.shapes.push_back(ShapeDef::circle(BALL_RADIUS).withMaterial(0.5f, 1, 0).withFilter(filter));
-  world_->physics().addBody(*ball_, def);
+  (*world_->physicsWorld).addBody(*ball_, def);
 
   picture_ = engine::newGroup(&layer);
   picture_->name = std::string(charaTypeName(kind_)) + "_picture";
@@ -64,7 +64,7 @@ void Rider::build(float x, float y, const engine::physics::Filter& filter, const
   pic.type = BodyType::Kinematic;
   pic.shapes.push_back(
       ShapeDef::circle(1).withMaterial(1, 1, 0).withFilter(PhysicsConst::NONE_FILTER).asSensor());
-  world_->physics().addBody(*picture_, pic);
+  (*world_->physicsWorld).addBody(*picture_, pic);
 }
 
 void Rider::attachContactListeners() {
@@ -93,7 +93,7 @@ float Rider::y() const { return ball_ ? ball_->y() : 0; }
 
 float Rider::screenHeight() const {
   if (!ball_) return 0;
-  return 2 * ballRadius_ * world_->group().yScale();
+  return 2 * ballRadius_ * (*world_).yScale();
 }
 
 engine::Vec2 Rider::velocity() const {
@@ -230,7 +230,7 @@ void Rider::cannonSmoke() {
         if (!ball_ || ball_->isRemoved()) return;
         auto v = velocity();
         const float a = directionDeg(v.x, v.y);
-        auto& layer = world_->charaLayer();
+        auto& layer = (*world_->charaLayer);
         auto smoke = engine::newImage(nullptr, image("effect_cannon.png"));
         const int at = picture_ ? layer.indexOf(picture_.get()) : -1;
         if (at >= 0) layer.insert(at, smoke); else layer.insert(smoke);
@@ -251,7 +251,7 @@ void Rider::landingSmoke(float extraY) {
   static constexpr engine::Vec2 DRIFTS[2] = {{20, 10}, {30, 0}};
   for (const auto& d : DRIFTS) {
     const float px = ball_->x(), py = ball_->y() + 15 + extraY;
-    auto smoke = engine::newImage(&world_->charaLayer(), image("effect_smoke.png"), px, py);
+    auto smoke = engine::newImage(&(*world_->charaLayer), image("effect_smoke.png"), px, py);
     smoke->setScale(0.8f);
     engine::TweenParams p;
     p.x = px - d.x;

@@ -87,7 +87,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   virtual void dispose();
 
  protected:
-  Rider(CharaManager& manager, CharaType kind, RiderWorld& world, RiderCourse& course, RiderListener listener);
+  Rider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course, RiderListener listener);
   // Builds the ball and the picture (image file) at (x, y) in charaLayer.
   void build(float x, float y, const engine::physics::Filter& filter, const std::string& image);
   // Registers step() as the per-frame listener and the contact listeners.
@@ -134,7 +134,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
 
   CharaManager* manager_;
   CharaType kind_;
-  RiderWorld* world_;
+  WorldGroup* world_;
   RiderCourse* course_;
   RiderListener listener_;
 

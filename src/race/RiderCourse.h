@@ -1,31 +1,15 @@
 #pragma once
-// What a rider needs of the world it rides in and of the course under it.
-// Kept as two small interfaces so the race, the title and tests can hand the
-// riders whatever object plays those roles (the course, or a stand-in).
+// The course operations a rider calls, as a small interface, so the race,
+// the title and tests can hand the riders the course or a stand-in.
+#include "course/WorldGroup.h"
 #include "engine/Display.h"
-#include "engine/Physics.h"
 
-// The race's world group as the riders see it: the layer they draw into,
-// the zoom numbers they change around cannon shots and the pot, and the
-// physics world their bodies live in.
-class RiderWorld {
- public:
-  virtual ~RiderWorld() = default;
-  // The world group itself (its screen transform places riders on screen).
-  virtual engine::Group& group() = 0;
-  virtual engine::Group& charaLayer() = 0;
-  // Target zoom; the camera eases the group's own scale towards it.
-  virtual float scale() const = 0;
-  virtual void setScale(float s) = 0;
-  virtual float defaultScale() const = 0;
-  virtual engine::physics::World& physics() = 0;
-};
+class CourseManager;
 
-// The course operations the riders call.
 class RiderCourse {
  public:
   virtual ~RiderCourse() = default;
-  virtual void exciteUp(float delta) = 0;
+  virtual void exciteUp(int delta) = 0;
   virtual void changeScale(bool zooming) = 0;
   virtual float getCameraLimitY() const = 0;
   virtual engine::Group* getTopLayer() = 0;
@@ -36,4 +20,25 @@ class RiderCourse {
   virtual void startRockAttack() = 0;
   virtual void stopRockAttack() = 0;
   virtual void blackoutOn() = 0;
+};
+
+// The riders' view of a real course. Must outlive the riders that use it
+// (the race and the title keep it beside their course).
+class CourseLink : public RiderCourse {
+ public:
+  explicit CourseLink(CourseManager& course) : course_(course) {}
+  void exciteUp(int delta) override;
+  void changeScale(bool zooming) override;
+  float getCameraLimitY() const override;
+  engine::Group* getTopLayer() override;
+  void setDBAppearFlg(bool on) override;
+  void setDBTimer() override;
+  void startBirdAttack() override;
+  void stopBirdAttack() override;
+  void startRockAttack() override;
+  void stopRockAttack() override;
+  void blackoutOn() override;
+
+ private:
+  CourseManager& course_;
 };

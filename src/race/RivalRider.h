@@ -17,7 +17,7 @@ class RivalRider : public Rider {
   static constexpr int PROBE_COUNT = 21;
   static constexpr float JUMP_FORCE = -60;
 
-  RivalRider(CharaManager& manager, CharaType kind, RiderWorld& world, RiderCourse& course, float x, float y,
+  RivalRider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course, float x, float y,
              float minSpin, std::shared_ptr<PlayerRider> player, RiderListener listener);
   ~RivalRider() override;
 
