@@ -74,6 +74,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setAlpha(float a) { alpha_ = a; }
   bool isVisible() const { return visible_; }
   void setVisible(bool v) { visible_ = v; }
+  // Touches reach a visible, hit-testable object whatever its opacity (a
+  // blocker at opacity 0 still catches them); switch it off to let them pass.
   bool isHitTestable() const { return hitTestable_; }
   void setHitTestable(bool v) { hitTestable_ = v; }
   // Fill colour of shapes and text; a multiplicative tint on images.
@@ -93,11 +95,14 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   virtual float height() const { return 0; }
 
   Group* parent() const { return parent_; }
-  // Detach from the parent, destroy the physics body, mark removed.
+  // Detach from the parent, destroy the physics body, mark removed; a group
+  // does the same to its whole subtree and lets go of its children. The touch
+  // listener is dropped too, so a listener holding its own object cannot leak.
   void removeSelf();
   bool isRemoved() const { return removed_; }
 
-  // Coordinate conversion between this object's frame and the screen.
+  // Coordinate conversion between this object's frame and the screen. The
+  // frame's origin is the object's position (its anchor point).
   Vec2 localToContent(float lx, float ly) const;
   Vec2 contentToLocal(float sx, float sy) const;
   // Axis-aligned bounds on the logical screen.
@@ -147,7 +152,9 @@ class Group : public DisplayObject {
   Group();
   ~Group() override;
   bool isGroup() const override { return true; }
-  // Appends (on top) or inserts at index; a child of another group moves here.
+  // Appends (on top) or inserts at a 0-based index (clamped); a child of
+  // another group moves here, one already here moves to the new place.
+  // Inserting a removed object, the group itself or one of its ancestors is ignored.
   void insert(const DisplayPtr& child);
   void insert(int index, const DisplayPtr& child);
   // Detaches without destroying (removeSelf destroys).
@@ -247,6 +254,9 @@ class SpriteObject : public ImageObject {
   int frameW_, frameH_, frameCount_, frame_ = 1, columns_;
   float frameTimeMs_, elapsed_ = 0;
   bool playing_ = false;
+
+ public:
+  bool tracked_ = false;  // frame loop bookkeeping: in the sprite registry
 };
 
 // Root of everything drawn. Scenes, toasts and dialogs live in its children.
@@ -256,14 +266,21 @@ GroupPtr stagePtr();
 // the text field live here, above even the letterbox covers.
 Group& systemOverlay();
 
+// The physical screen (window) in logical coordinates: 0, 0, 640, 960 plus
+// the letterbox bands, if any. Offscreen and in tests it is the logical screen.
+Bounds screenBounds();
+constexpr float kContentWidth = 640, kContentHeight = 960;
+
 // Size of an image file in points; throws std::runtime_error when missing,
 // so a wrong name fails loudly.
 Vec2 imageSize(const std::string& file);
 // The folder holding images/, audios/ and fonts/ (beside the binary by default).
+// Image names are relative to its images/ folder ("images/" in front is accepted).
 void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();
 
-// Factories. `parent` may be null (then the object is detached).
+// Factories. `parent` may be null (then the object is detached). Positions
+// are those of the anchor point (the centre by default).
 GroupPtr newGroup(Group* parent);
 std::shared_ptr<ImageObject> newImage(Group* parent, const std::string& file);
 std::shared_ptr<ImageObject> newImage(Group* parent, const std::string& file, float x, float y);

@@ -27,8 +27,11 @@ void dispatchSystem(SystemEventType t);
 // Touches in logical coordinates, hit-tested top-down over visible,
 // hit-testable objects with a touch listener. An object with focus gets
 // every later phase of that touch.
+// The overlay (systemOverlay) is searched before the stage. A touch's focus
+// ends with its Ended or Cancelled phase.
 void dispatchTouch(TouchPhase phase, float x, float y, int id = 0);
-void setFocus(DisplayObject* obj, int touchId = 0);
+// touchId -1: the touch being dispatched right now (else touch 0).
+void setFocus(DisplayObject* obj, int touchId = -1);  // null releases it
 // Listener called for every touch before hit-testing (true stops it);
 // overlays such as native alerts use it.
 void setTouchInterceptor(std::function<bool(const TouchEvent&)> fn);
@@ -37,5 +40,8 @@ void setTouchInterceptor(std::function<bool(const TouchEvent&)> fn);
 using TextInputListener = std::function<void(const std::string& text, bool editing)>;
 void setTextInputListener(TextInputListener l);
 void dispatchTextInput(const std::string& text, bool editing);
+
+// Drops every listener, focus and touch in progress (tests, shutdown).
+void resetInput();
 
 }  // namespace engine

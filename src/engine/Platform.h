@@ -22,6 +22,7 @@ void hideStatusBar();  // nothing to hide on desktop
 void requestExit(int code = 0);
 bool exitRequested();
 int exitCode();
+void clearExitRequest();  // tests
 
 // ---- Files ----
 void setDocumentsDir(const std::string& dir);

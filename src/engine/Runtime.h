@@ -30,16 +30,39 @@ struct Options {
   bool debugNotifications = false;
 };
 
-// Parses argv; on a bad option prints a message and returns nullopt.
+// One line of an --input script. Frames count from 0: the events of frame F
+// run at the start of the frame in which frameCount() == F.
+struct ScriptEvent {
+  enum class Kind { Tap, Down, Move, Up, Key, Suspend, Resume, Clock, Screenshot, Quit };
+  int64_t frame = 0;
+  Kind kind = Kind::Quit;
+  float x = 0, y = 0;        // tap, down, move, up
+  std::string arg;           // key name (back, volumeup, volumedown) or screenshot path
+  double seconds = 0;        // clock +SECONDS
+  int line = 0;              // line in the script, from 1
+};
+// Parses a whole script; blank lines and lines starting with "#" are skipped.
+// On the first bad line returns nullopt and an error naming that line.
+std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, const std::string& fileName,
+                                                         std::string* error);
+
+// Parses argv (and reads and checks the --input script). On a bad option or
+// script returns nullopt with a message in *error; the runner exits with 2.
 std::optional<Options> parseOptions(int argc, char** argv, std::string* error);
 const Options& options();
 
-// Opens the window (or the offscreen renderer), fonts, audio.
+// The frame rate the display runs at: exactly "30" in the file gives 30;
+// anything else, or no file, gives 60.
+int frameRateFromFile(const std::string& path);
+
+// Opens the window (or the offscreen renderer), fonts, audio. Reads fps.txt
+// from the documents folder first and fixes the frame rate.
 bool init(const Options& opt);
 void shutdown();
 
-// One whole frame in the fixed order: input events, due timers, per-frame
-// listeners, physics step and body sync, tweens, render, deferred scene change.
+// One whole frame in the fixed order: input events, audio events, due timers,
+// per-frame listeners, physics step and body sync, tweens, sprites, post-frame
+// hooks, render, deferred scene change; then logic time moves one frame on.
 void runFrame();
 // Runs frames until quit, --frames or exit; returns the exit code.
 int run();
@@ -47,8 +70,21 @@ void requestQuit(int code = 0);
 
 // Logic-only frame for tests: no input polling and no drawing.
 void runLogicFrame();
-// Sets up the engine for unit tests without a window (fps given).
-void initForTests(int fps = 60);
+
+// Sets up the engine for unit tests without a window: the given frame rate,
+// time at 0, random seed 1, a FakeClock at 2026-01-05 12:00:00 local (a
+// Monday), desktop platform, an empty stage with its scene layer, fonts ready
+// for measuring, and fresh documents and temp folders of this process's own
+// (removed again by resetForTests). Assets come from assetRoot when given;
+// tests are built with PEDALRUSH_BUILD_DIR, which is then the default; else
+// the PEDALRUSH_ASSET_ROOT environment variable, else the binary's folder.
+#ifdef PEDALRUSH_BUILD_DIR
+#define PEDALRUSH_DEFAULT_TEST_ASSETS PEDALRUSH_BUILD_DIR
+#else
+#define PEDALRUSH_DEFAULT_TEST_ASSETS ""
+#endif
+void initForTests(int fps = 60, const std::string& assetRoot = PEDALRUSH_DEFAULT_TEST_ASSETS);
+// Tears down the scene, the stage, every timer, tween and listener.
 void resetForTests();
 
 // Saves the current frame as a PNG (renders it if needed).
@@ -58,6 +94,8 @@ bool captureScreen(const std::string& fileName);
 
 // Report: subsystems add their sections, written with --report at exit.
 void setReportSection(const std::string& key, std::function<nlohmann::json()> fn);
+// The report as it would be written now.
+nlohmann::json buildReport();
 
 // Hooks that run after the logic of each frame (autopilot, soak checks).
 using FrameHook = std::function<void()>;

@@ -56,7 +56,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
   bool cancelled_ = false, paused_ = false;
 };
 
-// Starts a platform timer on logic time.
+// Starts a platform timer on logic time. A timer fires at most once a frame,
+// in the first frame whose logic time has reached its due time; timers due in
+// the same frame fire in the order they were started.
 TimerPtr startTimer(double delayMs, TimerListener fn, int iterations = 1);
 
 enum class Easing { Linear, OutExpo, OutElastic, OutBounce, OutCubic, InOutQuad, ContinuousLoop };
@@ -87,9 +89,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
  private:
   void begin();
+  friend void advanceTweens();
+  friend TweenPtr startTween(DisplayPtr target, TweenParams p);
   DisplayPtr target_;
   TweenParams p_;
   double elapsed_ = 0;
+  int64_t startFrame_ = -1;  // the frame loop leaves a tween alone in the frame it was made
   bool started_ = false, done_ = false, cancelled_ = false, paused_ = false;
   struct Channel { int prop; float from, to; };
   Channel ch_[6];
@@ -98,6 +103,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
 TweenPtr startTween(DisplayPtr target, TweenParams p);
 
+// A tween whose target has been removed stops where it is and counts as
+// done; its onComplete does not run (the owner it would call back may be gone).
+
 // Easing curve value at t in [0, 1] (ContinuousLoop goes 0 -> 1 -> 0).
 float ease(Easing e, float t);
 
@@ -105,9 +113,10 @@ float ease(Easing e, float t);
 void advanceTimers();          // fires due timers at the current logic time
 void dispatchFrameListeners();
 void advanceTweens();
-void advanceSprites();
+void advanceSprites();         // playing SpriteObjects, on logic time
+void trackSprite(const std::shared_ptr<SpriteObject>& s);  // newSprite and play() call it
 void advanceClock();           // adds one frame of logic time
-void resetTime();              // drops every timer, tween and listener (tests)
+void resetTime();              // drops every timer, tween, sprite and listener, clock to 0 (tests)
 size_t liveTimers();
 size_t liveTweens();
 size_t liveFrameListeners();

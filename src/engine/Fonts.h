@@ -1,0 +1,22 @@
+#pragma once
+// The one bundled font behind every font name, opened per pixel size.
+// Measuring needs only TTF_Init, so it works without a window.
+#include <string>
+#include <vector>
+
+#include "engine/Display.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::fonts {
+
+// Null when the font file cannot be opened (measurement then estimates).
+TTF_Font* get(float size);
+// Block size of a text split at "\n".
+Vec2 measure(const std::string& text, float size);
+// Splits at "\n", empty lines kept.
+std::vector<std::string> lines(const std::string& text);
+// Closes every open font (asset root change, shutdown).
+void closeAll();
+
+}  // namespace engine::fonts

@@ -1,0 +1,196 @@
+// Command-line options and the --input script format.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+namespace detail {
+// Parsed script of the last successful parseOptions (read by the frame loop).
+std::vector<ScriptEvent>& scriptEvents() {
+  static std::vector<ScriptEvent> v;
+  return v;
+}
+}  // namespace detail
+
+namespace {
+
+bool parseInt(const std::string& s, int64_t& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string t; in >> t;) w.push_back(t);
+  return w;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, const std::string& fileName,
+                                                         std::string* error) {
+  std::vector<ScriptEvent> out;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<ScriptEvent>> {
+    if (error) *error = fileName + ":" + std::to_string(n) + ": " + why + ": \"" + line + "\"";
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    ScriptEvent ev;
+    ev.line = n;
+    if (!parseInt(w[0], ev.frame) || ev.frame < 0) return fail("frame must be a whole number from 0");
+    if (w.size() < 2) return fail("missing event");
+    const std::string& kind = w[1];
+    auto expectArgs = [&](size_t k) { return w.size() == 2 + k; };
+    if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
+      double x, y;
+      if (!expectArgs(2) || !parseNumber(w[2], x) || !parseNumber(w[3], y)) return fail(kind + " needs X Y");
+      ev.kind = kind == "tap" ? ScriptEvent::Kind::Tap
+                : kind == "down" ? ScriptEvent::Kind::Down
+                : kind == "move" ? ScriptEvent::Kind::Move
+                                 : ScriptEvent::Kind::Up;
+      ev.x = static_cast<float>(x);
+      ev.y = static_cast<float>(y);
+    } else if (kind == "key") {
+      if (!expectArgs(1) || (w[2] != "back" && w[2] != "volumeup" && w[2] != "volumedown"))
+        return fail("key needs back, volumeup or volumedown");
+      ev.kind = ScriptEvent::Kind::Key;
+      ev.arg = w[2];
+    } else if (kind == "suspend" || kind == "resume" || kind == "quit") {
+      if (!expectArgs(0)) return fail(kind + " takes no arguments");
+      ev.kind = kind == "suspend" ? ScriptEvent::Kind::Suspend
+                : kind == "resume" ? ScriptEvent::Kind::Resume
+                                   : ScriptEvent::Kind::Quit;
+    } else if (kind == "clock") {
+      double s;
+      if (!expectArgs(1) || w[2].size() < 2 || w[2][0] != '+' || !parseNumber(w[2].substr(1), s) || s < 0)
+        return fail("clock needs +SECONDS");
+      ev.kind = ScriptEvent::Kind::Clock;
+      ev.seconds = s;
+    } else if (kind == "screenshot") {
+      if (!expectArgs(1)) return fail("screenshot needs one PATH");
+      ev.kind = ScriptEvent::Kind::Screenshot;
+      ev.arg = w[2];
+    } else {
+      return fail("unknown event \"" + kind + "\"");
+    }
+    out.push_back(std::move(ev));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  return out;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
+  Options o;
+  auto fail = [&](const std::string& why) -> std::optional<Options> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--draw") {
+      o.draw = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--debug-physics") {
+      o.debugPhysics = true;
+    } else if (a == "--debug-notifications") {
+      o.debugNotifications = true;
+    } else if (a == "--data-dir" || a == "--temp-dir" || a == "--input" || a == "--screenshot" || a == "--scene" ||
+               a == "--report" || a == "--course-preview" || a == "--platform" || a == "--clock") {
+      if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--temp-dir") o.tempDir = v;
+      else if (a == "--input") o.inputFile = v;
+      else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--scene") o.scene = v;
+      else if (a == "--report") o.report = v;
+      else if (a == "--course-preview") o.coursePreview = v;
+      else if (a == "--platform") {
+        if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");
+        o.platform = v;
+      } else {
+        if (!parseLocalTime(v)) return fail("--clock needs a local time like 2026-12-20T05:59:00, got \"" + v + "\"");
+        o.clock = v;
+      }
+    } else if (a == "--frames") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames needs a whole number from 0");
+      o.frames = n;
+    } else if (a == "--seed") {
+      uint64_t n;
+      if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number from 0");
+      o.seed = n;
+    } else if (a == "--distance") {
+      double d;
+      if (!value(v) || !parseNumber(v, d) || d <= 0) return fail("--distance needs a positive number of metres");
+      o.distance = d;
+    } else {
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
+
+  detail::scriptEvents().clear();
+  if (!o.inputFile.empty()) {
+    auto text = readFile(o.inputFile);
+    if (!text) return fail("cannot read input script " + o.inputFile);
+    std::string err;
+    auto events = parseInputScript(*text, o.inputFile, &err);
+    if (!events) return fail(err);
+    detail::scriptEvents() = std::move(*events);
+  }
+  return o;
+}
+
+int frameRateFromFile(const std::string& path) {
+  auto text = readFile(path);
+  return text && *text == "30" ? 30 : 60;
+}
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Affine.h"
+#include "engine/Fonts.h"
+#include "engine/Physics.h"
+
+namespace engine::render {
+namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_Renderer* gRenderer = nullptr;
+SDL_Surface* gSurface = nullptr;  // the offscreen screen
+bool gHeadless = false;
+
+struct ImageTex {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+};
+std::unordered_map<std::string, ImageTex> gImages;
+
+struct TextTex {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  int64_t lastUsed = 0;
+};
+std::unordered_map<std::string, TextTex> gTexts;
+int64_t gDrawCount = 0;
+// Texts not drawn for this many frames give their texture back (scores change every frame).
+constexpr int64_t kTextKeepFrames = 90;
+
+// Scratch buffers reused every frame.
+std::vector<SDL_Vertex> gVerts;
+std::vector<int> gIdx;
+std::vector<Vec2> gOuter, gInner;
+std::string gKey;
+
+constexpr float kPi = 3.14159265358979f;
+
+SDL_Color toColor(const Color& c, float alpha) {
+  auto u8 = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {u8(c.r), u8(c.g), u8(c.b), u8(c.a * alpha)};
+}
+
+void flush(SDL_Texture* tex) {
+  if (gVerts.empty()) return;
+  SDL_RenderGeometry(gRenderer, tex, gVerts.data(), static_cast<int>(gVerts.size()), gIdx.data(),
+                     static_cast<int>(gIdx.size()));
+  gVerts.clear();
+  gIdx.clear();
+}
+
+void pushVertex(const Affine& m, float x, float y, SDL_Color c, float u = 0, float v = 0) {
+  const Vec2 p = m.apply(x, y);
+  gVerts.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
+}
+
+void quad(const Affine& m, const Bounds& r, SDL_Color c, SDL_Texture* tex, float u0, float v0, float u1, float v1) {
+  const int base = static_cast<int>(gVerts.size());
+  pushVertex(m, r.xMin, r.yMin, c, u0, v0);
+  pushVertex(m, r.xMax, r.yMin, c, u1, v0);
+  pushVertex(m, r.xMax, r.yMax, c, u1, v1);
+  pushVertex(m, r.xMin, r.yMax, c, u0, v1);
+  for (int i : {0, 1, 2, 0, 2, 3}) gIdx.push_back(base + i);
+  flush(tex);
+}
+
+// Scale of m along its axes, for picking how finely to cut curves.
+float scaleOf(const Affine& m) {
+  return std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
+}
+
+int arcSegments(float radiusOnScreen, int minSeg, int maxSeg) {
+  return std::clamp(static_cast<int>(radiusOnScreen / 2.0f), minSeg, maxSeg);
+}
+
+// Outline of a rounded rectangle, clockwise, `segs` + 1 points per corner.
+void roundedContour(const Bounds& r, float radius, int segs, std::vector<Vec2>& out) {
+  out.clear();
+  radius = std::clamp(radius, 0.0f, std::min(r.width(), r.height()) / 2);
+  const Vec2 centres[4] = {{r.xMin + radius, r.yMin + radius},
+                           {r.xMax - radius, r.yMin + radius},
+                           {r.xMax - radius, r.yMax - radius},
+                           {r.xMin + radius, r.yMax - radius}};
+  for (int k = 0; k < 4; ++k) {
+    const float start = kPi * (1.0f + 0.5f * static_cast<float>(k));
+    for (int i = 0; i <= segs; ++i) {
+      const float a = start + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(segs);
+      out.push_back({centres[k].x + std::cos(a) * radius, centres[k].y + std::sin(a) * radius});
+    }
+  }
+}
+
+void circleContour(float cx, float cy, float radius, int n, std::vector<Vec2>& out) {
+  out.clear();
+  radius = std::max(0.0f, radius);
+  for (int i = 0; i < n; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    out.push_back({cx + std::cos(a) * radius, cy + std::sin(a) * radius});
+  }
+}
+
+void fillConvex(const Affine& m, const std::vector<Vec2>& pts, SDL_Color c) {
+  if (pts.size() < 3 || c.a == 0) return;
+  for (const auto& p : pts) pushVertex(m, p.x, p.y, c);
+  for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) {
+    gIdx.push_back(0);
+    gIdx.push_back(i);
+    gIdx.push_back(i + 1);
+  }
+  flush(nullptr);
+}
+
+void fillRing(const Affine& m, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, SDL_Color c) {
+  const int n = static_cast<int>(std::min(outer.size(), inner.size()));
+  if (n < 3 || c.a == 0) return;
+  for (int i = 0; i < n; ++i) {
+    pushVertex(m, outer[static_cast<size_t>(i)].x, outer[static_cast<size_t>(i)].y, c);
+    pushVertex(m, inner[static_cast<size_t>(i)].x, inner[static_cast<size_t>(i)].y, c);
+  }
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    const int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * j, i1 = 2 * j + 1;
+    for (int v : {o0, o1, i1, o0, i1, i0}) gIdx.push_back(v);
+  }
+  flush(nullptr);
+}
+
+Bounds grown(const Bounds& r, float by) { return {r.xMin - by, r.yMin - by, r.xMax + by, r.yMax + by}; }
+
+const ImageTex& imageTexture(const std::string& file) {
+  auto it = gImages.find(file);
+  if (it != gImages.end()) return it->second;
+  ImageTex t;
+  const std::string path = imagePath(file);
+  t.tex = IMG_LoadTexture(gRenderer, path.c_str());
+  if (t.tex) {
+    SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+  } else {
+    std::fprintf(stderr, "pedalrush: cannot load image %s: %s\n", path.c_str(), IMG_GetError());
+  }
+  return gImages.emplace(file, t).first->second;
+}
+
+const TextTex* textTexture(const TextObject& t) {
+  const int px = std::clamp(static_cast<int>(std::lround(t.fontSize())), 1, 512);
+  gKey.assign(t.text());
+  gKey += '\x1f';
+  gKey += std::to_string(px);
+  gKey += static_cast<char>('0' + static_cast<int>(t.align()));
+  auto it = gTexts.find(gKey);
+  if (it != gTexts.end()) {
+    it->second.lastUsed = gDrawCount;
+    return it->second.tex ? &it->second : nullptr;
+  }
+  TextTex tt;
+  tt.lastUsed = gDrawCount;
+  TTF_Font* f = fonts::get(t.fontSize());
+  const Vec2 size = fonts::measure(t.text(), t.fontSize());
+  const int w = static_cast<int>(std::ceil(size.x)), h = static_cast<int>(std::ceil(size.y));
+  if (f && w > 0 && h > 0) {
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (block) {
+      SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+      const int skip = TTF_FontLineSkip(f);
+      int y = 0;
+      for (const auto& line : fonts::lines(t.text())) {
+        if (!line.empty()) {
+          SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+          if (s) {
+            // Lines never overlap: copy them as they are, alpha included.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            const int x = t.align() == Align::Left ? 0 : t.align() == Align::Right ? w - s->w : (w - s->w) / 2;
+            SDL_Rect dst{x, y, s->w, s->h};
+            SDL_BlitSurface(s, nullptr, block, &dst);
+            SDL_FreeSurface(s);
+          }
+        }
+        y += skip;
+      }
+      tt.tex = SDL_CreateTextureFromSurface(gRenderer, block);
+      if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+      tt.w = w;
+      tt.h = h;
+      SDL_FreeSurface(block);
+    }
+  }
+  auto& slot = gTexts.emplace(gKey, tt).first->second;
+  return slot.tex ? &slot : nullptr;
+}
+
+void sweepTexts() {
+  for (auto it = gTexts.begin(); it != gTexts.end();) {
+    if (gDrawCount - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = gTexts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void drawShape(const DisplayObject& o, const Affine& m, float alpha, const std::vector<Vec2>& outline,
+               const Bounds& strokeOuterSrc, float radius, bool circle) {
+  fillConvex(m, outline, toColor(o.fill(), alpha));
+  const float sw = o.strokeWidth();
+  if (sw <= 0 || o.strokeColor().a <= 0) return;
+  const int n = static_cast<int>(outline.size());
+  const float s = scaleOf(m);
+  if (circle) {
+    const float cx = (strokeOuterSrc.xMin + strokeOuterSrc.xMax) / 2, cy = (strokeOuterSrc.yMin + strokeOuterSrc.yMax) / 2;
+    circleContour(cx, cy, radius + sw / 2, n, gOuter);
+    circleContour(cx, cy, radius - sw / 2, n, gInner);
+  } else {
+    const int segs = n / 4 - 1;
+    roundedContour(grown(strokeOuterSrc, sw / 2), radius + sw / 2, segs, gOuter);
+    roundedContour(grown(strokeOuterSrc, -sw / 2), std::max(0.0f, radius - sw / 2), segs, gInner);
+  }
+  (void)s;
+  fillRing(m, gOuter, gInner, toColor(o.strokeColor(), alpha));
+}
+
+std::vector<Vec2> gShape;
+
+void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha) {
+  if (!o.isVisible()) return;
+  const float alpha = parentAlpha * o.alpha();
+  if (alpha <= 0) return;
+  const Affine m = parent * Affine::local(o);
+  if (o.isGroup()) {
+    for (const auto& c : static_cast<const Group&>(o).children()) drawObject(*c, m, alpha);
+    return;
+  }
+  const Bounds r = contentRect(o);
+  if (auto* img = dynamic_cast<const ImageObject*>(&o)) {
+    const ImageTex& t = imageTexture(img->file());
+    if (!t.tex || t.w == 0 || t.h == 0) return;
+    const bool sub = img->srcW > 0 && img->srcH > 0;
+    const float u0 = sub ? static_cast<float>(img->srcX) / static_cast<float>(t.w) : 0;
+    const float v0 = sub ? static_cast<float>(img->srcY) / static_cast<float>(t.h) : 0;
+    const float u1 = sub ? static_cast<float>(img->srcX + img->srcW) / static_cast<float>(t.w) : 1;
+    const float v1 = sub ? static_cast<float>(img->srcY + img->srcH) / static_cast<float>(t.h) : 1;
+    quad(m, r, toColor(o.fill(), alpha), t.tex, u0, v0, u1, v1);
+  } else if (auto* rect = dynamic_cast<const RectObject*>(&o)) {
+    const float radius = rect->cornerRadius();
+    const int segs = radius > 0 ? arcSegments(radius * scaleOf(m), 3, 16) : 1;
+    roundedContour(r, radius, segs, gShape);
+    drawShape(o, m, alpha, gShape, r, std::min(radius, std::min(r.width(), r.height()) / 2), false);
+  } else if (auto* circ = dynamic_cast<const CircleObject*>(&o)) {
+    const int n = arcSegments(circ->radius() * scaleOf(m) * 4, 16, 96);
+    circleContour((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2, circ->radius(), n, gShape);
+    drawShape(o, m, alpha, gShape, r, circ->radius(), true);
+  } else if (auto* text = dynamic_cast<const TextObject*>(&o)) {
+    if (text->text().empty()) return;
+    const TextTex* t = textTexture(*text);
+    if (!t) return;
+    const Bounds tr{r.xMin, r.yMin, r.xMin + static_cast<float>(t->w), r.yMin + static_cast<float>(t->h)};
+    quad(m, tr, toColor(o.fill(), alpha), t->tex, 0, 0, 1, 1);
+  }
+}
+
+// The physics outlines are in the frame of the group holding the bodies.
+const DisplayObject* findBodyOwner(const DisplayObject& o, const physics::World* w) {
+  if (o.body() && o.body()->world() == w) return &o;
+  if (o.isGroup())
+    for (const auto& c : static_cast<const Group&>(o).children())
+      if (auto* f = findBodyOwner(*c, w)) return f;
+  return nullptr;
+}
+
+void drawPhysicsOutlines() {
+  for (const physics::World* w : physics::worlds()) {
+    const auto lines = w->debugLines();
+    if (lines.empty()) continue;
+    Affine m;
+    if (const DisplayObject* owner = findBodyOwner(stage(), w); owner && owner->parent())
+      m = worldTransform(*owner->parent());
+    for (const auto& l : lines) {
+      const SDL_Color c = toColor(l.color, 1);
+      SDL_SetRenderDrawColor(gRenderer, c.r, c.g, c.b, c.a);
+      const Vec2 a = m.apply(l.a.x, l.a.y), b = m.apply(l.b.x, l.b.y);
+      SDL_RenderDrawLineF(gRenderer, a.x, a.y, b.x, b.y);
+    }
+  }
+}
+
+void drawAll() {
+  SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(gRenderer);
+  drawObject(stage(), Affine{}, 1);
+  if (physics::debugDraw()) drawPhysicsOutlines();
+  drawObject(systemOverlay(), Affine{}, 1);
+  ++gDrawCount;
+  if (gDrawCount % 30 == 0) sweepTexts();
+}
+
+void destroyTextures() {
+  for (auto& [k, t] : gImages)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  gImages.clear();
+  for (auto& [k, t] : gTexts)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  gTexts.clear();
+}
+
+}  // namespace
+
+bool init(bool headless) {
+  gHeadless = headless;
+  if (headless) {
+    gSurface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kContentWidth), static_cast<int>(kContentHeight), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!gSurface) return false;
+    gRenderer = SDL_CreateSoftwareRenderer(gSurface);
+    if (!gRenderer) {
+      std::fprintf(stderr, "pedalrush: no software renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  gWindow = SDL_CreateWindow("Pedal Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 720,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!gWindow) {
+    std::fprintf(stderr, "pedalrush: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!gRenderer) gRenderer = SDL_CreateRenderer(gWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!gRenderer) {
+    std::fprintf(stderr, "pedalrush: cannot create a renderer: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_RenderSetLogicalSize(gRenderer, static_cast<int>(kContentWidth), static_cast<int>(kContentHeight));
+  return true;
+}
+
+void shutdown() {
+  destroyTextures();
+  if (gRenderer) SDL_DestroyRenderer(gRenderer);
+  gRenderer = nullptr;
+  if (gWindow) SDL_DestroyWindow(gWindow);
+  gWindow = nullptr;
+  if (gSurface) SDL_FreeSurface(gSurface);
+  gSurface = nullptr;
+}
+
+bool isOpen() { return gRenderer != nullptr; }
+bool isHeadless() { return gHeadless; }
+
+void drawFrame() {
+  if (gRenderer) drawAll();
+}
+
+void present() {
+  if (gRenderer && gWindow) SDL_RenderPresent(gRenderer);
+}
+
+bool savePng(const std::string& path) {
+  if (!gRenderer) return false;
+  if (gSurface) {
+    drawAll();
+    return IMG_SavePNG(gSurface, path.c_str()) == 0;
+  }
+  // A window: draw once more into a logical-size target and read that back.
+  const int w = static_cast<int>(kContentWidth), h = static_cast<int>(kContentHeight);
+  SDL_Texture* target = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return false;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = false;
+  if (shot && SDL_SetRenderTarget(gRenderer, target) == 0) {
+    drawAll();
+    ok = SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(gRenderer, nullptr);
+    ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
+  }
+  if (shot) SDL_FreeSurface(shot);
+  SDL_DestroyTexture(target);
+  return ok;
+}
+
+Vec2 windowToLogical(float x, float y) {
+  if (!gWindow) return {x, y};
+  float lx = x, ly = y;
+  SDL_RenderWindowToLogical(gRenderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
+  return {lx, ly};
+}
+
+Vec2 normalizedToLogical(float nx, float ny) {
+  if (!gWindow) return {nx * kContentWidth, ny * kContentHeight};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(gWindow, &w, &h);
+  return windowToLogical(nx * static_cast<float>(w), ny * static_cast<float>(h));
+}
+
+size_t cachedTextures() { return gImages.size() + gTexts.size(); }
+
+}  // namespace engine::render
+
+namespace engine {
+
+Bounds screenBounds() {
+  using namespace render;
+  Bounds full{0, 0, kContentWidth, kContentHeight};
+  if (!gWindow || !gRenderer) return full;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return full;
+  const float scale = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  const float w = static_cast<float>(ow) / scale, h = static_cast<float>(oh) / scale;
+  return {(kContentWidth - w) / 2, (kContentHeight - h) / 2, (kContentWidth + w) / 2, (kContentHeight + h) / 2};
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Drawing the display list with SDL2: a window letterboxing the 640 x 960
+// logical screen, or an offscreen software surface of that size.
+#include <string>
+
+#include "engine/Display.h"
+
+namespace engine::render {
+
+bool init(bool headless);
+void shutdown();
+bool isOpen();
+bool isHeadless();
+
+// Draws the stage, the system overlay and (when on) the physics outlines.
+void drawFrame();
+// Shows the drawn frame in the window (nothing offscreen).
+void present();
+// Draws the current state at 640 x 960 and writes it as a PNG.
+bool savePng(const std::string& path);
+
+// A window point (or a normalised touch point, 0..1) in logical coordinates.
+Vec2 windowToLogical(float x, float y);
+Vec2 normalizedToLogical(float nx, float ny);
+
+// Cached textures (images by name, texts by content and size).
+size_t cachedTextures();
+
+}  // namespace engine::render
