@@ -1,0 +1,225 @@
+// Sound on SDL2_mixer. The mixer calls back on its own thread; finished
+// channels are queued under a mutex and handed to the game in pumpEvents.
+#include "engine/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "engine/Display.h"
+
+namespace engine::audio {
+
+struct Sound {
+  Mix_Chunk* chunk = nullptr;
+  std::string path;
+  ~Sound();
+};
+
+namespace {
+constexpr int CHANNELS = 16;
+constexpr int MAX_CHANNELS = 64;
+
+bool g_initialized = false;
+bool g_ownsSubsystem = false;
+int g_reserved = 0;
+int g_reserveWanted = 0;  // asked for before the device was open
+float g_master = 1.0f;
+int g_frequency = MIX_DEFAULT_FREQUENCY;
+Uint16 g_format = MIX_DEFAULT_FORMAT;
+int g_outChannels = 2;
+std::vector<Sound*> g_sounds;  // every live sound, freed at shutdown
+ChannelFinished g_listener;
+
+// Plays on a channel that come from playEvent report no finish.
+std::atomic<bool> g_eventPlay[MAX_CHANNELS];
+
+std::mutex g_queueMutex;
+std::vector<int> g_finished;
+
+void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
+  if (channel >= 0 && channel < MAX_CHANNELS && g_eventPlay[channel].load()) return;
+  std::lock_guard<std::mutex> lock(g_queueMutex);
+  g_finished.push_back(channel);
+}
+
+bool validChannel(int channel) { return g_initialized && channel >= 0 && channel < channelCount(); }
+
+bool openDevice(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // later opens may use a real device again
+  if (!up) return false;
+  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+std::string resolve(const std::string& relativePath) {
+  if (!relativePath.empty() && relativePath[0] == '/') return relativePath;
+  const std::string& root = assetRoot();
+  if (root.empty()) return relativePath;
+  return root.back() == '/' ? root + relativePath : root + "/" + relativePath;
+}
+}  // namespace
+
+Sound::~Sound() {
+  g_sounds.erase(std::remove(g_sounds.begin(), g_sounds.end(), this), g_sounds.end());
+  if (chunk && g_initialized) Mix_FreeChunk(chunk);  // halts channels still playing it
+}
+
+bool init(bool headless) {
+  if (g_initialized) return true;
+  bool ok = headless ? openDevice("dummy") : openDevice(nullptr);
+  if (!ok && !headless) {
+    std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
+    ok = openDevice("dummy");
+  }
+  if (!ok) {
+    std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());
+    return false;
+  }
+  g_ownsSubsystem = true;
+  Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
+  Mix_AllocateChannels(CHANNELS);
+  for (auto& f : g_eventPlay) f = false;
+  Mix_ChannelFinished(onChannelFinished);
+  g_initialized = true;
+  g_reserved = 0;
+  if (g_reserveWanted > 0) reserveChannels(g_reserveWanted);
+  setMasterVolume(g_master);
+  return true;
+}
+
+void shutdown() {
+  if (!g_initialized) return;
+  Mix_ChannelFinished(nullptr);
+  Mix_HaltChannel(-1);
+  for (Sound* s : g_sounds) {
+    if (s->chunk) Mix_FreeChunk(s->chunk);
+    s->chunk = nullptr;  // sounds still held elsewhere become silent
+  }
+  Mix_CloseAudio();
+  if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_ownsSubsystem = false;
+  g_initialized = false;
+  g_reserved = 0;
+  std::lock_guard<std::mutex> lock(g_queueMutex);
+  g_finished.clear();
+}
+
+bool isInitialized() { return g_initialized; }
+
+SoundPtr loadSound(const std::string& relativePath) {
+  if (!g_initialized) {
+    std::fprintf(stderr, "audio: not loading %s, sound is off\n", relativePath.c_str());
+    return nullptr;
+  }
+  std::string path = resolve(relativePath);
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) {
+    std::fprintf(stderr, "audio: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+    return nullptr;
+  }
+  auto s = std::make_shared<Sound>();
+  s->chunk = chunk;
+  s->path = relativePath;
+  g_sounds.push_back(s.get());
+  return s;
+}
+
+double durationMs(const SoundPtr& s) {
+  if (!s || !s->chunk || !g_initialized) return 0;
+  int bytesPerSample = SDL_AUDIO_BITSIZE(g_format) / 8;
+  double frameBytes = static_cast<double>(bytesPerSample) * g_outChannels;
+  if (frameBytes <= 0 || g_frequency <= 0) return 0;
+  return static_cast<double>(s->chunk->alen) / frameBytes / g_frequency * 1000.0;
+}
+
+int channelCount() { return g_initialized ? Mix_AllocateChannels(-1) : 0; }
+
+void reserveChannels(int n) {
+  g_reserveWanted = n;
+  if (!g_initialized) return;
+  n = std::clamp(n, 0, channelCount() - 1);  // keep at least one free channel
+  g_reserved = Mix_ReserveChannels(n);
+}
+
+int play(const SoundPtr& s, int channel, int loops) {
+  if (!g_initialized || !s || !s->chunk) return -1;
+  if (channel >= channelCount()) return -1;
+  if (channel >= 0) g_eventPlay[channel] = false;
+  int got = Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
+  if (got >= 0 && got < MAX_CHANNELS) g_eventPlay[got] = false;
+  return got;
+}
+
+void pause(int channel) {
+  if (validChannel(channel)) Mix_Pause(channel);
+}
+
+void resume(int channel) {
+  if (validChannel(channel)) Mix_Resume(channel);
+}
+
+void stop(int channel) {
+  if (validChannel(channel)) Mix_HaltChannel(channel);
+}
+
+void setVolume(int channel, float v) {
+  if (validChannel(channel)) Mix_Volume(channel, static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+float volume(int channel) {
+  if (!validChannel(channel)) return 0;
+  return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
+bool isPlaying(int channel) { return validChannel(channel) && Mix_Playing(channel) != 0; }
+
+bool isPaused(int channel) { return validChannel(channel) && Mix_Playing(channel) && Mix_Paused(channel) != 0; }
+
+void setMasterVolume(float v) {
+  g_master = std::clamp(v, 0.0f, 1.0f);
+  if (g_initialized) Mix_MasterVolume(static_cast<int>(g_master * MIX_MAX_VOLUME + 0.5f));
+}
+
+float masterVolume() { return g_master; }
+
+void playEvent(const SoundPtr& s) {
+  if (!g_initialized || !s || !s->chunk) return;
+  // Pick the free channel ourselves so it is marked before it can finish.
+  int count = std::min(channelCount(), MAX_CHANNELS);
+  for (int ch = g_reserved; ch < count; ++ch) {
+    if (Mix_Playing(ch)) continue;
+    g_eventPlay[ch] = true;
+    if (Mix_PlayChannel(ch, s->chunk, 0) < 0) g_eventPlay[ch] = false;
+    return;
+  }
+}
+
+void setChannelFinishedListener(ChannelFinished fn) { g_listener = std::move(fn); }
+
+void pumpEvents() {
+  std::vector<int> done;
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (g_finished.empty()) return;
+    done.swap(g_finished);
+  }
+  for (int channel : done) {
+    if (!g_listener) continue;
+    ChannelFinished fn = g_listener;  // the listener may replace itself
+    fn(channel);
+  }
+}
+
+}  // namespace engine::audio
