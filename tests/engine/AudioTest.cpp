@@ -1,0 +1,190 @@
+// The mixer layer on the dummy driver: loading, channel bookkeeping over
+// real (short) time, and finished events reaching the game thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/Audio.h"
+
+namespace audio = engine::audio;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A mono 16-bit sine tone of the given length.
+void writeWav(const std::string& path, int ms) {
+  const uint32_t rate = 22050;
+  const uint32_t samples = rate * static_cast<uint32_t>(ms) / 1000;
+  const uint32_t dataBytes = samples * 2;
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  f.write("RIFF", 4); u32(36 + dataBytes); f.write("WAVE", 4);
+  f.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+  f.write("data", 4); u32(dataBytes);
+  for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 50) * 400 - 10000)));
+}
+
+// Polls until pred holds or the time runs out.
+bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return pred();
+}
+
+struct AudioFixture : ::testing::Test {
+  std::string dir;
+  std::string tone;  // 100 ms
+  void SetUp() override {
+    dir = (std::filesystem::temp_directory_path() / ("prtest_audio_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir);
+    tone = dir + "/tone.wav";
+    writeWav(tone, 100);
+    ASSERT_TRUE(audio::init(true));
+  }
+  void TearDown() override {
+    audio::setChannelFinishedListener(nullptr);
+    audio::shutdown();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(AudioFixture, LoadsWholeSoundsAndRefusesMissingOnes) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(audio::durationMs(s), 100, 2);
+  EXPECT_EQ(audio::loadSound(dir + "/missing.wav"), nullptr);
+  EXPECT_EQ(audio::play(nullptr, -1, 0), -1);
+  EXPECT_GE(audio::channelCount(), 8);
+}
+
+TEST_F(AudioFixture, ALoopingSoundSurvivesPauseAndResumeAndEndsOnlyWhenStopped) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  std::vector<int> finished;
+  audio::setChannelFinishedListener([&](int ch) { finished.push_back(ch); });
+  int ch = audio::play(s, -1, -1);
+  ASSERT_GE(ch, 0);
+  std::this_thread::sleep_for(250ms);  // past two lengths of the sound
+  audio::pumpEvents();
+  EXPECT_TRUE(audio::isPlaying(ch));
+  EXPECT_FALSE(audio::isPaused(ch));
+
+  audio::pause(ch);
+  EXPECT_TRUE(audio::isPaused(ch));
+  EXPECT_TRUE(audio::isPlaying(ch));  // paused still counts as playing
+  std::this_thread::sleep_for(150ms);
+  audio::resume(ch);
+  EXPECT_FALSE(audio::isPaused(ch));
+  std::this_thread::sleep_for(150ms);
+  audio::pumpEvents();
+  EXPECT_TRUE(audio::isPlaying(ch));
+  EXPECT_TRUE(finished.empty());
+
+  audio::stop(ch);
+  EXPECT_FALSE(audio::isPlaying(ch));
+  audio::pumpEvents();
+  EXPECT_EQ(finished, std::vector<int>{ch});
+}
+
+TEST_F(AudioFixture, AFinishedChannelIsReportedOnTheGameThreadOnlyWhenPumped) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  std::vector<int> finished;
+  std::thread::id calledOn;
+  audio::setChannelFinishedListener([&](int c) {
+    finished.push_back(c);
+    calledOn = std::this_thread::get_id();
+  });
+  int ch = audio::play(s, -1, 0);
+  ASSERT_GE(ch, 0);
+  ASSERT_TRUE(waitFor([&] { return !audio::isPlaying(ch); }, 2000ms));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(finished.empty()) << "delivered before the frame loop pumped";
+  audio::pumpEvents();
+  EXPECT_EQ(finished, std::vector<int>{ch});
+  EXPECT_EQ(calledOn, std::this_thread::get_id());
+  audio::pumpEvents();
+  EXPECT_EQ(finished.size(), 1u);  // delivered once
+}
+
+TEST_F(AudioFixture, ReservedChannelsStayOffTheFreePoolAndEventSoundsAreUntracked) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  audio::reserveChannels(2);
+  std::vector<int> finished;
+  audio::setChannelFinishedListener([&](int c) { finished.push_back(c); });
+  std::vector<int> used;
+  for (int i = 0; i < 4; ++i) {
+    int ch = audio::play(s, -1, -1);
+    ASSERT_GE(ch, 2);
+    used.push_back(ch);
+  }
+  // A music slot plays on its own reserved channel when asked by number.
+  EXPECT_EQ(audio::play(s, 1, -1), 1);
+  audio::playEvent(s);
+  audio::playEvent(s);
+  std::this_thread::sleep_for(300ms);
+  audio::pumpEvents();
+  EXPECT_TRUE(finished.empty()) << "event sounds report nothing";
+  for (int ch : used) audio::stop(ch);
+  audio::stop(1);
+  audio::pumpEvents();
+  EXPECT_EQ(finished.size(), 5u);
+}
+
+TEST_F(AudioFixture, VolumesAreKeptPerChannelAndForTheMaster) {
+  audio::setVolume(3, 0.5f);
+  EXPECT_NEAR(audio::volume(3), 0.5f, 0.01f);
+  audio::setVolume(3, 2.0f);
+  EXPECT_FLOAT_EQ(audio::volume(3), 1.0f);
+  audio::setMasterVolume(0.3f);
+  EXPECT_FLOAT_EQ(audio::masterVolume(), 0.3f);
+  audio::setMasterVolume(1.0f);
+  // Bad channels are ignored.
+  audio::setVolume(-1, 0.2f);
+  audio::pause(-1);
+  audio::stop(999);
+  EXPECT_FALSE(audio::isPlaying(999));
+}
+
+TEST(AudioClosed, EveryCallIsASafeNoOpWithoutADevice) {
+  audio::shutdown();
+  ASSERT_FALSE(audio::isInitialized());
+  EXPECT_EQ(audio::loadSound("audios/title.mp3"), nullptr);
+  EXPECT_EQ(audio::play(nullptr, 0, -1), -1);
+  EXPECT_EQ(audio::channelCount(), 0);
+  audio::pause(0);
+  audio::resume(0);
+  audio::stop(0);
+  audio::reserveChannels(2);
+  EXPECT_FALSE(audio::isPlaying(0));
+  audio::pumpEvents();
+}
+
+TEST(AudioClosed, SoundsHeldPastShutdownAreHarmless) {
+  std::string path = (std::filesystem::temp_directory_path() / "prtest_audio_held.wav").string();
+  writeWav(path, 50);
+  ASSERT_TRUE(audio::init(true));
+  auto s = audio::loadSound(path);
+  ASSERT_NE(s, nullptr);
+  ASSERT_GE(audio::play(s, -1, -1), 0);
+  audio::shutdown();
+  EXPECT_EQ(audio::play(s, -1, 0), -1);
+  s.reset();
+  std::filesystem::remove(path);
+}

@@ -1,0 +1,559 @@
+// The physics layer driven directly: units, filters against real contacts,
+// deferred changes during a step, joints and lifetimes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/PhysicsConst.h"
+#include "engine/Display.h"
+#include "engine/Physics.h"
+
+using namespace engine;
+using namespace engine::physics;
+
+namespace {
+
+constexpr float BALL_R = 10;
+
+BodyDef ballDef(Filter f = PhysicsConst::NORMAL_FILTER, BodyType t = BodyType::Dynamic) {
+  BodyDef d;
+  d.type = t;
+  d.shapes.push_back(ShapeDef::circle(BALL_R).withMaterial(0.5f, 1, 0).withFilter(f));
+  return d;
+}
+
+BodyDef plankDef(float w, float h, BodyType t = BodyType::Static) {
+  BodyDef d;
+  d.type = t;
+  d.shapes.push_back(ShapeDef::box(w, h).withMaterial(1, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));
+  return d;
+}
+
+struct WorldFixture : ::testing::Test {
+  std::unique_ptr<World> world = std::make_unique<World>();
+  long bodiesBefore = liveBodies();
+  void SetUp() override {
+    world->setGravity(0, 50);
+    world->start();
+  }
+  void steps(int n, int fps = 30) {
+    for (int i = 0; i < n; ++i) world->step(1.0f / static_cast<float>(fps));
+  }
+};
+
+}  // namespace
+
+// ---- Units and the body-to-display sync ----
+
+TEST_F(WorldFixture, VelocityAndSpinAreInPointsAndDegreesPerSecond) {
+  world->setGravity(0, 0);
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  Body* b = world->addBody(*ball, ballDef());
+  b->setLinearVelocity(300, -60);
+  b->setAngularVelocity(90);
+  EXPECT_NEAR(b->linearVelocity().x, 300, 0.01);
+  EXPECT_NEAR(b->linearVelocity().y, -60, 0.01);
+  EXPECT_NEAR(b->angularVelocity(), 90, 0.01);
+  steps(30);  // one second
+  EXPECT_NEAR(ball->x(), 300, 0.5);
+  EXPECT_NEAR(ball->y(), -60, 0.5);
+  EXPECT_NEAR(ball->rotation(), 90, 0.5);
+}
+
+TEST_F(WorldFixture, GravityIsInMetresPerSecondSquaredAndPullsDown) {
+  EXPECT_FLOAT_EQ(world->gravity().y, 50);
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  world->addBody(*ball, ballDef());
+  steps(30);
+  // Half of 50 m/s^2 over one second is 25 m, 750 points; the solver's
+  // semi-implicit integration lands a little beyond.
+  EXPECT_NEAR(ball->y(), 750, 30);
+  EXPECT_GT(ball->y(), 0);
+}
+
+TEST_F(WorldFixture, SetXMovesTheBody) {
+  world->setGravity(0, 0);
+  auto ball = newCircle(nullptr, 10, 20, BALL_R);
+  world->addBody(*ball, ballDef());
+  ball->setX(100);
+  ball->setY(-40);
+  steps(2);
+  // Without the move the sync would put the object back where the body was.
+  EXPECT_FLOAT_EQ(ball->x(), 100);
+  EXPECT_FLOAT_EQ(ball->y(), -40);
+
+  // A static plank moved by hand stops a ball where it now is.
+  world->setGravity(0, 50);
+  auto plank = newRect(nullptr, 0, 0, 200, 10);
+  world->addBody(*plank, plankDef(200, 10));
+  plank->setPosition(100, 200);
+  steps(60);
+  EXPECT_NEAR(ball->y(), 200 - 5 - BALL_R, 2);
+}
+
+TEST_F(WorldFixture, ABodyStartsAtItsObjectsPositionAndTurn) {
+  world->setGravity(0, 0);
+  auto plank = newRect(nullptr, 50, 60, 100, 10);
+  plank->setRotation(90);
+  world->addBody(*plank, plankDef(100, 10, BodyType::Dynamic));
+  auto lines = world->debugLines();
+  ASSERT_EQ(lines.size(), 4u);
+  float yMin = 1e9f, yMax = -1e9f, xMin = 1e9f, xMax = -1e9f;
+  for (const auto& l : lines) {
+    for (const Vec2& p : {l.a, l.b}) {
+      xMin = std::min(xMin, p.x); xMax = std::max(xMax, p.x);
+      yMin = std::min(yMin, p.y); yMax = std::max(yMax, p.y);
+    }
+  }
+  // Turned a quarter: 10 wide and 100 tall around (50, 60).
+  EXPECT_NEAR(xMin, 45, 0.01); EXPECT_NEAR(xMax, 55, 0.01);
+  EXPECT_NEAR(yMin, 10, 0.01); EXPECT_NEAR(yMax, 110, 0.01);
+}
+
+TEST_F(WorldFixture, APausedWorldDoesNotStep) {
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  world->addBody(*ball, ballDef());
+  world->pause();
+  steps(10);
+  EXPECT_FLOAT_EQ(ball->y(), 0);
+  world->start();
+  steps(10);
+  EXPECT_GT(ball->y(), 0);
+}
+
+// A force for one step, times fps / 30, changes the velocity alike at both rates.
+TEST(PhysicsUnits, OneStepForceScaledByFrameRateActsAlikeAt30And60) {
+  auto jumpVelocity = [](int fps) {
+    World w;
+    w.setGravity(0, 0);
+    w.start();
+    auto ball = newCircle(nullptr, 0, 0, BALL_R);
+    Body* b = w.addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
+    float fpsC = static_cast<float>(fps) / 30.0f;
+    b->applyForce(0, -60 * fpsC, ball->x(), ball->y());
+    w.step(1.0f / static_cast<float>(fps));
+    float v = b->linearVelocity().y;
+    w.step(1.0f / static_cast<float>(fps));  // the force acts for one step only
+    EXPECT_FLOAT_EQ(b->linearVelocity().y, v);
+    return std::make_pair(v, b->mass());
+  };
+  auto [v30, m] = jumpVelocity(30);
+  auto [v60, m2] = jumpVelocity(60);
+  EXPECT_NEAR(v30, v60, 0.01);
+  // 60 N for 1/30 s on the ball: dv = 60 / m / 30 m/s.
+  EXPECT_NEAR(v30, -60.0f / m / 30.0f * POINTS_PER_METRE, 0.05);
+  EXPECT_NEAR(m, 0.5f * 3.14159265f * (BALL_R / 30) * (BALL_R / 30), 1e-4);
+}
+
+TEST(PhysicsUnits, APlayerJumpRisesAboutFortyPoints) {
+  float tops[2];
+  for (int fps : {30, 60}) {
+    World w;
+    w.setGravity(0, 50);
+    w.start();
+    auto ball = newCircle(nullptr, 0, 0, BALL_R);
+    Body* b = w.addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
+    b->applyForce(0, -60.0f * static_cast<float>(fps) / 30.0f, 0, 0);
+    float top = 0;
+    for (int i = 0; i < fps; ++i) {
+      w.step(1.0f / static_cast<float>(fps));
+      top = std::min(top, ball->y());
+    }
+    // 40 points is the continuous rise; the step's own gravity takes a little off.
+    EXPECT_LT(top, -30) << fps << " fps";
+    EXPECT_GT(top, -42) << fps << " fps";
+    tops[fps == 30 ? 0 : 1] = top;
+  }
+  EXPECT_NEAR(tops[0], tops[1], 4);
+}
+
+// ---- Collision filters against real contacts ----
+
+namespace {
+struct NamedFilter {
+  const char* name;
+  Filter filter;
+};
+const NamedFilter FILTERS[] = {
+    {"none", PhysicsConst::NONE_FILTER},       {"course", PhysicsConst::NORMAL_FILTER},
+    {"player", PhysicsConst::PLAYER_FILTER},   {"rival", PhysicsConst::ENEMY_FILTER},
+    {"probe", PhysicsConst::JUDGE_FILTER},     {"gem", PhysicsConst::SCORE_ITEM_FILTER},
+    {"fallgem", PhysicsConst::FALL_SCORE_FILTER},
+};
+// The pairs that touch; every other pair passes through.
+const std::set<std::pair<std::string, std::string>> TOUCHING = {
+    {"course", "course"}, {"course", "player"}, {"course", "rival"},  {"course", "probe"},
+    {"course", "fallgem"}, {"player", "rival"}, {"player", "gem"},    {"player", "fallgem"},
+    {"rival", "rival"},
+};
+bool touches(const std::string& a, const std::string& b) { return TOUCHING.count({a, b}) || TOUCHING.count({b, a}); }
+}  // namespace
+
+TEST(PhysicsFilters, EveryPairTouchesExactlyAsTheTableSays) {
+  for (size_t i = 0; i < std::size(FILTERS); ++i) {
+    for (size_t j = i; j < std::size(FILTERS); ++j) {
+      World w;
+      w.setGravity(0, 0);
+      w.start();
+      auto a = newCircle(nullptr, 0, 0, BALL_R);
+      auto b = newCircle(nullptr, 5, 0, BALL_R);  // overlapping
+      Body* ba = w.addBody(*a, ballDef(FILTERS[i].filter));
+      Body* bb = w.addBody(*b, ballDef(FILTERS[j].filter));
+      int beganA = 0, beganB = 0;
+      ba->onCollision = [&](const CollisionEvent& e) {
+        if (e.phase == ContactPhase::Began) { ++beganA; EXPECT_EQ(e.other, b.get()); }
+      };
+      bb->onCollision = [&](const CollisionEvent& e) {
+        if (e.phase == ContactPhase::Began) { ++beganB; EXPECT_EQ(e.other, a.get()); }
+      };
+      for (int k = 0; k < 3; ++k) w.step(1.0f / 30);
+      int expected = touches(FILTERS[i].name, FILTERS[j].name) ? 1 : 0;
+      EXPECT_EQ(beganA, expected) << FILTERS[i].name << " / " << FILTERS[j].name;
+      EXPECT_EQ(beganB, expected) << FILTERS[i].name << " / " << FILTERS[j].name;
+    }
+  }
+}
+
+TEST(PhysicsFilters, ASensorGemGivesBeganAndEndedOnly) {
+  World w;
+  w.setGravity(0, 0);
+  w.start();
+  auto gem = newCircle(nullptr, 0, 0, BALL_R);
+  BodyDef gd = ballDef(PhysicsConst::SCORE_ITEM_FILTER, BodyType::Static);
+  gd.shapes[0].asSensor();
+  Body* g = w.addBody(*gem, gd);
+  auto player = newCircle(nullptr, -40, 0, BALL_R);
+  Body* p = w.addBody(*player, ballDef(PhysicsConst::PLAYER_FILTER));
+  std::vector<ContactPhase> phases;
+  int pre = 0, post = 0;
+  g->onCollision = [&](const CollisionEvent& e) { phases.push_back(e.phase); };
+  g->onPreCollision = [&](const PreCollisionEvent&) { ++pre; };
+  g->onPostCollision = [&](const PostCollisionEvent&) { ++post; };
+  p->setLinearVelocity(300, 0);
+  for (int k = 0; k < 30; ++k) w.step(1.0f / 30);
+  EXPECT_EQ(phases, (std::vector<ContactPhase>{ContactPhase::Began, ContactPhase::Ended}));
+  EXPECT_EQ(pre, 0);
+  EXPECT_EQ(post, 0);
+  EXPECT_GT(player->x(), 40);  // passed through
+  EXPECT_TRUE(g->isSensor());
+}
+
+// ---- Contact events ----
+
+TEST_F(WorldFixture, LandingGivesBeganWithThePointAndAPostContactImpulse) {
+  auto plank = newRect(nullptr, 0, 100, 200, 10);
+  world->addBody(*plank, plankDef(200, 10));
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  Body* b = world->addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
+  std::vector<CollisionEvent> began;
+  float maxForce = 0;
+  b->onCollision = [&](const CollisionEvent& e) { if (e.phase == ContactPhase::Began) began.push_back(e); };
+  b->onPostCollision = [&](const PostCollisionEvent& e) {
+    EXPECT_EQ(e.other, plank.get());
+    EXPECT_EQ(e.otherPtr.get(), plank.get());
+    maxForce = std::max(maxForce, e.force);
+  };
+  steps(30);
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0].self, ball.get());
+  EXPECT_NEAR(began[0].y, 95, 3);  // top face of the plank
+  EXPECT_NEAR(began[0].x, 0, 3);
+  // Falling about 80 points under 50 m/s^2 meets the plank at ~9 m/s: an
+  // impulse of about m * v, well above the riders' landing threshold of 1.
+  EXPECT_GT(maxForce, 1.0f);
+  EXPECT_LT(maxForce, 3.0f);
+  EXPECT_NEAR(ball->y(), 100 - 5 - BALL_R, 1);
+}
+
+TEST_F(WorldFixture, PreContactDisableLetsABallPassThroughAPlank) {
+  for (bool disable : {false, true}) {
+    auto plank = newRect(nullptr, 0, 100, 200, 10);
+    Body* pb = world->addBody(*plank, plankDef(200, 10));
+    auto ball = newCircle(nullptr, 0, 0, BALL_R);
+    world->addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
+    int calls = 0;
+    pb->onPreCollision = [&](const PreCollisionEvent& e) {
+      ++calls;
+      EXPECT_EQ(e.other, ball.get());
+      if (calls == 1) {
+        EXPECT_LT(e.normalY, -0.9f);  // from the plank up towards the ball
+      }
+      if (disable) e.contact->disable();
+    };
+    steps(30);
+    EXPECT_GT(calls, 0);
+    if (disable)
+      EXPECT_GT(ball->y(), 150) << "fell through";
+    else
+      EXPECT_NEAR(ball->y(), 85, 1) << "rests on the plank";
+    plank->removeSelf();
+    ball->removeSelf();
+  }
+}
+
+TEST_F(WorldFixture, ABodyRemovedInsideAPreContactGoesAfterTheStep) {
+  auto plank = newRect(nullptr, 0, 100, 200, 10);
+  Body* pb = world->addBody(*plank, plankDef(200, 10));
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  world->addBody(*ball, ballDef());
+  int calls = 0;
+  bool lockedInside = false;
+  pb->onPreCollision = [&](const PreCollisionEvent& e) {
+    ++calls;
+    lockedInside = world->isLocked();
+    e.other->removeSelf();
+    // Anything else done to the world now is deferred, not lost.
+    plank->body()->setType(BodyType::Dynamic);
+  };
+  steps(30);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(lockedInside);
+  EXPECT_EQ(ball->body(), nullptr);
+  EXPECT_TRUE(ball->isRemoved());
+  EXPECT_EQ(world->bodyCount(), 1u);
+  EXPECT_EQ(liveBodies(), bodiesBefore + 1);
+  EXPECT_EQ(plank->body()->type(), BodyType::Dynamic);
+  EXPECT_GT(plank->y(), 100);  // now falls
+}
+
+TEST_F(WorldFixture, ABodyRemovedByTheOtherSidesListenerHearsNothingMore) {
+  world->setGravity(0, 0);
+  auto a = newCircle(nullptr, 0, 0, BALL_R);
+  auto b = newCircle(nullptr, 5, 0, BALL_R);
+  Body* ba = world->addBody(*a, ballDef());
+  Body* bb = world->addBody(*b, ballDef());
+  int heard = 0;
+  ba->onCollision = [&](const CollisionEvent& e) { ++heard; e.other->removeSelf(); };
+  bb->onCollision = [&](const CollisionEvent& e) { ++heard; e.other->removeSelf(); };
+  steps(3);
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(world->bodyCount(), 1u);
+  EXPECT_TRUE(a->isRemoved() != b->isRemoved());
+}
+
+TEST_F(WorldFixture, AListenerMayReplaceItselfAndAddBodies) {
+  auto plank = newRect(nullptr, 0, 100, 200, 10);
+  world->addBody(*plank, plankDef(200, 10));
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  Body* b = world->addBody(*ball, ballDef());
+  std::shared_ptr<CircleObject> spawned;
+  int calls = 0;
+  b->onCollision = [&](const CollisionEvent&) {
+    ++calls;
+    b->onCollision = nullptr;  // destroys this very function while it runs
+    spawned = newCircle(nullptr, 0, -100, BALL_R);
+    world->addBody(*spawned, ballDef());
+  };
+  steps(30);
+  EXPECT_EQ(calls, 1);
+  ASSERT_TRUE(spawned);
+  EXPECT_GT(spawned->y(), -100);  // simulated
+  EXPECT_EQ(world->bodyCount(), 3u);
+}
+
+TEST(PhysicsWorld, AListenerMayDestroyTheWorld) {
+  auto w = std::make_unique<World>();
+  w->setGravity(0, 0);
+  w->start();
+  auto a = newCircle(nullptr, 0, 0, BALL_R);
+  auto b = newCircle(nullptr, 5, 0, BALL_R);
+  long before = liveBodies();
+  w->addBody(*a, ballDef())->onCollision = [&](const CollisionEvent&) { w.reset(); };
+  w->addBody(*b, ballDef())->onCollision = [&](const CollisionEvent&) { w.reset(); };
+  World* raw = w.get();
+  raw->step(1.0f / 30);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(liveBodies(), before);
+  EXPECT_FALSE(a->body()->isValid());
+}
+
+// ---- Type, sensor and shape changes ----
+
+TEST_F(WorldFixture, SensorAndTypeChangesTakeEffect) {
+  auto plank = newRect(nullptr, 0, 100, 200, 10);
+  world->addBody(*plank, plankDef(200, 10));
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  Body* b = world->addBody(*ball, ballDef());
+  steps(30);
+  ASSERT_NEAR(ball->y(), 85, 1);
+  b->setSensor(true);  // the crash: falls through everything
+  steps(15);
+  EXPECT_GT(ball->y(), 110);
+
+  auto trap = newRect(nullptr, 300, 0, 20, 30);
+  Body* t = world->addBody(*trap, plankDef(20, 30));
+  EXPECT_EQ(t->type(), BodyType::Static);
+  steps(5);
+  EXPECT_FLOAT_EQ(trap->y(), 0);
+  t->setType(BodyType::Dynamic);
+  steps(10);
+  EXPECT_GT(trap->y(), 10);
+}
+
+TEST_F(WorldFixture, ReplacingABodyKeepsListenersAndMotion) {
+  world->setGravity(0, 0);
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  Body* b = world->addBody(*ball, ballDef());
+  int heard = 0;
+  b->onCollision = [&](const CollisionEvent&) { ++heard; };
+  b->setLinearVelocity(120, 0);
+  BodyDef bigger = ballDef();
+  bigger.shapes[0].radius = 30;
+  Body* nb = world->replaceBody(*ball, bigger);
+  EXPECT_EQ(ball->body(), nb);
+  EXPECT_EQ(world->bodyCount(), 1u);
+  EXPECT_NEAR(nb->linearVelocity().x, 120, 0.01);
+  EXPECT_GT(nb->mass(), 8 * 0.5f * 3.14f * (BALL_R / 30) * (BALL_R / 30));
+  auto wall = newRect(nullptr, 25, 0, 10, 200);  // the old radius would not reach it
+  world->addBody(*wall, plankDef(10, 200));
+  steps(1);
+  EXPECT_EQ(heard, 1);
+}
+
+TEST_F(WorldFixture, ShapesAreCheckedAndFittedBoxesFollowTheObject) {
+  auto o = newRect(nullptr, 0, 0, 10, 10);
+  EXPECT_THROW(world->addBody(*o, [] { BodyDef d; d.shapes.push_back(ShapeDef::polygon({{0, 0}, {1, 1}})); return d; }()),
+               std::invalid_argument);
+  EXPECT_THROW(world->addBody(*o, [] { BodyDef d; d.shapes.push_back(ShapeDef::polygon({{0, 0}, {10, 10}, {20, 20}})); return d; }()),
+               std::invalid_argument);
+  EXPECT_EQ(o->body(), nullptr);
+
+  auto img = newRect(nullptr, 100, 100, 200, 40);
+  img->setScale(0.5f);
+  img->setAnchor(0, 0);
+  BodyDef d;
+  d.type = BodyType::Static;  // no shapes: fitted to the drawn object
+  world->addBody(*img, d);
+  auto lines = world->debugLines();
+  float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
+  for (const auto& l : lines) {
+    xMin = std::min(xMin, l.a.x); xMax = std::max(xMax, l.a.x);
+    yMin = std::min(yMin, l.a.y); yMax = std::max(yMax, l.a.y);
+  }
+  EXPECT_NEAR(xMin, 100, 0.01); EXPECT_NEAR(xMax, 200, 0.01);
+  EXPECT_NEAR(yMin, 100, 0.01); EXPECT_NEAR(yMax, 120, 0.01);
+
+  auto tri = newRect(nullptr, 0, 300, 10, 10);
+  BodyDef td;
+  td.type = BodyType::Static;
+  td.shapes.push_back(ShapeDef::polygon({{-50, 0}, {50, 0}, {0, -40}}));
+  world->addBody(*tri, td);
+  EXPECT_EQ(world->debugLines().size(), lines.size() + 3);
+}
+
+// ---- Joints ----
+
+namespace {
+struct Bridge {
+  std::shared_ptr<RectObject> left, right, plank;
+  JointPtr j1, j2;
+  Bridge(World& w) {
+    left = newRect(nullptr, -100, 0, 20, 20);
+    right = newRect(nullptr, 100, 0, 20, 20);
+    plank = newRect(nullptr, 0, 0, 180, 10);
+    w.addBody(*left, plankDef(20, 20));
+    w.addBody(*right, plankDef(20, 20));
+    w.addBody(*plank, plankDef(180, 10, BodyType::Dynamic));
+    j1 = w.newPivotJoint(*plank, *left, -90, 0);
+    j2 = w.newPivotJoint(*plank, *right, 90, 0);
+  }
+};
+}  // namespace
+
+TEST_F(WorldFixture, APlankHeldByJointsFallsWhenTheyAreRemoved) {
+  Bridge br(*world);
+  ASSERT_TRUE(br.j1->isValid());
+  ASSERT_TRUE(br.j2->isValid());
+  EXPECT_EQ(world->jointCount(), 2u);
+  steps(30);
+  EXPECT_NEAR(br.plank->y(), 0, 1);
+  br.j1->removeSelf();
+  br.j2->removeSelf();
+  br.j2->removeSelf();  // twice is harmless
+  EXPECT_FALSE(br.j1->isValid());
+  EXPECT_EQ(world->jointCount(), 0u);
+  steps(15);
+  EXPECT_GT(br.plank->y(), 50);
+}
+
+TEST_F(WorldFixture, AJointRemovedDuringAStepGoesWhenTheStepEnds) {
+  Bridge br(*world);
+  auto ball = newCircle(nullptr, 0, -50, BALL_R);
+  world->addBody(*ball, ballDef());
+  bool validInside = false;
+  br.plank->body()->onPreCollision = [&](const PreCollisionEvent&) {
+    if (!br.j1->isValid()) return;
+    br.j1->removeSelf();
+    br.j2->removeSelf();
+    validInside = br.j1->isValid();
+  };
+  steps(30);
+  EXPECT_TRUE(validInside);
+  EXPECT_FALSE(br.j1->isValid());
+  EXPECT_FALSE(br.j2->isValid());
+  EXPECT_GT(br.plank->y(), 50);
+}
+
+TEST_F(WorldFixture, AJointGoesWithEitherBody) {
+  Bridge br(*world);
+  br.left->removeSelf();
+  EXPECT_FALSE(br.j1->isValid());
+  EXPECT_TRUE(br.j2->isValid());
+  br.plank->removeSelf();
+  EXPECT_FALSE(br.j2->isValid());
+  br.j2->removeSelf();  // a held, dead joint stays harmless
+  EXPECT_EQ(world->jointCount(), 0u);
+  // A joint needs two bodies of this world.
+  auto loose = newRect(nullptr, 0, 0, 5, 5);
+  EXPECT_FALSE(world->newPivotJoint(*loose, *br.right, 0, 0)->isValid());
+}
+
+// ---- Lifetimes ----
+
+TEST_F(WorldFixture, RemovingAnObjectRemovesItsBody) {
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  world->addBody(*ball, ballDef());
+  {
+    auto other = newCircle(nullptr, 50, 0, BALL_R);
+    world->addBody(*other, ballDef());
+    EXPECT_EQ(liveBodies(), bodiesBefore + 2);
+  }  // destroyed with its object
+  EXPECT_EQ(world->bodyCount(), 1u);
+  ball->removeSelf();
+  EXPECT_EQ(ball->body(), nullptr);
+  EXPECT_EQ(world->bodyCount(), 0u);
+  EXPECT_EQ(liveBodies(), bodiesBefore);
+  steps(2);
+}
+
+TEST(PhysicsWorld, ObjectsMayOutliveTheirWorld) {
+  long before = liveBodies();
+  auto ball = newCircle(nullptr, 0, 0, BALL_R);
+  auto plank = newRect(nullptr, 0, 0, 50, 10);
+  JointPtr joint;
+  {
+    World w;
+    w.start();
+    w.addBody(*ball, ballDef());
+    w.addBody(*plank, plankDef(50, 10, BodyType::Dynamic));
+    joint = w.newPivotJoint(*ball, *plank, 0, 0);
+    ASSERT_TRUE(joint->isValid());
+    EXPECT_EQ(worlds().back(), &w);
+    EXPECT_EQ(liveBodies(), before + 2);
+  }
+  EXPECT_EQ(liveBodies(), before);
+  EXPECT_FALSE(joint->isValid());
+  joint->removeSelf();
+  ASSERT_NE(ball->body(), nullptr);
+  EXPECT_FALSE(ball->body()->isValid());
+  ball->setX(30);  // no world to move: harmless
+  ball->body()->setLinearVelocity(1, 1);
+  EXPECT_FLOAT_EQ(ball->x(), 30);
+  ball->removeSelf();
+  plank.reset();
+  EXPECT_EQ(liveBodies(), before);
+}
