@@ -1,0 +1,152 @@
+#include "app/AppMain.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Loading.h"
+#include "app/SystemUtility.h"
+#include "support/UiFixture.h"
+#include "ui/Toast.h"
+
+namespace {
+
+class AppMainTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    AppMain::resetForTests();
+  }
+  void TearDown() override {
+    AppMain::resetForTests();
+    UiFixture::TearDown();
+  }
+  static bool key(engine::Key k, engine::KeyPhase phase = engine::KeyPhase::Down) {
+    engine::KeyEvent e;
+    e.key = k;
+    e.phase = phase;
+    return engine::dispatchKey(e);
+  }
+};
+
+TEST_F(AppMainTest, KeyRouting) {
+  AppMain::install();
+  int backs = 0;
+
+  // No handler: nothing happens, the key is still consumed.
+  EXPECT_TRUE(key(engine::Key::Back));
+  EXPECT_EQ(backs, 0);
+
+  SystemUtility::backKeyListener = [&] { ++backs; };
+  EXPECT_TRUE(key(engine::Key::Back));
+  EXPECT_EQ(backs, 1);
+  EXPECT_TRUE(key(engine::Key::Back, engine::KeyPhase::Up));
+  EXPECT_EQ(backs, 1);
+
+  struct Case { engine::Key key; engine::KeyPhase phase; bool consumed; };
+  const Case cases[] = {
+      {engine::Key::VolumeUp, engine::KeyPhase::Down, false},
+      {engine::Key::VolumeDown, engine::KeyPhase::Down, false},
+      {engine::Key::Space, engine::KeyPhase::Down, true},
+      {engine::Key::Space, engine::KeyPhase::Up, true},
+      {engine::Key::Enter, engine::KeyPhase::Down, true},
+      {engine::Key::Other, engine::KeyPhase::Up, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
+  EXPECT_EQ(backs, 1);
+}
+
+TEST_F(AppMainTest, BackHandlerMayReplaceItself) {
+  AppMain::install();
+  std::string trace;
+  SystemUtility::backKeyListener = [&] {
+    trace += 'a';
+    SystemUtility::backKeyListener = [&] { trace += 'b'; };
+  };
+  key(engine::Key::Back);
+  key(engine::Key::Back);
+  EXPECT_EQ(trace, "ab");
+}
+
+TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
+  AppMain::install();
+  EXPECT_EQ(SystemUtility::FPS_C, engine::fps() / 30);
+  engine::Group& stage = engine::stage();
+  const int scenes = stage.indexOf(&engine::SceneManager::sceneLayer());
+  const int toasts = stage.indexOf(Toast::layer());
+  const int dialogs = stage.indexOf(&AppMain::dialogLayer());
+  ASSERT_GE(scenes, 0);
+  EXPECT_GT(toasts, scenes);
+  EXPECT_GT(dialogs, toasts);
+  // The two letterbox covers are the topmost objects of the stage.
+  const int n = stage.numChildren();
+  ASSERT_GE(n, 2);
+  for (int i : {n - 2, n - 1}) {
+    auto* band = dynamic_cast<engine::RectObject*>(stage.child(i).get());
+    ASSERT_NE(band, nullptr);
+    EXPECT_FLOAT_EQ(band->fill().r, 0);
+    EXPECT_FLOAT_EQ(band->width(), 640);
+    EXPECT_GT(dialogs, 0);
+    EXPECT_LT(dialogs, i);
+  }
+  const engine::Bounds top = stage.child(n - 2)->contentBounds();
+  const engine::Bounds bottom = stage.child(n - 1)->contentBounds();
+  EXPECT_FLOAT_EQ(top.yMax, 0);
+  EXPECT_FLOAT_EQ(bottom.yMin, 960);
+  EXPECT_FLOAT_EQ(top.xMin, 0);
+  EXPECT_FLOAT_EQ(top.xMax, 640);
+
+  AppMain::start();
+  engine::dispatchSystem(engine::SystemEventType::Start);
+  EXPECT_EQ(stage.numChildren(), n);
+}
+
+TEST_F(AppMainTest, SuspendRemembersTheBackHandlerAndResumeCallsTheHookLast) {
+  AppMain::install();
+  int first = 0, second = 0, resumed = 0;
+  SystemUtility::backKeyListener = [&] { ++first; };
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  SystemUtility::backKeyListener = [&] { ++second; };
+  AppMain::restoreSavedBackKeyHandler();
+  key(engine::Key::Back);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  EXPECT_EQ(resumed, 0);
+  SystemUtility::resumeEventListener = [&] { ++resumed; };
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(AppMainTest, LoadingShowsItsTextAndStaysWithoutATitle) {
+  AppMain::install();
+  frames(3);
+  ASSERT_EQ(engine::SceneManager::currentName(), Loading::NAME);
+  EXPECT_TRUE(Loading::nextScene().empty());
+  engine::Group& view = engine::SceneManager::current()->view();
+  ASSERT_EQ(view.numChildren(), 2);
+  auto* white = dynamic_cast<engine::RectObject*>(view.child(0).get());
+  ASSERT_NE(white, nullptr);
+  EXPECT_FLOAT_EQ(white->fill().r, 1);
+  EXPECT_FLOAT_EQ(white->width(), 640);
+  EXPECT_FLOAT_EQ(white->height(), 960);
+  auto* label = dynamic_cast<engine::TextObject*>(view.child(1).get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Now loading...");
+  EXPECT_FLOAT_EQ(label->fill().r, 0);
+  EXPECT_FLOAT_EQ(label->fontSize(), 30);
+  EXPECT_FLOAT_EQ(label->x(), 320);
+  EXPECT_FLOAT_EQ(label->y(), 480);
+}
+
+TEST_F(AppMainTest, LoadingGoesOnToTheTitleOnceItExists) {
+  class Title : public engine::Scene {};
+  AppMain::registerScene("Title", [] { return std::make_unique<Title>(); });
+  AppMain::install();
+  frames(3);
+  EXPECT_EQ(engine::SceneManager::currentName(), "Title");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "ui/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppMain.h"
+#include "app/SystemUtility.h"
+#include "support/UiFixture.h"
+
+namespace {
+
+// The smallest real dialog: a message and an OK button that closes it.
+class OkDialog : public DialogBase {
+ public:
+  OkDialog(engine::Group& parent, DialogListener l, bool willClose) {
+    begin(parent, std::move(l));
+    addFrame(0.85f, 0.5f);
+    addMessage("Hello\nthere", -40);
+    ok = addActionButton("OK", 0, 100, [this](DrawUtility::Button&) {
+      ++okPresses;
+      close();
+    });
+    setBackButton(ok);
+    setReportsWillClose(willClose);
+    startOpening();
+  }
+  std::shared_ptr<DrawUtility::Button> ok;
+  int okPresses = 0;
+};
+
+class DialogTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    REQUIRE_IMAGES("dialog_back.png", "mydialog_button_black.png");
+    parent = engine::newGroup(&engine::stage());
+  }
+  void TearDown() override {
+    dialog.reset();
+    SystemUtility::backKeyListener = nullptr;
+    UiFixture::TearDown();
+  }
+  void open(bool willClose = false) {
+    dialog = std::make_unique<OkDialog>(*parent, [this](const DialogEvent& e) { events.push_back(e.name); },
+                                        willClose);
+  }
+  static void backKey() {
+    engine::KeyEvent e;
+    e.key = engine::Key::Back;
+    e.phase = engine::KeyPhase::Down;
+    AppMain::handleKey(e);
+  }
+  engine::GroupPtr parent;
+  std::unique_ptr<OkDialog> dialog;
+  std::vector<std::string> events;
+};
+
+TEST_F(DialogTest, OpensWithButtonsOffThenScalesInAndEnablesThem) {
+  open();
+  ASSERT_EQ(parent->numChildren(), 2);
+  EXPECT_EQ(parent->child(0).get(), dialog->blocker());
+  EXPECT_EQ(parent->child(1).get(), dialog->panel());
+  EXPECT_FLOAT_EQ(dialog->blocker()->alpha(), 0.58f);
+  EXPECT_FLOAT_EQ(dialog->panel()->x(), 320);
+  EXPECT_FLOAT_EQ(dialog->panel()->y(), 480);
+  EXPECT_FLOAT_EQ(dialog->panel()->xScale(), 0.8f);
+  EXPECT_FLOAT_EQ(dialog->panel()->alpha(), 0.5f);
+  EXPECT_FALSE(dialog->ok->isEnabled);
+  EXPECT_TRUE(dialog->isOpening());
+  runMs(250);
+  EXPECT_FALSE(dialog->ok->isEnabled);
+  runMs(300);
+  EXPECT_TRUE(dialog->isOpen());
+  EXPECT_TRUE(dialog->ok->isEnabled);
+  EXPECT_FLOAT_EQ(dialog->panel()->xScale(), 1);
+  EXPECT_FLOAT_EQ(dialog->panel()->alpha(), 1);
+}
+
+TEST_F(DialogTest, BackKeyIgnoredWhileOpeningActsOnceOpenIgnoredWhileClosing) {
+  open();
+  EXPECT_TRUE(static_cast<bool>(SystemUtility::backKeyListener));
+  backKey();
+  runMs(100);
+  backKey();
+  EXPECT_EQ(dialog->okPresses, 0);
+  EXPECT_TRUE(dialog->isOpening());
+  runMs(450);
+  ASSERT_TRUE(dialog->isOpen());
+  backKey();
+  EXPECT_EQ(dialog->okPresses, 1);
+  EXPECT_TRUE(dialog->isClosing());
+  EXPECT_FALSE(dialog->ok->isEnabled);
+  backKey();
+  runMs(200);
+  backKey();
+  EXPECT_EQ(dialog->okPresses, 1);
+  EXPECT_TRUE(events.empty());
+  runMs(350);
+  EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+  backKey();  // the hook still points at the gone dialog until the opener resets it
+  EXPECT_EQ(dialog->okPresses, 1);
+}
+
+TEST_F(DialogTest, ClosingDropsTheBlockerAtOnceAndRemovesEverythingBeforeClosed) {
+  int beneath = 0;
+  auto under = engine::newRect(parent.get(), 320, 480, 640, 960);
+  under->setTouchListener([&](const engine::TouchEvent&) {
+    ++beneath;
+    return true;
+  });
+  parent->toBack(under.get());
+  open(true);
+  runMs(550);
+  dialog->close();
+  EXPECT_EQ(events, (std::vector<std::string>{"willClose"}));
+  EXPECT_FLOAT_EQ(dialog->blocker()->alpha(), 0);
+  tap(50, 50);
+  EXPECT_EQ(beneath, 0);  // still blocking while it fades
+  dialog->close();        // a second close is ignored
+  runMs(250);
+  EXPECT_LT(dialog->panel()->xScale(), 1.0f);
+  EXPECT_EQ(events.size(), 1u);
+  runMs(300);
+  EXPECT_EQ(events, (std::vector<std::string>{"willClose", "closed"}));
+  EXPECT_TRUE(dialog->panel()->isRemoved());
+  EXPECT_TRUE(dialog->blocker()->isRemoved());
+  EXPECT_EQ(parent->numChildren(), 1);
+  EXPECT_EQ(dialog->runningTweens(), 0u);
+  tap(50, 50);
+  EXPECT_EQ(beneath, 1);
+}
+
+TEST_F(DialogTest, ListenerMayDestroyTheDialogOnClosed) {
+  dialog = std::make_unique<OkDialog>(*parent, [this](const DialogEvent& e) {
+    events.push_back(e.name);
+    if (e.name == "closed") dialog.reset();
+  }, false);
+  runMs(550);
+  tap(320, 580);  // the OK button
+  runMs(600);
+  EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(parent->numChildren(), 0);
+}
+
+TEST_F(DialogTest, DismissNowRemovesWithoutEvents) {
+  open();
+  runMs(100);
+  dialog->dismissNow();
+  EXPECT_EQ(parent->numChildren(), 0);
+  runMs(1000);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(dialog->ok->isEnabled);
+}
+
+}  // namespace
