@@ -62,6 +62,7 @@ class DialogBase {
   engine::Group* panel() const { return panel_.get(); }
   engine::RectObject* blocker() const { return blocker_.get(); }
   const std::vector<std::shared_ptr<DrawUtility::Button>>& buttons() const { return buttons_; }
+  size_t runningTweens() { return transitions_.transitions().size(); }
 
  protected:
   // Blocker into parent, then the panel group at the content centre above it.
