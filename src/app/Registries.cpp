@@ -111,7 +111,7 @@ void TimerManager::cancelAll() {
 
 const std::vector<engine::TimerPtr>& TimerManager::timers() {
   auto& list = state_->timers;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TimerPtr& t) { return t->isDone(); }),
+  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TimerPtr& t) { return t->isCancelled(); }),
              list.end());
   return list;
 }
@@ -196,7 +196,7 @@ void TransitionManager::cancelAll() {
 
 const std::vector<engine::TweenPtr>& TransitionManager::transitions() {
   auto& list = state_->transitions;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TweenPtr& t) { return t->isDone(); }),
+  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TweenPtr& t) { return t->isCancelled(); }),
              list.end());
   return list;
 }

@@ -54,7 +54,8 @@ class TimerManager {
   void pauseAll();
   void resumeAll();
   void cancelAll();
-  // Live handles only (a handle cancelled directly on the timer is swept out).
+  // Live handles; a finite timer stays listed through its last firing's
+  // listener. A handle cancelled directly on the timer is swept out.
   const std::vector<engine::TimerPtr>& timers();
 
  private:
@@ -97,7 +98,8 @@ class TransitionManager {
   void pauseAll();
   void resumeAll();
   void cancelAll();
-  const std::vector<engine::TweenPtr>& transitions();  // running handles only
+  // Running handles; one cancelled directly on the tween is swept out.
+  const std::vector<engine::TweenPtr>& transitions();
 
  private:
   struct State { std::vector<engine::TweenPtr> transitions; };

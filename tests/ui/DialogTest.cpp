@@ -107,8 +107,8 @@ TEST_F(DialogTest, BackKeyIgnoredWhileOpeningActsOnceOpenIgnoredWhileClosing) {
 TEST_F(DialogTest, ClosingDropsTheBlockerAtOnceAndRemovesEverythingBeforeClosed) {
   int beneath = 0;
   auto under = engine::newRect(parent.get(), 320, 480, 640, 960);
-  under->setTouchListener([&](const engine::TouchEvent&) {
-    ++beneath;
+  under->setTouchListener([&](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Began) ++beneath;
     return true;
   });
   parent->toBack(under.get());

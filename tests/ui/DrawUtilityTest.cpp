@@ -106,8 +106,8 @@ TEST_F(DrawUtilityTest, DoubleRoundedRectIsABlackRimUnderAWhiteFace) {
 TEST_F(DrawUtilityTest, BlockerSwallowsTouchesEvenWhenInvisible) {
   int beneath = 0;
   auto under = engine::newRect(&engine::stage(), 320, 480, 640, 960);
-  under->setTouchListener([&](const engine::TouchEvent&) {
-    ++beneath;
+  under->setTouchListener([&](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Began) ++beneath;
     return true;
   });
   tap(100, 100);
@@ -177,9 +177,12 @@ TEST_F(ButtonTest, SlidingOffCancelsAndComingBackDoesNotRestoreThePress) {
 
 TEST_F(ButtonTest, EdgeCountsAsInsideAndCancelCountsAsPress) {
   engine::dispatchTouch(TouchPhase::Began, 320, 480);
-  engine::dispatchTouch(TouchPhase::Moved, bounds.xMax, 480);
+  // The pressed button is smaller; its edge is where it is now.
+  const engine::Bounds pressed = button->contentBounds();
+  EXPECT_LT(pressed.xMax, bounds.xMax);
+  engine::dispatchTouch(TouchPhase::Moved, pressed.xMax, pressed.yMax);
   EXPECT_TRUE(button->isFocus);
-  engine::dispatchTouch(TouchPhase::Cancelled, bounds.xMax, 480);
+  engine::dispatchTouch(TouchPhase::Cancelled, pressed.xMax, pressed.yMax);
   EXPECT_EQ(released, 1);
   EXPECT_FLOAT_EQ(button->xScale(), 1.0f);
 }

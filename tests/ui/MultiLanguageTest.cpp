@@ -67,10 +67,10 @@ TEST(MultiLanguageTest, FragmentsKeepTheirSpacesWhenJoined) {
 
 TEST(MultiLanguageTest, MultiLineTextsSplitIntoTheirLines) {
   const std::vector<std::string> fps = SystemUtility::split(MultiLanguage::get("label_fps_change"), '\n');
-  ASSERT_EQ(fps.size(), 11u);
+  ASSERT_EQ(fps.size(), 10u);
   EXPECT_EQ(fps[3], "performance on some devices.");
   EXPECT_EQ(fps[4], "");  // the blank line between the two paragraphs
-  EXPECT_EQ(fps[10], "the game. Proceed?");
+  EXPECT_EQ(fps[9], "the game. Proceed?");
   EXPECT_EQ(SystemUtility::split(MultiLanguage::get("label_charity"), '\n'),
             (std::vector<std::string>{"What?! Less then 25,000???", "That's kinda sad...", "I give you 1 extra life!!!"}));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Scene.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
 
