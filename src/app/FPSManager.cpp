@@ -1,6 +1,8 @@
 #include "app/FPSManager.h"
 
 #include "app/SystemUtility.h"
+#include <string>
+
 #include "engine/Platform.h"
 
 namespace {
@@ -39,11 +41,6 @@ std::optional<int> getCurrentFPS() { return current; }
 void changeFPS() {
   if (!changeable) return;
   engine::writeFileAtomic(engine::documentsPath(FILE_NAME), current == 60 ? "30" : "60");
-}
-
-int rateForContent(const std::optional<std::string>& content) {
-  if (!content) return 60;
-  return parse(*content).value_or(60);
 }
 
 }  // namespace FPSManager

@@ -3,7 +3,6 @@
 // exactly "30" or "60", read once at launch (anything else means 60).
 // A change takes effect at the next launch.
 #include <optional>
-#include <string>
 
 namespace FPSManager {
 inline constexpr const char* FILE_NAME = "fps.txt";
@@ -15,6 +14,4 @@ bool canChangeFPS();
 std::optional<int> getCurrentFPS();
 // Writes the other rate ("30" when the current one is 60, else "60").
 void changeFPS();
-// The rate the display runs at for the given file content (nullopt: no file).
-int rateForContent(const std::optional<std::string>& content);
 }  // namespace FPSManager

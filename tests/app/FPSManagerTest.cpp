@@ -63,12 +63,14 @@ TEST_F(FPSManagerTest, FileContentGivesTheCurrentRateAndChangeWritesTheOther) {
   }
 }
 
-TEST_F(FPSManagerTest, LaunchRateForContent) {
-  EXPECT_EQ(FPSManager::rateForContent(std::nullopt), 60);
-  EXPECT_EQ(FPSManager::rateForContent(std::string("30")), 30);
-  EXPECT_EQ(FPSManager::rateForContent(std::string("60")), 60);
-  EXPECT_EQ(FPSManager::rateForContent(std::string("30\n")), 60);
-  EXPECT_EQ(FPSManager::rateForContent(std::string(" 30")), 60);
+// The launch reads the same file: a rate init reports is the rate the game
+// starts at, and anything unset starts at 60.
+TEST_F(FPSManagerTest, AgreesWithTheLaunchRead) {
+  for (const char* content : {"30", "60", "30\n", "", "x60"}) {
+    write(content);
+    FPSManager::init();
+    EXPECT_EQ(engine::frameRateFromFile(path()), FPSManager::getCurrentFPS().value_or(60)) << content;
+  }
 }
 
 TEST_F(FPSManagerTest, AndroidMayChange) {
