@@ -1,0 +1,97 @@
+#include "progress/LifeTimer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/GameConst.h"
+#include "app/Registries.h"
+#include "engine/Platform.h"
+#include "progress/SaveData.h"
+
+namespace LifeTimer {
+namespace {
+
+std::unique_ptr<TimerManager> g_timers;
+Listener g_listener;
+
+void notify(const Event& e) {
+  // Copy: the listener may replace itself.
+  if (auto l = g_listener) l(e);
+}
+
+}  // namespace
+
+void start() {
+  stop();
+  g_timers = std::make_unique<TimerManager>();
+  check();
+  g_timers->set(1000, [](const engine::TimerEvent&) { check(); }, 0);
+}
+
+void stop() { g_timers.reset(); }
+
+void check() {
+  using GameConst::GET_LIFE_TIME;
+  using GameConst::MAX_LIFE_NUM;
+  const int64_t pointTime = SaveData::getLifeTime();
+  if (pointTime == 0) return;
+  const int64_t now = engine::now();
+  const int lives = SaveData::getLife();
+  if (lives >= MAX_LIFE_NUM) {
+    // Full already (lives were raised elsewhere): the interval simply ends;
+    // refilling must never take lives away.
+    SaveData::setLifeTime(0);
+    SaveData::save();
+    notify({"addedLife", 0});
+    return;
+  }
+  if (now < pointTime) {
+    // The clock went back past the interval's start: restart the interval
+    // now instead of making the player wait out the jump.
+    SaveData::setLifeTime(now);
+    SaveData::save();
+    notify({"updatedTime", 0});
+    return;
+  }
+  const int64_t elapsed = now - pointTime;
+  if (elapsed < GET_LIFE_TIME) {
+    notify({"updatedTime", 0});
+    return;
+  }
+  int64_t n = elapsed / GET_LIFE_TIME;
+  if (lives + n >= MAX_LIFE_NUM) {
+    n = MAX_LIFE_NUM - lives;
+    SaveData::setLifeTime(0);
+  } else {
+    SaveData::setLifeTime(pointTime + GET_LIFE_TIME * n);
+  }
+  SaveData::setLife(lives + static_cast<int>(n));
+  SaveData::save();
+  notify({"addedLife", static_cast<int>(n)});
+}
+
+void useLife() {
+  const int lives = SaveData::getLife();
+  if (lives <= 0) return;
+  SaveData::setLife(lives - 1);
+  // The interval starts when a life is spent from a full set (and is
+  // mended here if a damaged save had lost it).
+  if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0)
+    SaveData::setLifeTime(engine::now());
+  SaveData::save();
+}
+
+bool isEnabled() { return SaveData::getLifeTime() > 0; }
+
+void setEventListener(Listener l) { g_listener = std::move(l); }
+
+std::string getString() {
+  const int64_t left = std::clamp<int64_t>(
+      GameConst::GET_LIFE_TIME - (engine::now() - SaveData::getLifeTime()), 0, GameConst::GET_LIFE_TIME);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "+1 %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60));
+  return buf;
+}
+
+}  // namespace LifeTimer

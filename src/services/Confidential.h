@@ -1,0 +1,11 @@
+#pragma once
+// The social networks' application credentials. They are settings, never
+// compiled in: each is read from the environment variable of the same name
+// prefixed with PEDALRUSH_ (empty when unset). Never log or show them.
+#include <string>
+
+namespace Confidential {
+const std::string& TWITTER_CONSUMER_KEY();
+const std::string& TWITTER_CONSUMER_SECRET();
+const std::string& FACEBOOK_APP_ID();
+}  // namespace Confidential

@@ -1,0 +1,183 @@
+#include "services/GameService.h"
+
+#include <array>
+#include <map>
+
+#include "app/GameConst.h"
+#include "app/SystemUtility.h"
+#include "services/NativeBridge.h"
+
+namespace GameService {
+namespace {
+
+std::shared_ptr<GameCenter> g_gameCenter;
+std::optional<bool> g_signedIn;  // iOS: the last Game Center answer
+
+// Store identifiers, as configured in each console for this game.
+const std::map<std::string, std::string>& androidIds() {
+  static const std::map<std::string, std::string> ids = {
+      {"score", "CgkIpr0s6NMUEAIQAQ"},
+      {"distance", "CgkIpr0s6NMUEAIQAg"},
+      {"lot", "CgkIpr0s6NMUEAIQAw"},
+      {"start_session_time", "CgkIpr0s6NMUEAIQBA"},
+      {"fq_play", "CgkIpr0s6NMUEAIQBQ"},
+      {"total_session", "CgkIpr0s6NMUEAIQBg"},
+      {"share", "CgkIpr0s6NMUEAIQBw"},
+      {"hiscore_100k", "CgkIpr0s6NMUEAIQCA"},
+      {"hiscore_500k", "CgkIpr0s6NMUEAIQCQ"},
+      {"hiscore_1m", "CgkIpr0s6NMUEAIQCg"},
+      {"hiscore_3m", "CgkIpr0s6NMUEAIQCw"},
+      {"hiscore_5m", "CgkIpr0s6NMUEAIQDA"},
+      {"long_ride_1km", "CgkIpr0s6NMUEAIQDQ"},
+      {"long_ride_3km", "CgkIpr0s6NMUEAIQDg"},
+      {"long_ride_5km", "CgkIpr0s6NMUEAIQDw"},
+      {"total_distance_10km", "CgkIpr0s6NMUEAIQEA"},
+      {"total_distance_30km", "CgkIpr0s6NMUEAIQEQ"},
+      {"ridiz_gem_100", "CgkIpr0s6NMUEAIQEg"},
+      {"ridiz_gem_300", "CgkIpr0s6NMUEAIQEw"},
+      {"ridiz_gem_500", "CgkIpr0s6NMUEAIQFA"},
+      {"login_bonus_30", "CgkIpr0s6NMUEAIQFQ"},
+      {"login_bonus_100", "CgkIpr0s6NMUEAIQFg"},
+  };
+  return ids;
+}
+
+std::string iosId(const std::string& key) { return "com.tobrel.pedalrush." + key; }
+
+bool isGameKey(const std::string& key) { return androidIds().count(key) > 0; }
+
+template <size_t N>
+void unlockReached(long long value, const std::array<std::pair<long long, const char*>, N>& steps) {
+  for (const auto& [threshold, key] : steps)
+    if (value >= threshold) unlockAchievement(key);
+}
+
+}  // namespace
+
+void setGameCenter(std::shared_ptr<GameCenter> gc) { g_gameCenter = std::move(gc); }
+
+std::string identifier(const std::string& key) {
+  if (!isGameKey(key)) return {};
+  if (SystemUtility::isIOS()) return iosId(key);
+  return androidIds().at(key);
+}
+
+void login(std::function<void(const std::string&)> callback) {
+  const auto report = [&](const char* what) {
+    if (callback) callback(what);
+  };
+  if (SystemUtility::isSimulator()) {
+    report("failed");
+    return;
+  }
+  if (SystemUtility::isAndroid()) {
+    auto* b = services::bridge();
+    if (!b) {
+      report("failed");
+      return;
+    }
+    // The outcome is asked from the bridge later.
+    b->signInGooglePlay();
+    report("succeeded");
+    return;
+  }
+  if (SystemUtility::isIOS()) {
+    if (!g_gameCenter) {
+      g_signedIn = false;
+      report("failed");
+      return;
+    }
+    g_gameCenter->init([callback](bool hasData) {
+      g_signedIn = hasData;
+      if (callback) callback(hasData ? "succeeded" : "failed");
+    });
+    return;
+  }
+  report("failed");
+}
+
+bool isLoggedIn() {
+  if (SystemUtility::isAndroid()) {
+    auto* b = services::bridge();
+    return b && b->isGooglePlaySignedIn();
+  }
+  if (SystemUtility::isIOS()) return g_signedIn.value_or(false) && g_gameCenter != nullptr;
+  return false;
+}
+
+namespace {
+void submit(const char* board, long long value) {
+  if (!isLoggedIn()) return;
+  if (SystemUtility::isAndroid()) {
+    auto* b = services::bridge();
+    if (std::string(board) == "score") b->sendHiscore(identifier(board), value);
+    else b->sendDistance(identifier(board), value);
+  } else {
+    g_gameCenter->setHighScore(identifier(board), value);
+  }
+}
+}  // namespace
+
+void sendHiscore(long long score) { submit("score", score); }
+void sendDistance(long long metres) { submit("distance", metres); }
+
+void unlockAchievement(const std::string& key) {
+  if (!isGameKey(key) || !isLoggedIn()) return;
+  if (SystemUtility::isAndroid()) services::bridge()->unlockAchievement(identifier(key));
+  else g_gameCenter->unlockAchievement(identifier(key));
+}
+
+bool showLeaderboards() {
+  if (!isLoggedIn()) return false;
+  if (SystemUtility::isAndroid()) services::bridge()->showLeaderBoards();
+  else g_gameCenter->showLeaderboards();
+  return true;
+}
+
+bool showAchievements() {
+  if (!isLoggedIn()) return false;
+  if (SystemUtility::isAndroid()) services::bridge()->showAchievements();
+  else g_gameCenter->showAchievements();
+  return true;
+}
+
+void unlockHiscoreAchievement(long long score) {
+  using namespace GameConst;
+  unlockReached<5>(score, {{{ACHIEVEMENT_SCORE_100K, "hiscore_100k"},
+                            {ACHIEVEMENT_SCORE_500K, "hiscore_500k"},
+                            {ACHIEVEMENT_SCORE_1M, "hiscore_1m"},
+                            {ACHIEVEMENT_SCORE_3M, "hiscore_3m"},
+                            {ACHIEVEMENT_SCORE_5M, "hiscore_5m"}}});
+}
+
+void unlockLongRideAchievement(long long metres) {
+  using namespace GameConst;
+  unlockReached<3>(metres, {{{ACHIEVEMENT_LONG_RIDE_1KM, "long_ride_1km"},
+                             {ACHIEVEMENT_LONG_RIDE_3KM, "long_ride_3km"},
+                             {ACHIEVEMENT_LONG_RIDE_5KM, "long_ride_5km"}}});
+}
+
+void unlockTotalDistanceAchievement(long long metres) {
+  using namespace GameConst;
+  unlockReached<2>(metres, {{{ACHIEVEMENT_TOTAL_DISTANCE_10KM, "total_distance_10km"},
+                             {ACHIEVEMENT_TOTAL_DISTANCE_30KM, "total_distance_30km"}}});
+}
+
+void unlockTotalRidizGemAchievement(long long gems) {
+  using namespace GameConst;
+  unlockReached<3>(gems, {{{ACHIEVEMENT_RIDIZ_GEM_100, "ridiz_gem_100"},
+                           {ACHIEVEMENT_RIDIZ_GEM_300, "ridiz_gem_300"},
+                           {ACHIEVEMENT_RIDIZ_GEM_500, "ridiz_gem_500"}}});
+}
+
+void unlockLoginBonusAchievement(long long bonus) {
+  if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_30) unlockAchievement("login_bonus_30");
+  else if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_100) unlockAchievement("login_bonus_100");
+}
+
+void resetForTests() {
+  g_gameCenter.reset();
+  g_signedIn.reset();
+}
+
+}  // namespace GameService

@@ -1,0 +1,27 @@
+#include "services/RateDialog.h"
+
+#include "app/SystemUtility.h"
+#include "services/NativeBridge.h"
+#include "services/TobrelPlugin.h"
+#include "ui/MultiLanguage.h"
+
+namespace RateDialog {
+
+void show(std::function<void(const std::string&)> callback) {
+  auto* b = services::bridge();
+  if (!b) {
+    if (callback) callback("later");
+    return;
+  }
+  using MultiLanguage::get;
+  if (SystemUtility::isAndroid()) {
+    b->showRateDialog(std::move(callback), get("sys_title_rate"), get("sys_message_rate"),
+                      get("sys_button_rate_yes"), get("sys_button_rate_no"), get("sys_button_rate_later"));
+    return;
+  }
+  TobrelPlugin::listeners().rate = std::move(callback);
+  b->showRateDialog({}, get("sys_title_rate"), get("sys_message_rate"), get("sys_button_rate_yes"),
+                    get("sys_button_rate_no"), get("sys_button_rate_later"));
+}
+
+}  // namespace RateDialog
