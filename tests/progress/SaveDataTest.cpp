@@ -1,0 +1,355 @@
+#include "progress/SaveData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "support/FakeBridge.h"
+#include "support/ProgressEnv.h"
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+class SaveDataTest : public testsupport::ProgressEnv {
+ protected:
+  void writeRaw(const std::string& text) {
+    std::ofstream f(savePath(), std::ios::binary);
+    f << text;
+  }
+  std::string readRaw(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  json readJson() { return json::parse(readRaw(savePath())); }
+  std::vector<fs::path> damagedFiles() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (e.path().filename().string().rfind(std::string(SaveData::FILE_NAME) + ".damaged-", 0) == 0)
+        out.push_back(e.path());
+    return out;
+  }
+  static std::set<std::string> keysOf(const json& section) {
+    std::set<std::string> keys;
+    for (auto it = section.begin(); it != section.end(); ++it) keys.insert(it.key());
+    return keys;
+  }
+};
+
+TEST_F(SaveDataTest, FirstStartWritesEveryCreationValue) {
+  setLocal(2026, 12, 22, 18, 30, 0);
+  ASSERT_FALSE(SaveData::load());
+  SaveData::init();
+  ASSERT_TRUE(SaveData::save());
+
+  const json f = readJson();
+  const json& m = f.at("main");
+  EXPECT_EQ(keysOf(m), (std::set<std::string>{"setting_soundbgm", "setting_soundse", "setting_notification",
+                                               "playername", "tabirane_challenge_no", "tabirane_score", "best",
+                                               "total", "gem", "all_gem", "lot_limit", "skill_no", "point",
+                                               "pointTime"}));
+  EXPECT_EQ(m["setting_soundbgm"], true);
+  EXPECT_EQ(m["setting_soundse"], true);
+  EXPECT_EQ(m["setting_notification"], true);
+  EXPECT_EQ(m["playername"], "You");
+  EXPECT_EQ(m["tabirane_challenge_no"], 1);
+  EXPECT_EQ(m["tabirane_score"], 25000);
+  EXPECT_EQ(m["best"], 0);
+  EXPECT_EQ(m["total"], 0);
+  EXPECT_EQ(m["gem"], 100);
+  EXPECT_EQ(m["all_gem"], 0);
+  EXPECT_EQ(m["lot_limit"], 0);
+  EXPECT_EQ(m["skill_no"], 0);
+  EXPECT_EQ(m["point"], 7);
+  EXPECT_EQ(m["pointTime"], 0);
+
+  const json& t = f.at("tobrel");
+  EXPECT_EQ(keysOf(t),
+            (std::set<std::string>{"tobrelUID", "stageIndex", "isRateDone", "lastLateTime", "totalGachaCount",
+                                   "startTimeRange", "lastPlayedYear", "lastPlayedDay", "playingDayCount",
+                                   "fqPlayingDayCount", "maxFQPlayingDayCount", "fqLoginBonus", "resultAdCounter",
+                                   "resultAdFlg", "totalSessionTime", "totalLaunchCount", "remainderIndex",
+                                   "lifeVideoCount", "resultVideoCount", "goldVideoCount", "lotVideoCount",
+                                   "tobrelADIndex", "isDailyShareBonus", "isDailySecretLife", "costumeID",
+                                   "goldModeLevel", "goldDamage", "isExtraGoldMode", "isEnabledCostume1",
+                                   "isShownPreEventDialog", "isStartedEvent"}));
+  // Without the bridge the id is the creation time in whole seconds.
+  EXPECT_EQ(t["tobrelUID"], now());
+  EXPECT_EQ(t["stageIndex"], 1);
+  EXPECT_EQ(t["isRateDone"], false);
+  EXPECT_EQ(t["lastLateTime"], now() - 86400);
+  EXPECT_EQ(t["startTimeRange"], json(std::vector<bool>(8, false)));
+  EXPECT_EQ(t["lastPlayedYear"], "26");
+  EXPECT_EQ(t["lastPlayedDay"], "356");
+  EXPECT_EQ(t["playingDayCount"], 1);
+  EXPECT_EQ(t["fqPlayingDayCount"], 1);
+  EXPECT_EQ(t["maxFQPlayingDayCount"], 1);
+  EXPECT_EQ(t["fqLoginBonus"], false);
+  EXPECT_EQ(t["remainderIndex"], 1);
+  EXPECT_EQ(t["tobrelADIndex"], 1);
+  EXPECT_EQ(t["costumeID"], 1);
+  EXPECT_EQ(t["goldModeLevel"], 1);
+  EXPECT_EQ(t["goldDamage"], 0);
+  EXPECT_EQ(t["isEnabledCostume1"], true);
+}
+
+TEST_F(SaveDataTest, LeadingZerosOfYearAndDayAreKept) {
+  setLocal(2005, 2, 1, 9, 0, 0);
+  SaveData::init();
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "05");
+  EXPECT_EQ(SaveData::getLastPlayedDay(), "032");
+}
+
+TEST_F(SaveDataTest, MissingKeysReadDefaultsAndStayAbsent) {
+  writeRaw(R"({"main":{"best":10},"tobrel":{"tobrelUID":"kept"}})");
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 0);
+  EXPECT_EQ(SaveData::getChallengeTargetScore(), 0);
+  EXPECT_EQ(SaveData::getLastRateTime(), now() - 86400);
+  EXPECT_TRUE(SaveData::isEnabledCostume(1));
+  EXPECT_FALSE(SaveData::isEnabledCostume(3));
+  EXPECT_FALSE(SaveData::hasNewCostume());
+  EXPECT_EQ(SaveData::getLife(), 7);
+  EXPECT_EQ(SaveData::getPlayerName(), "You");
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "26");
+  EXPECT_EQ(SaveData::getTobrelUID(), "kept");
+  ASSERT_TRUE(SaveData::save());
+  EXPECT_EQ(readJson(), json::parse(R"({"main":{"best":10},"tobrel":{"tobrelUID":"kept"}})"));
+}
+
+TEST_F(SaveDataTest, MissingSectionsReadDefaultsAndWritesCreateThem) {
+  writeRaw("{}");
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_TRUE(SaveData::isBGMOn());
+  EXPECT_EQ(SaveData::getGameModeIndex(), 1);
+  SaveData::setLotGemNum(5);
+  SaveData::setGoldDamage(20);
+  ASSERT_TRUE(SaveData::save());
+  EXPECT_EQ(readJson(), json::parse(R"({"main":{"gem":5},"tobrel":{"goldDamage":20}})"));
+}
+
+TEST_F(SaveDataTest, ValuesRoundTripThroughTheFile) {
+  SaveData::init();
+  SaveData::setLife(17);  // beyond the maximum, kept as it is
+  SaveData::setBestScore(1234567);
+  SaveData::setEnabledCostume(3, true);
+  SaveData::setNewCostumeFlg(true);
+  SaveData::setStartTimeRangeFlgs({true, false, false, true, false, false, false, true});
+  SaveData::setBGMFlg(false);
+  ASSERT_TRUE(SaveData::save());
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLife(), 17);
+  EXPECT_EQ(SaveData::getBestScore(), 1234567);
+  EXPECT_TRUE(SaveData::isEnabledCostume(3));
+  EXPECT_FALSE(SaveData::isEnabledCostume(2));
+  EXPECT_TRUE(SaveData::hasNewCostume());
+  EXPECT_FALSE(SaveData::isBGMOn());
+  EXPECT_EQ(SaveData::getStartTimeRangeFlgs(),
+            (std::array<bool, 8>{true, false, false, true, false, false, false, true}));
+}
+
+TEST_F(SaveDataTest, UserIdIsStoredOnceAndNeverChanges) {
+  writeRaw(R"({"main":{},"tobrel":{}})");
+  ASSERT_TRUE(SaveData::load());
+  const int64_t first = now();
+  EXPECT_EQ(SaveData::getTobrelUID(), std::to_string(first));
+  // Reading it stored it and wrote the file at once.
+  EXPECT_EQ(readJson()["tobrel"]["tobrelUID"], first);
+  clock_->advance(5000);
+  EXPECT_EQ(SaveData::getTobrelUID(), std::to_string(first));
+  EXPECT_EQ(readJson()["tobrel"]["tobrelUID"], first);
+}
+
+TEST_F(SaveDataTest, BridgeIdIsAskedOnEveryReadButOnlyTheFirstIsKept) {
+  engine::setPlatform(engine::PlatformKind::Android);
+  auto bridge = std::make_shared<testsupport::FakeBridge>();
+  services::setBridge(bridge);
+  bridge->userId = "first-id";
+  SaveData::init();
+  bridge->userId = "second-id";
+  EXPECT_EQ(SaveData::getTobrelUID(), "first-id");
+  EXPECT_EQ(bridge->callsStartingWith("createUserID").size(), 2u);
+}
+
+TEST_F(SaveDataTest, ReadingOtherKeysNeverWritesTheFile) {
+  writeRaw(R"({"main":{},"tobrel":{"tobrelUID":1}})");
+  ASSERT_TRUE(SaveData::load());
+  fs::remove(savePath());
+  (void)SaveData::getLotGemNum();
+  (void)SaveData::getLastRateTime();
+  (void)SaveData::isEnabledCostume(2);
+  EXPECT_FALSE(fs::exists(savePath()));
+}
+
+struct DamagedCase {
+  const char* label;
+  std::string content;
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.label; }
+
+class DamagedSaveTest : public SaveDataTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedSaveTest, IsKeptAsideAndPlayStartsAfresh) {
+  const std::string content = GetParam().content;
+  writeRaw(content);
+  setLocal(2026, 12, 22, 18, 30, 0);
+  EXPECT_FALSE(SaveData::load());
+
+  const auto aside = damagedFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].filename().string(), std::string(SaveData::FILE_NAME) + ".damaged-20261222-183000");
+  EXPECT_EQ(readRaw(aside[0]), content);
+  EXPECT_FALSE(fs::exists(savePath()));
+
+  // The caller then starts as on a first start.
+  SaveData::init();
+  ASSERT_TRUE(SaveData::save());
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedSaveTest,
+    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", R"({"main":{"gem":12,"be)"},
+                      DamagedCase{"NotJson", "hello world"}, DamagedCase{"Array", "[1,2,3]"},
+                      DamagedCase{"Number", "42"}, DamagedCase{"Text", "\"main\""}, DamagedCase{"Null", "null"},
+                      DamagedCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
+                      DamagedCase{"BadUtf8", "{\"main\":{\"playername\":\"\xff\xfe\"}}"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveDataTest, TwoDamagedSavesInOneSecondBothSurvive) {
+  writeRaw("garbage one");
+  EXPECT_FALSE(SaveData::load());
+  writeRaw("garbage two");
+  EXPECT_FALSE(SaveData::load());
+  const auto aside = damagedFiles();
+  ASSERT_EQ(aside.size(), 2u);
+  std::set<std::string> contents;
+  for (const auto& p : aside) contents.insert(readRaw(p));
+  EXPECT_EQ(contents, (std::set<std::string>{"garbage one", "garbage two"}));
+}
+
+// A writer that follows the atomic protocol (temporary file beside the
+// target, flush, rename) and can be made to die after any step.
+enum class FailAt { CreateTemp, PartialWrite, BeforeFlush, BeforeRename, Never };
+
+TEST_F(SaveDataTest, SaveInterruptedAtAnyStepLeavesAWholeFile) {
+  SaveData::init();
+  SaveData::setLotGemNum(111);
+  ASSERT_TRUE(SaveData::save());
+
+  for (FailAt fail : {FailAt::CreateTemp, FailAt::PartialWrite, FailAt::BeforeFlush, FailAt::BeforeRename}) {
+    SCOPED_TRACE(static_cast<int>(fail));
+    SaveData::setFileWriter([fail](const std::string& path, const std::string& content) {
+      const std::string tmp = path + ".tmp";
+      if (fail == FailAt::CreateTemp) return false;
+      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+      if (fail == FailAt::PartialWrite) {
+        out << content.substr(0, content.size() / 2);
+        return false;  // died mid-write: the temporary file is left half done
+      }
+      out << content;
+      if (fail == FailAt::BeforeFlush) return false;
+      out.close();
+      if (fail == FailAt::BeforeRename) return false;
+      fs::rename(tmp, path);
+      return true;
+    });
+    SaveData::setLotGemNum(222);
+    EXPECT_FALSE(SaveData::save());
+    // Memory keeps the new value; the file still holds the old one, whole.
+    EXPECT_EQ(SaveData::getLotGemNum(), 222);
+    SaveData::setFileWriter(nullptr);
+    const json onDisk = readJson();
+    EXPECT_EQ(onDisk["main"]["gem"], 111);
+    SaveData::setLotGemNum(111);
+  }
+
+  // The next successful save writes everything.
+  SaveData::setLotGemNum(333);
+  ASSERT_TRUE(SaveData::save());
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 333);
+}
+
+TEST_F(SaveDataTest, EngineWriteReplacesTheFileWhole) {
+  SaveData::init();
+  SaveData::setBestScore(42);
+  ASSERT_TRUE(SaveData::save());
+  SaveData::setBestScore(4242);
+  ASSERT_TRUE(SaveData::save());
+  EXPECT_EQ(readJson()["main"]["best"], 4242);
+  // No temporary file is left beside the save.
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir())) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(SaveDataTest, WrongTypedValuesReadAsDefaultsAndStayStored) {
+  writeRaw(R"({"main":{"gem":"lots","point":"many","setting_soundbgm":0,"playername":12,
+               "best":[1],"skill_no":{"a":1},"pointTime":null},
+              "tobrel":{"lastPlayedYear":26,"startTimeRange":"yes","isRateDone":"true",
+               "lastLateTime":"x","costumeID":9,"goldModeLevel":0,"stageIndex":-3,"remainderIndex":21,
+               "tobrelADIndex":6,"tabirane":1}})");
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 0);
+  EXPECT_EQ(SaveData::getLife(), 7);
+  EXPECT_TRUE(SaveData::isBGMOn());
+  EXPECT_EQ(SaveData::getPlayerName(), "You");
+  EXPECT_EQ(SaveData::getBestScore(), 0);
+  EXPECT_EQ(SaveData::getSkillNo(), 0);
+  EXPECT_EQ(SaveData::getLifeTime(), 0);
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "26");
+  EXPECT_EQ(SaveData::getStartTimeRangeFlgs(), (std::array<bool, 8>{}));
+  EXPECT_FALSE(SaveData::isRateDone());
+  EXPECT_EQ(SaveData::getLastRateTime(), now() - 86400);
+  // Indexes outside their tables read as their defaults.
+  EXPECT_EQ(SaveData::getCostumeID(), 1);
+  EXPECT_EQ(SaveData::getGoldModeLevel(), 1);
+  EXPECT_EQ(SaveData::getGameModeIndex(), 1);
+  EXPECT_EQ(SaveData::getRemainderIndex(), 1);
+  EXPECT_EQ(SaveData::getTobrelADIndex(), 1);
+  // The stored values are left as they are until something writes them.
+  EXPECT_EQ(SaveData::object()["main"]["gem"], "lots");
+  EXPECT_EQ(SaveData::object()["tobrel"]["costumeID"], 9);
+  SaveData::setLotGemNum(3);
+  EXPECT_EQ(SaveData::object()["main"]["gem"], 3);
+}
+
+TEST_F(SaveDataTest, SkillNumberOutsideTheTableReadsAsNone) {
+  struct Case {
+    json stored;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 0}, Case{-1, 0}, Case{7.0, 7},
+                        Case{1e30, 0}}) {
+    SCOPED_TRACE(c.stored.dump());
+    writeRaw(json{{"main", {{"skill_no", c.stored}}}}.dump());
+    ASSERT_TRUE(SaveData::load());
+    EXPECT_EQ(SaveData::getSkillNo(), c.expected);
+  }
+}
+
+TEST_F(SaveDataTest, PlayerNameStaysValidUtf8AndIsCutOnACharacter) {
+  SaveData::init();
+  // Eight two-byte letters are 16 bytes; the cut keeps seven (14 bytes).
+  SaveData::setPlayerName("\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84");
+  EXPECT_EQ(SaveData::getPlayerName(), "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84");
+  SaveData::setPlayerName("Bad\xFFName");
+  EXPECT_EQ(SaveData::getPlayerName(), "Bad\xEF\xBF\xBDName");
+  ASSERT_TRUE(SaveData::save());
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getPlayerName(), "Bad\xEF\xBF\xBDName");
+}
+
+}  // namespace
