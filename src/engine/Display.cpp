@@ -297,10 +297,11 @@ void SpriteObject::advance(float ms) {
   if (!playing_) return;
   float e = elapsed_ + ms;
   int f = frame_;
-  while (e >= frameTimeMs_) {
+  while (e + 1e-3f >= frameTimeMs_) {  // frame lengths like 16.67 ms are not exact
     e -= frameTimeMs_;
     f = f % frameCount_ + 1;
   }
+  e = std::max(0.0f, e);
   if (f != frame_) setFrame(f);
   elapsed_ = e;
 }

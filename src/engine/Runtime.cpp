@@ -411,6 +411,8 @@ void resetForTests() {
   gShotsThisFrame.clear();
   gRunClock.reset();
   clearExitRequest();
+  fonts::closeAll();
+  while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
   if (!gTestDir.empty()) {
     std::error_code ec;
