@@ -14,10 +14,10 @@ void createBG(CourseState& s, engine::Group* parent) {
   const std::string& mode = SecretMode::getSecretBGMode();
   std::string name;
   if (mode == "dark" || mode == "colorful") {
-    name = "back_" + mode + "_" + std::to_string(engine::random(1, 3)) + ".png";
+    name = "back_" + mode + "_" + std::to_string(s.rnd(1, 3)) + ".png";
   } else {
     // 33 pictures: 1 to 10 and 18 to 40.
-    int64_t k = engine::random(1, 33);
+    int64_t k = s.rnd(1, 33);
     name = "back_" + std::to_string(k <= 10 ? k : k + 7) + ".png";
   }
   auto back = courseImage(s.bgGroup.get(), name, 640, 960);

@@ -6,7 +6,6 @@
 namespace course {
 namespace {
 
-int64_t rnd(int64_t a, int64_t b) { return engine::random(a, b); }
 
 Piece seg(float dx, float dy) { return {PieceType::Slope, dx, dy}; }
 
@@ -19,10 +18,10 @@ bool tryStep(CourseState& s, PieceList& list, int64_t n, const DecideOptions& op
   if (s.titleMode) {
     drop = 20;
   } else if (n % 7 == 0) {
-    drop = 40 + 10.0f * rnd(1, 5);
+    drop = 40 + 10.0f * s.rnd(1, 5);
   } else {
-    drop = static_cast<float>(rnd(20, 30));
-    if (!opt.limit && rnd(1, 2) == 1) drop = -drop;
+    drop = static_cast<float>(s.rnd(20, 30));
+    if (!opt.limit && s.rnd(1, 2) == 1) drop = -drop;
   }
   if (drop < 0 && s.distance() <= 500) appendArc(s, list, -50, -20, -45, 9, 80);
   list.push_back({PieceType::Step, 0, drop});
@@ -34,8 +33,8 @@ bool tryHole(CourseState& s, PieceList& list, int64_t n, const DecideOptions& op
   s.holeCooldown = 1;
   float w;
   if (opt.limit) w = 10.0f * (5 + n % 3);
-  else if (rnd(1, 5) == 1) w = 10.0f * (5 + n % 10);
-  else w = static_cast<float>(rnd(10, 30));
+  else if (s.rnd(1, 5) == 1) w = 10.0f * (5 + n % 10);
+  else w = static_cast<float>(s.rnd(10, 30));
   if (w >= 80) {
     ArcEnd e = appendArc(s, list, -50, -10, -45, 9, 0.6f * w, 30);
     appendArc(s, list, e.x, e.y, -45, 9, 0.4f * w + 50);
@@ -58,7 +57,7 @@ void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOpti
     openItemSection(s, list, n);
     chosen = Chosen::Other;
   } else if (n % 1000 <= 700) {
-    if (rnd(1, 3) <= 2) {
+    if (s.rnd(1, 3) <= 2) {
       if (tryStep(s, list, n, opt)) chosen = Chosen::Step;
     } else {
       if (tryHole(s, list, n, opt)) chosen = Chosen::Hole;
@@ -67,36 +66,36 @@ void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOpti
 
   if (run && chosen == Chosen::Nothing && s.bigPatternsAllowed) {
     s.bigPatternsAllowed = false;
-    s.timers.set(1000.0 * rnd(10, 15), [&s](const engine::TimerEvent&) { s.bigPatternsAllowed = true; });
+    s.timers.set(1000.0 * s.rnd(10, 15), [&s](const engine::TimerEvent&) { s.bigPatternsAllowed = true; });
     if (!s.section) {
-      appendBigPattern(s, list, drawBigPattern(s.distance()));
+      appendBigPattern(s, list, drawBigPattern(s, s.distance()));
       chosen = Chosen::Other;
     }
   }
 
-  if (run && chosen == Chosen::Nothing && rnd(1, 250) < 30) {
-    appendSmallPattern(s, list, static_cast<int>(rnd(1, 4)));
+  if (run && chosen == Chosen::Nothing && s.rnd(1, 250) < 30) {
+    appendSmallPattern(s, list, static_cast<int>(s.rnd(1, 4)));
     chosen = Chosen::Other;
   }
 
   if (chosen == Chosen::Nothing) {
-    if (rnd(1, 250) < 50) {
-      if (s.cannonsAllowed && run && s.distance() > 50 && rnd(1, 10) == 1) {
+    if (s.rnd(1, 250) < 50) {
+      if (s.cannonsAllowed && run && s.distance() > 50 && s.rnd(1, 10) == 1) {
         appendCannonPattern(s, list);
         s.cannonsAllowed = false;
         s.timers.set(1000, [&s](const engine::TimerEvent&) { s.cannonsAllowed = true; });
         chosen = Chosen::Other;
       }
-      if (chosen == Chosen::Nothing && rnd(1, 2) == 1) {
-        if (s.caveMode && rnd(1, 3) == 1) list.push_back({PieceType::Score, 150, -50, true});
+      if (chosen == Chosen::Nothing && s.rnd(1, 2) == 1) {
+        if (s.caveMode && s.rnd(1, 3) == 1) list.push_back({PieceType::Score, 150, -50, true});
         list.push_back({PieceType::Bridge, 300, 0});
         chosen = Chosen::Other;
       }
     }
-    if (run && !s.potFlag && rnd(1, 5) <= 2) {
-      if (rnd(1, 2) == 1) {
+    if (run && !s.potFlag && s.rnd(1, 5) <= 2) {
+      if (s.rnd(1, 2) == 1) {
         static const char* const SEQ[3] = {"updown", "steps", "mountain"};
-        appendSequence(s, list, SEQ[rnd(0, 2)]);
+        appendSequence(s, list, SEQ[s.rnd(0, 2)]);
       } else if (s.lastType != PieceType::Hole && s.lastType != PieceType::Step) {
         appendSequence(s, list, "step");
       }
@@ -120,16 +119,16 @@ void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOpti
 }
 
 void mountainDecision(CourseState& s, PieceList& list) {
-  list.push_back(seg(50, s.mountainDir * static_cast<float>(rnd(5, 10))));
-  if (rnd(1, s.mountainHoleRate) == 1) {
-    const float w = static_cast<float>(rnd(20, 100));
+  list.push_back(seg(50, s.mountainDir * static_cast<float>(s.rnd(5, 10))));
+  if (s.rnd(1, s.mountainHoleRate) == 1) {
+    const float w = static_cast<float>(s.rnd(20, 100));
     if (w >= 80) appendArc(s, list, -50, -10, -45, 9.3f, w + 50);
     list.push_back({PieceType::Hole, w, 10});
   }
 }
 
 void decide(CourseState& s, const DecideOptions& opt) {
-  const int64_t n = rnd(1, 2147483647);
+  const int64_t n = s.rnd(1, 2147483647);
   PieceList list;
   if (s.mountainMode) mountainDecision(s, list);
   else if (s.motorMode) motorDecision(s, list, n);

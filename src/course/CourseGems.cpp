@@ -132,7 +132,7 @@ std::string choosePotImage(CourseState& s) {
     static const char* const POTS[8] = {"item_db.png",      "item_db_lot1.png", "item_db_lot2.png",
                                         "item_db_lot3.png", "item_db_ex1.png",  "item_db_ex2.png",
                                         "item_db_ex3.png",  "item_db_ex4.png"};
-    name = POTS[engine::random(0, 7)];
+    name = POTS[s.rnd(0, 7)];
   }
   GameData::dbImage = name;
   return name;
@@ -151,8 +151,8 @@ void potDecision(CourseState& s, PieceList& list) {
     return;
   }
   for (int i = 1; i <= 15; ++i) list.push_back(gemPiece(25, -5 - 10.0f * i));
-  list.push_back({PieceType::Slope, 50, static_cast<float>(engine::random(10, 20))});
-  if (engine::random(1, 5) == 1) list.push_back({PieceType::Hole, 50, 50});
+  list.push_back({PieceType::Slope, 50, static_cast<float>(s.rnd(10, 20))});
+  if (s.rnd(1, 5) == 1) list.push_back({PieceType::Hole, 50, 50});
 }
 
 }  // namespace course

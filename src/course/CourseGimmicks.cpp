@@ -15,7 +15,7 @@ namespace {
 std::string numbered(const std::string& stem, int n) { return stem + std::to_string(n) + ".png"; }
 
 // First build of a kind uses artwork 1, later ones any of count.
-int pick(int builds, int count) { return builds == 1 ? 1 : static_cast<int>(engine::random(1, count)); }
+int pick(const CourseState& s, int builds, int count) { return builds == 1 ? 1 : static_cast<int>(s.rnd(1, count)); }
 
 void moveInto(const engine::DisplayPtr& seg, const engine::DisplayPtr& obj) {
   if (auto layer = attrOf(*seg).wholeLayer.lock()) layer->insert(obj);
@@ -62,14 +62,14 @@ void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::Displa
 
 int nextPair(CourseState& s) {
   s.bridgeCount++;
-  return pick(s.bridgeCount, 6);
+  return pick(s, s.bridgeCount, 6);
 }
 
 }  // namespace
 
 void makeJumpRamp(CourseState& s) {
   s.rampCount++;
-  auto img = courseImage(s.world->courseLayer.get(), numbered("gimmick_jumpramp_", pick(s.rampCount, 4)), 100, 50);
+  auto img = courseImage(s.world->courseLayer.get(), numbered("gimmick_jumpramp_", pick(s, s.rampCount, 4)), 100, 50);
   img->setPosition(s.cursorX + 30, s.cursorY - 15);
   img->setScale(0.5f);
   auto a = std::make_unique<BodyAttr>();
@@ -84,7 +84,7 @@ void makeJumpRamp(CourseState& s) {
 
 void makeCannon(CourseState& s, float dx, float dy) {
   s.cannonCount++;
-  const int n = s.hasSkill(SkillList::UGLIER_CANNONS) ? 2 : pick(s.cannonCount, 8);
+  const int n = s.hasSkill(SkillList::UGLIER_CANNONS) ? 2 : pick(s, s.cannonCount, 8);
   auto img = courseImage(s.world->courseLayer.get(), numbered("gimmick_cannon_", n), 140, 140);
   img->setPosition(s.cursorX + 100, s.cursorY - 30);
   img->setScale(0.5f);
@@ -100,7 +100,7 @@ void makeCannon(CourseState& s, float dx, float dy) {
 
 std::string trapImage(CourseState& s) {
   if (s.hasSkill(SkillList::WEIRDER_CAVE)) return "eff_trap_2.png";
-  return numbered("eff_trap_", pick(s.trapCount, 6));
+  return numbered("eff_trap_", pick(s, s.trapCount, 6));
 }
 
 void makeSpike(CourseState& s, bool sideways, float dx, float dy) {
@@ -126,13 +126,13 @@ void makeSpike(CourseState& s, bool sideways, float dx, float dy) {
 }
 
 int bridgeVariant(const CourseState& s) {
-  if (s.caveMode) return static_cast<int>(engine::random(1, 6));
+  if (s.caveMode) return static_cast<int>(s.rnd(1, 6));
   const float d = s.distance();
   if (d < 1500) return 1;
-  if (d < 1800) return static_cast<int>(engine::random(1, 2));
-  if (d < 2000) return static_cast<int>(engine::random(2, 3));
-  if (d < 2500) return static_cast<int>(engine::random(2, 4));
-  return static_cast<int>(engine::random(4, 6));
+  if (d < 1800) return static_cast<int>(s.rnd(1, 2));
+  if (d < 2000) return static_cast<int>(s.rnd(2, 3));
+  if (d < 2500) return static_cast<int>(s.rnd(2, 4));
+  return static_cast<int>(s.rnd(4, 6));
 }
 
 void makeBridge(CourseState& s, float holeDy) {
@@ -146,7 +146,7 @@ void makeBridge(CourseState& s, float holeDy) {
   std::vector<PlankDef> planks;
   switch (variant) {
     case 1:
-      planks = {{engine::random(1, 2) == 1, 125, 12, 0, 40, 15, 190, 15, 1}};
+      planks = {{s.rnd(1, 2) == 1, 125, 12, 0, 40, 15, 190, 15, 1}};
       break;
     case 2:
       planks = {{true, 125, 40, 20, 40, 15, 190, 150, 1}, {false, 277, 40, -20, 40, 150, 190, 15, 0}};

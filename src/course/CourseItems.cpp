@@ -14,7 +14,6 @@ using engine::physics::ShapeDef;
 namespace course {
 namespace {
 
-int64_t rnd(int64_t a, int64_t b) { return engine::random(a, b); }
 bool isPot(const std::string& kind) { return kind == "db" || kind == "db2"; }
 
 void guardOff(CourseState& s) {
@@ -53,7 +52,7 @@ std::string chooseItemKind(CourseState& s) {
       for (const char* k : {"propeller", "motor"})
         if (s.lastItem != k) candidates.push_back(k);
     }
-    kind = candidates[static_cast<size_t>(rnd(0, static_cast<int64_t>(candidates.size()) - 1))];
+    kind = candidates[static_cast<size_t>(s.rnd(0, static_cast<int64_t>(candidates.size()) - 1))];
   }
   s.lastItem = kind;
   return kind;
@@ -63,7 +62,7 @@ void openItemSection(CourseState& s, PieceList& list, int64_t n) {
   ItemSection sec;
   sec.kind = chooseItemKind(s);
   if (sec.kind == "propeller") sec.length = 70;
-  else if (sec.kind == "motor") sec.length = static_cast<int>(rnd(250, 500));
+  else if (sec.kind == "motor") sec.length = static_cast<int>(s.rnd(250, 500));
   else if (sec.kind == "cave") sec.length = 250;
   else if (sec.kind == "rockfall") sec.length = 140;
   else sec.length = s.hasSkill(SkillList::LONGER_MAGIC_POT) ? 600 : 300;
@@ -81,7 +80,7 @@ void openItemSection(CourseState& s, PieceList& list, int64_t n) {
     appendEllipse(s, list, 760, -10, 50, 200, 180, 250, 20);
     list.push_back({PieceType::Score, 670, 0, true});
     list.push_back({PieceType::Hole, (sec.length - 20) * 20.0f, 0});
-    list.push_back({PieceType::Slope, 200, -static_cast<float>(rnd(1, 3))});
+    list.push_back({PieceType::Slope, 200, -static_cast<float>(s.rnd(1, 3))});
   } else if (sec.kind == "motor") {
     s.motorMode = true;
     const float c = static_cast<float>(n % 10 - 5);
@@ -163,7 +162,7 @@ void sectionChecks(CourseState& s) {
       s.tweens.to(s.blackout, p);
       s.blackout.reset();
     }
-    const double wait = s.potFlag ? 5000.0 : 1000.0 * rnd(5, 10);
+    const double wait = s.potFlag ? 5000.0 : 1000.0 * s.rnd(5, 10);
     s.timers.set(wait, [&s](const engine::TimerEvent&) { s.itemDue = true; });
   }
 }
@@ -177,10 +176,10 @@ void motorDecision(CourseState& s, PieceList& list, int64_t n) {
     return;
   }
   list.push_back({PieceType::Slope, 150, 0});
-  const bool wide = s.cursorX + 500 < endX && rnd(1, 2) == 1;
+  const bool wide = s.cursorX + 500 < endX && s.rnd(1, 2) == 1;
   ArcEnd e = appendArc(s, list, -50, -10, -30, 14, wide ? 200.0f : 300.0f);
   if (wide) e = appendArc(s, list, e.x, e.y, -30, 14, 300);
-  if (rnd(1, 3) == 1) list.push_back({PieceType::Score, e.x, e.y, true});
+  if (s.rnd(1, 3) == 1) list.push_back({PieceType::Score, e.x, e.y, true});
   list.push_back({PieceType::Hole, wide ? 500.0f : 250.0f, 50});
 }
 
@@ -234,7 +233,7 @@ void startRockAttack(CourseState& s) {
     if (!s.player) return;
     const float py = s.player->y();
     const float rx[2] = {350, 750};
-    const float ry[2] = {700.0f - static_cast<float>(rnd(1, 50)), 500.0f - static_cast<float>(rnd(1, 50))};
+    const float ry[2] = {700.0f - static_cast<float>(s.rnd(1, 50)), 500.0f - static_cast<float>(s.rnd(1, 50))};
     for (int i = 0; i < 2; ++i) {
       auto rock = courseImage(s.world->courseLayer.get(), "rockfall.png", 60, 60);
       rock->setPosition(s.worldXOfScreen(rx[i]), py - ry[i]);
@@ -257,8 +256,8 @@ void startRockAttack(CourseState& s) {
     static const float B[6] = {280, 280, 280, 280, 480, 480};
     static const float H[6] = {600, 600, 800, 800, 1500, 1500};
     for (int k = 0; k < 6; ++k) {
-      const float sx = B[k] + static_cast<float>(rnd(1, 500));
-      makeFallingGem(s, s.worldXOfScreen(sx), py - (H[k] + static_cast<float>(rnd(1, 50))));
+      const float sx = B[k] + static_cast<float>(s.rnd(1, 500));
+      makeFallingGem(s, s.worldXOfScreen(sx), py - (H[k] + static_cast<float>(s.rnd(1, 50))));
     }
   }, 0);
 }

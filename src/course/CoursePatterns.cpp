@@ -8,8 +8,6 @@
 namespace course {
 namespace {
 
-int64_t rnd(int64_t a, int64_t b) { return engine::random(a, b); }
-float rf(int64_t a, int64_t b) { return static_cast<float>(engine::random(a, b)); }
 
 void S(PieceList& l, float dx, float dy) { l.push_back({PieceType::Slope, dx, dy}); }
 void T(PieceList& l, float dy) { l.push_back({PieceType::Step, 0, dy}); }
@@ -46,9 +44,9 @@ const std::vector<int>& bigPatternRow(float distance) {
   return beyond;
 }
 
-int drawBigPattern(float distance) {
+int drawBigPattern(const CourseState& s, float distance) {
   const auto& row = bigPatternRow(distance);
-  return row[static_cast<size_t>(rnd(0, static_cast<int64_t>(row.size()) - 1))];
+  return row[static_cast<size_t>(s.rnd(0, static_cast<int64_t>(row.size()) - 1))];
 }
 
 void appendBigPattern(CourseState& s, PieceList& l, int no) {
@@ -72,7 +70,7 @@ void appendBigPattern(CourseState& s, PieceList& l, int no) {
       H(l, 250, 700); S(l, 120, 0); H(l, 80, 0); S(l, 220, 0);
       break;
     case 10:
-      for (int i = 0; i < 4; ++i) S(l, 50, rf(18, 20));
+      for (int i = 0; i < 4; ++i) S(l, 50, s.rf(18, 20));
       Gbig(l, 100, 0); H(l, 450, 700); S(l, 120, 0); H(l, 20, -30); S(l, 40, 0); H(l, 10, 40); S(l, 20, 0);
       H(l, 10, -60); S(l, 100, 0);
       break;
@@ -107,16 +105,16 @@ void appendBigPattern(CourseState& s, PieceList& l, int no) {
 void appendSmallPattern(CourseState& s, PieceList& l, int no) {
   switch (no) {
     case 1:
-      for (int i = 0; i < 3; ++i) S(l, 50, rf(10, 15));
+      for (int i = 0; i < 3; ++i) S(l, 50, s.rf(10, 15));
       appendArc(s, l, 50, -10, -10, 9.3f, 150);
-      for (int i = 0; i < 3; ++i) S(l, 50, rf(10, 15));
+      for (int i = 0; i < 3; ++i) S(l, 50, s.rf(10, 15));
       appendArc(s, l, 50, -10, -40, 9.3f, 200);
-      for (int i = 0; i < 3; ++i) S(l, 50, rf(10, 15));
+      for (int i = 0; i < 3; ++i) S(l, 50, s.rf(10, 15));
       S(l, 200, 0);
       break;
     case 2:
       S(l, 200, 0); appendArc(s, l, 50, -10, -50, 9.3f, 150); S(l, 170, 0); appendArc(s, l, 50, -10, -50, 9.3f, 150);
-      if (rnd(1, 3) > 2) { S(l, 170, 0); appendArc(s, l, 50, -10, -50, 9.3f, 150); }
+      if (s.rnd(1, 3) > 2) { S(l, 170, 0); appendArc(s, l, 50, -10, -50, 9.3f, 150); }
       S(l, 400, 0);
       break;
     case 3:
@@ -132,11 +130,11 @@ void appendSmallPattern(CourseState& s, PieceList& l, int no) {
   }
 }
 
-void appendCannonPattern(CourseState&, PieceList& l) {
+void appendCannonPattern(CourseState& s, PieceList& l) {
   S(l, 200, 0); C(l, 150, 0); H(l, 1050, 0);
-  if (rnd(1, 10) == 1) {
+  if (s.rnd(1, 10) == 1) {
     S(l, 200, -10); C(l, 150, 0); H(l, 1050, 0);
-  } else if (rnd(1, 3) == 1) {
+  } else if (s.rnd(1, 3) == 1) {
     S(l, 120, -10); S(l, 50, 0); T(l, 25); S(l, 200, 0);
   } else {
     S(l, 220, -10); S(l, 50, 0);
@@ -148,10 +146,10 @@ void appendSequence(CourseState& s, PieceList& l, const std::string& name) {
   if (name == "updown") {
     if (d < 250) return;
     S(l, 50, 0); H(l, 150, -20);
-    const int64_t k = 1 + rnd(1, 4);
+    const int64_t k = 1 + s.rnd(1, 4);
     for (int64_t i = 0; i < k; ++i) {
-      S(l, 90 + 10 * rf(1, 5), 0);
-      const float dd = rf(1, 72) - 36;
+      S(l, 90 + 10 * s.rf(1, 5), 0);
+      const float dd = s.rf(1, 72) - 36;
       const float w = dd > 0 ? 120 + dd : 120;
       appendArc(s, l, -5, -10, -45, 9.3f, w + 30);
       H(l, w, dd);
@@ -159,25 +157,25 @@ void appendSequence(CourseState& s, PieceList& l, const std::string& name) {
     S(l, 50, 0);
   } else if (name == "steps") {
     S(l, 100, 0);
-    const int64_t k = rnd(2, 3);
+    const int64_t k = s.rnd(2, 3);
     for (int64_t i = 0; i < k; ++i) {
       appendArc(s, l, -70, -10, -45, 9, 100, 20);
       T(l, -30);
-      S(l, 149 + rf(1, 171), -rf(1, 3));
+      S(l, 149 + s.rf(1, 171), -s.rf(1, 3));
     }
   } else if (name == "step") {
     if (d < 100) return;
-    const float h = rf(150, 200), v = rf(100, 280);
+    const float h = s.rf(150, 200), v = s.rf(100, 280);
     if (!s.caveMode) appendArc(s, l, -20, -10, -45, 9, h + 50);
     H(l, h, v); S(l, 150, 10);
   } else if (name == "mountain") {
     s.mountainMode = true;
-    s.mountainDir = rnd(1, 2) == 1 ? 1 : -1;
+    s.mountainDir = s.rnd(1, 2) == 1 ? 1 : -1;
     int longest;
     if (d > 1000) { s.mountainHoleRate = 2; longest = 10; }
     else if (d > 500) { s.mountainHoleRate = 3; longest = 5; }
     else { s.mountainHoleRate = 5; longest = 3; }
-    s.timers.set(1000.0 * rnd(2, longest), [&s](const engine::TimerEvent&) { s.mountainMode = false; });
+    s.timers.set(1000.0 * s.rnd(2, longest), [&s](const engine::TimerEvent&) { s.mountainMode = false; });
   } else {
     throw std::invalid_argument("no sequence " + name);
   }

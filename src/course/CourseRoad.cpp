@@ -36,11 +36,8 @@ void classify(BodyAttr& a, float dx, float dy, float length, const std::deque<en
 
 ShapeDef segmentShape(const BodyAttr& a, float length) {
   // Box2D refuses degenerate boxes; a zero-length segment still gets a speck.
-  ShapeDef sh = ShapeDef::box(std::max(length, 1.0f), 5).withFilter(PhysicsConst::NORMAL_FILTER);
-  if (a.attr == "ground") sh.withMaterial(0.5f, 1, 0.15f);
-  else if (a.attr == "cliff") sh.withMaterial(0.5f, 0, 0.5f);
-  else sh.withMaterial(0.5f, 0, 0.15f);
-  return sh;
+  const Material m = segmentMaterial(a);
+  return ShapeDef::box(std::max(length, 1.0f), 5).withFilter(PhysicsConst::NORMAL_FILTER).withMaterial(0.5f, m.friction, m.bounce);
 }
 
 // The black fill and the grass strip; upside down for the ceiling.
@@ -110,6 +107,12 @@ void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf)
 }
 
 }  // namespace
+
+Material segmentMaterial(const BodyAttr& a) {
+  if (a.attr == "ground") return {1, 0.15f};
+  if (a.attr == "cliff") return {0, 0.5f};
+  return {0, 0.15f};
+}
 
 BodyAttr& attrOf(const engine::DisplayObject& obj) {
   auto* a = bodyAttr(&obj);
@@ -211,7 +214,7 @@ void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bo
     ta->isTrap = true;
     const float d = s.distance();
     const int64_t odds = d > 3000 ? 3 : d > 2000 ? 4 : 6;
-    if (engine::random(1, odds) == 1) ta->attr2 = "drop";
+    if (s.rnd(1, odds) == 1) ta->attr2 = "drop";
     trap->userData = std::move(ta);
     addBody(s, *trap, BodyType::Static,
             ShapeDef::box(20, 30).withMaterial(0.5f, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));

@@ -111,6 +111,12 @@ struct CourseState {
   engine::DisplayPtr blackout;
   int excite = 60;
 
+  // Every draw of the course goes through here (engine::random unless a
+  // test scripts the draws).
+  std::function<int64_t(int64_t, int64_t)> draw;
+  int64_t rnd(int64_t a, int64_t b) const { return draw ? draw(a, b) : engine::random(a, b); }
+  float rf(int64_t a, int64_t b) const { return static_cast<float>(rnd(a, b)); }
+
   float distance() const;
   bool hasSkill(int no) const { return skillNo == no; }
   // World point to logical screen x / y (the world group's offset and zoom).
@@ -135,6 +141,9 @@ void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyTy
 // when the art is missing so the course still works without it.
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name,
                                               float fallbackW, float fallbackH);
+// Friction and bounce of a road or ceiling segment by its classification.
+struct Material { float friction, bounce; };
+Material segmentMaterial(const BodyAttr& a);
 // Segment attributes.
 BodyAttr& attrOf(const engine::DisplayObject& obj);
 bool isGround(const engine::DisplayObject& obj);
@@ -146,7 +155,7 @@ void decide(CourseState& s, const DecideOptions& opt);
 void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOptions& opt);
 void mountainDecision(CourseState& s, PieceList& list);
 void appendBigPattern(CourseState& s, PieceList& list, int no);
-int drawBigPattern(float distance);
+int drawBigPattern(const CourseState& s, float distance);
 const std::vector<int>& bigPatternRow(float distance);
 void appendSmallPattern(CourseState& s, PieceList& list, int no);
 void appendCannonPattern(CourseState& s, PieceList& list);

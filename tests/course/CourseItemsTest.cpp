@@ -1,0 +1,291 @@
+#include "CourseFixture.h"
+
+namespace {
+
+class Items : public CourseFixture {
+ protected:
+  void SetUp() override {
+    CourseFixture::SetUp();
+    makeCourse();
+    course->createRoad(640, 0);
+    script({});
+  }
+  std::vector<std::string> choices(int n, std::initializer_list<int64_t> v) {
+    draws->values.assign(v.begin(), v.end());
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(course::chooseItemKind(st()));
+    return out;
+  }
+};
+
+TEST_F(Items, KindSequenceAlternatesThenCaveThenRockfall) {
+  GameData::scoreDistance = 500;
+  EXPECT_EQ(choices(4, {1, 0, 0, 0}), (std::vector<std::string>{"motor", "propeller", "motor", "propeller"}));
+  GameData::scoreDistance = 1000;
+  // The first choice at 1000 is the cave, a cave is followed by a rockfall, and
+  // then any kind but the last one.
+  EXPECT_EQ(choices(3, {0, 0, 2}), (std::vector<std::string>{"cave", "rockfall", "cave"}));
+  EXPECT_EQ(choices(1, {0}), (std::vector<std::string>{"rockfall"}));
+  EXPECT_EQ(st().itemChoiceCount, 8);
+}
+
+TEST_F(Items, UglierBirdsMakeTheFirstSectionThePropeller) {
+  st().skillNo = SkillList::UGLIER_BIRDS;
+  GameData::scoreDistance = 2000;
+  EXPECT_EQ(choices(2, {0}), (std::vector<std::string>{"propeller", "cave"}));
+}
+
+TEST_F(Items, PotFlagGivesThePotWithoutCountingAChoice) {
+  st().potFlag = true;
+  EXPECT_EQ(course::chooseItemKind(st()), "db");
+  EXPECT_TRUE(st().potMode);
+  EXPECT_EQ(st().itemChoiceCount, 0);
+  course->setDBTimer();
+  EXPECT_EQ(course::chooseItemKind(st()), "db2");
+  EXPECT_FALSE(st().potWindowOpen);
+}
+
+TEST_F(Items, PotWindowIsThirtySeconds) {
+  struct Case { int seconds; const char* kind; };
+  for (Case c : {Case{29, "db2"}, Case{31, "db"}}) {
+    course = nullptr;
+    makeCourse();
+    course->setDBTimer();
+    frames(30 * c.seconds);
+    st().potFlag = true;
+    EXPECT_EQ(course::chooseItemKind(st()), c.kind) << c.seconds << " s";
+  }
+}
+
+TEST_F(Items, LongerMagicPotKeepsTheWindowOpenAMinute) {
+  st().skillNo = SkillList::LONGER_MAGIC_POT;
+  course->setDBTimer();
+  frames(30 * 59);
+  st().potFlag = true;
+  EXPECT_EQ(course::chooseItemKind(st()), "db2");
+}
+
+TEST_F(Items, BoxSectionDistancesAndLabel) {
+  st().potFlag = true;
+  course->setDBTimer();
+  PieceList l;
+  course::openItemSection(st(), l, 1);
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0].type, PieceType::Item);
+  const float cx = st().cursorX, cy = st().cursorY;
+  course::realise(st(), l);
+  ASSERT_TRUE(st().section);
+  EXPECT_EQ(st().section->kind, "db2");
+  const int start = static_cast<int>((cx + 100) / 20);
+  EXPECT_EQ(*st().section->startDistance, start);
+  EXPECT_EQ(*st().section->endDistance, start + 300);
+  const CourseObject* box = nullptr;
+  for (const auto& o : st().objects)
+    if (o.kind == ObjKind::ItemBox) box = &o;
+  ASSERT_NE(box, nullptr);
+  EXPECT_FLOAT_EQ(box->obj->y(), cy - 80);
+  EXPECT_FLOAT_EQ(box->obj->xScale(), 1);
+  const BodyAttr& a = attrs(box->obj);
+  EXPECT_EQ(a.attr, "item");
+  EXPECT_EQ(a.item, "db2");
+  auto group = a.itemGroup.lock();
+  ASSERT_TRUE(group);
+  bool labelled = false;
+  for (const auto& ch : group->children())
+    if (auto* t = dynamic_cast<engine::TextObject*>(ch.get())) {
+      labelled = labelled || t->text() == MultiLanguage::get("item_db2");
+      EXPECT_FLOAT_EQ(t->y(), cy - 80 - 130 + (t->fill().r > 0.5f ? 2 : 0));
+    }
+  EXPECT_TRUE(labelled);
+  ASSERT_NE(box->obj->body(), nullptr);
+  EXPECT_TRUE(box->obj->body()->isSensor());
+}
+
+TEST_F(Items, PropellerOpeningHasItsHoleAndGems) {
+  st().excite = 80;
+  GameData::scoreDistance = 500;
+  PieceList l;
+  draws->values = {0};  // the propeller, first of the two candidates
+  course::openItemSection(st(), l, 1);
+  ASSERT_EQ(st().section->kind, "propeller");
+  int gems = 0, big = 0;
+  const Piece* hole = nullptr;
+  for (const Piece& p : l) {
+    if (p.type == PieceType::Score) (p.isBig ? big : gems)++;
+    if (p.type == PieceType::Hole) hole = &p;
+  }
+  EXPECT_EQ(gems, 5 * 15);
+  EXPECT_EQ(big, 2);
+  ASSERT_NE(hole, nullptr);
+  EXPECT_FLOAT_EQ(hole->x, 1000);
+}
+
+TEST_F(Items, SectionStartAndEndWithTheGuard) {
+  makeCourse();
+  course->createRoad(640, 0);
+  course->setPlayer(rider.get());
+  course->start();
+  st().section = ItemSection{"cave", 250, 40, 41};
+  GameData::scoreDistance = 41;
+  frames(1);
+  EXPECT_FALSE(st().section->startDistance);
+  EXPECT_TRUE(st().section) << "the end waits for the guard";
+  frames(10);
+  ASSERT_TRUE(st().section);
+  frames(10);
+  EXPECT_FALSE(st().section);
+  EXPECT_EQ(rider->deleteCalls, 1);
+  EXPECT_FALSE(st().itemDue);
+}
+
+TEST_F(Items, CaveBlackoutFallsOnARiderWithoutTheLight) {
+  auto top = engine::newGroup(&engine::stage());
+  CourseOptions opt;
+  opt.topLayer = top;
+  makeCourse("run", opt);
+  course->createRoad(640, 0);
+  course->setPlayer(rider.get());
+  course->start();
+  st().section = ItemSection{"cave", 250, 10, 1000};
+  GameData::scoreDistance = 10;
+  frames(61);
+  ASSERT_TRUE(st().blackout);
+  frames(31);
+  EXPECT_NEAR(st().blackout->alpha(), 0.97f, 0.01f);
+  // The section end lifts it.
+  GameData::scoreDistance = 1000;
+  frames(20);
+  EXPECT_FALSE(st().blackout);
+  top->removeSelf();
+}
+
+TEST_F(Items, CaveCeilingBridgesNarrowHolesOnly) {
+  st().caveMode = true;
+  st().section = ItemSection{"cave", 250, std::nullopt, 100000};
+  // The first piece of a cave is never vertical.
+  course->createRoad(0, -20);
+  EXPECT_TRUE(st().ceilings.empty());
+  course->createRoad(100, 0);
+  ASSERT_EQ(st().ceilings.size(), 1u);
+  const float rim = st().cursorY;
+  course::makeHole(st(), 460, 0);
+  course->createRoad(70, 0);
+  // near cliff, far cliff, the bridging piece over the hole, then the 70.
+  ASSERT_EQ(st().ceilings.size(), 5u);
+  const BodyAttr& bridge = attrs(st().ceilings[3]);
+  EXPECT_EQ(bridge.attr, "ground");
+  EXPECT_FLOAT_EQ(bridge.x2 - bridge.x1, 460);
+  EXPECT_FLOAT_EQ(bridge.y1, rim - 200);
+  EXPECT_FLOAT_EQ(bridge.y2, rim - 200);
+  // Ceiling cliffs rise from the ceiling line.
+  EXPECT_NEAR(st().ceilings[1]->y(), rim - 200 - 5000, 0.01);
+  course::makeHole(st(), 1050, 0);
+  course->createRoad(70, 0);
+  ASSERT_EQ(st().ceilings.size(), 8u);
+  EXPECT_EQ(attrs(st().ceilings[5]).attr, "cliff");
+  EXPECT_EQ(attrs(st().ceilings[6]).attr, "cliff");
+  EXPECT_FLOAT_EQ(attrs(st().ceilings[7]).x2 - attrs(st().ceilings[7]).x1, 70);
+  int traps = 0;
+  for (const auto& o : st().objects) traps += o.kind == ObjKind::Trap && attrs(o.obj).attr == "ground";
+  EXPECT_EQ(traps, 4);  // 100, the bridge, 70, 70
+}
+
+TEST_F(Items, CeilingEndsCaveModeAtTheSectionEnd) {
+  st().caveMode = true;
+  st().section = ItemSection{"cave", 250, std::nullopt, 40};  // end x 800
+  course->createRoad(100, 0);
+  EXPECT_TRUE(st().caveMode);
+  course->createRoad(100, 0);
+  EXPECT_FALSE(st().caveMode);
+  EXPECT_EQ(st().ceilings.size(), 2u) << "the piece reaching the end is still made";
+  course->createRoad(100, 0);
+  EXPECT_EQ(st().ceilings.size(), 2u);
+}
+
+TEST_F(Items, FallingTrapsDropOncePastScreenX550) {
+  makeCourse();
+  course->createRoad(640, 0);
+  course->setPlayer(rider.get());
+  st().caveMode = true;
+  st().section = ItemSection{"cave", 250, std::nullopt, 100000};
+  script({1});  // the trap falls
+  course->createRoad(100, 0);
+  ASSERT_EQ(st().objects.size(), 1u);
+  auto trap = st().objects[0].obj;
+  EXPECT_EQ(attrs(trap).attr2, "drop");
+  EXPECT_TRUE(attrs(trap).isTrap);
+  course::walkObjects(st());
+  EXPECT_TRUE(attrs(trap).isTrap) << "still right of 550";
+  world->setX(-300);
+  course::walkObjects(st());
+  EXPECT_FALSE(attrs(trap).isTrap);
+  frames(1);
+  EXPECT_EQ(trap->body()->type(), engine::physics::BodyType::Dynamic);
+}
+
+TEST_F(Items, MotorDecisionsEndWithinReachOfTheSectionEnd) {
+  st().motorMode = true;
+  st().section = ItemSection{"motor", 300, std::nullopt, 300};  // E = 5800
+  PieceList l;
+  draws->values = {1};
+  course::motorDecision(st(), l, 13);
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l.back().type, PieceType::Hole);
+  EXPECT_FLOAT_EQ(l.back().x, 500);
+  st().cursorX = 5600;
+  PieceList end;
+  course::motorDecision(st(), end, 13);
+  EXPECT_FALSE(st().motorMode);
+  ASSERT_EQ(end.size(), 10u);
+  EXPECT_FLOAT_EQ(end[0].y, -2);
+}
+
+TEST_F(Items, BirdAttackParametersAndStop) {
+  course->setPlayer(rider.get());
+  rider->setPosition(300, -10);
+  GameData::scoreDistance = 1499;
+  course->startBirdAttack();
+  frames(23);  // 750 ms: one crow
+  int crows = 0;
+  for (const auto& o : st().objects) crows += o.kind == ObjKind::Crow;
+  EXPECT_EQ(crows, 1);
+  GameData::scoreDistance = 2000;
+  frames(25);
+  crows = 0;
+  for (const auto& o : st().objects) crows += o.kind == ObjKind::Crow;
+  EXPECT_EQ(crows, 2) << "the interval is taken when the attack starts";
+  course->stopBirdAttack();
+  course->stopBirdAttack();  // stopping twice is harmless
+  const auto before = st().objects.size();
+  frames(60);
+  EXPECT_EQ(st().objects.size(), before);
+  // Crows in flight fly on, 6 a frame.
+  const float x0 = st().objects[0].obj->x();
+  frames(1);
+  EXPECT_FLOAT_EQ(st().objects[0].obj->x(), x0 - 6);
+}
+
+TEST_F(Items, RockAttackDropsRocksAndGemsWithAShake) {
+  course->setPlayer(rider.get());
+  GameData::superDropNum = GameConst::MAX_BIG_GEM;
+  course->startRockAttack();
+  const float y0 = world->y();
+  frames(31);
+  int rocks = 0, gems = 0;
+  for (const auto& o : st().objects) {
+    rocks += o.kind == ObjKind::Rock;
+    gems += o.kind == ObjKind::FallingGem;
+  }
+  EXPECT_EQ(rocks, 2);
+  EXPECT_EQ(gems, 6) << "falling gems ignore the big-gem count";
+  EXPECT_FLOAT_EQ(world->y(), y0 + 5);
+  frames(22);
+  EXPECT_FLOAT_EQ(world->y(), y0);
+  course->stopRockAttack();
+  frames(60);
+  rocks = 0;
+  for (const auto& o : st().objects) rocks += o.kind == ObjKind::Rock;
+  EXPECT_EQ(rocks, 2);
+}
+
+}  // namespace
