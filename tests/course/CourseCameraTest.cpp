@@ -5,9 +5,9 @@
 
 namespace {
 
-using Camera = CourseFixture;
+using CourseCamera = CourseFixture;
 
-TEST_F(Camera, ZoomTakesTenFramesAndSmallGapsStay) {
+TEST_F(CourseCamera, ZoomTakesTenFramesAndSmallGapsStay) {
   makeCourse();
   world->setScale(3);
   world->scale = 1;
@@ -36,7 +36,7 @@ TEST_F(Camera, ZoomTakesTenFramesAndSmallGapsStay) {
   EXPECT_NEAR(world->xScale(), 1.1f - 0.1f, 1e-5);
 }
 
-TEST_F(Camera, FollowKeepsTheTargetInItsBandAndStopsBelowTheLimit) {
+TEST_F(CourseCamera, FollowKeepsTheTargetInItsBandAndStopsBelowTheLimit) {
   makeCourse();
   course->setCameraTarget(rider.get());
   rider->setPosition(100, 0);
@@ -61,7 +61,7 @@ TEST_F(Camera, FollowKeepsTheTargetInItsBandAndStopsBelowTheLimit) {
   EXPECT_FLOAT_EQ(world->x(), -820);
 }
 
-TEST_F(Camera, LimitFollowsTheLastGroundSegmentLeftOf600) {
+TEST_F(CourseCamera, LimitFollowsTheLastGroundSegmentLeftOf600) {
   makeCourse();
   course->createRoad(300, 0);
   course->createRoad(200, 100);   // right end at 500: counts
@@ -71,7 +71,7 @@ TEST_F(Camera, LimitFollowsTheLastGroundSegmentLeftOf600) {
   EXPECT_FLOAT_EQ(course->getCameraLimitY(), 50 + 800);
 }
 
-TEST_F(Camera, ExcitementClampsAndDecays) {
+TEST_F(CourseCamera, ExcitementClampsAndDecays) {
   makeCourse();
   course->exciteUp(100);
   EXPECT_EQ(course->getExcite(), 100);
@@ -91,7 +91,7 @@ TEST_F(Camera, ExcitementClampsAndDecays) {
   EXPECT_EQ(course->getExcite(), 7);
 }
 
-TEST_F(Camera, ExcitementSteersOnlyARandomCommentator) {
+TEST_F(CourseCamera, ExcitementSteersOnlyARandomCommentator) {
   Broadcast b;
   b.setNameSource([] { return Broadcast::Names{"P", "R", "H"}; });
   b.init("situation");
@@ -110,7 +110,7 @@ TEST_F(Camera, ExcitementSteersOnlyARandomCommentator) {
   EXPECT_EQ(b.getStatus().category, "greet") << "a greeting is left alone";
 }
 
-TEST_F(Camera, TitleModeHasNoExcitementOrCamera) {
+TEST_F(CourseCamera, TitleModeHasNoExcitementOrCamera) {
   makeCourse("title");
   course->createRoad(640, 0);
   course->exciteUp(30);
@@ -122,7 +122,7 @@ TEST_F(Camera, TitleModeHasNoExcitementOrCamera) {
   EXPECT_FLOAT_EQ(world->x(), -5.0f * 90);
 }
 
-TEST_F(Camera, BackgroundAndTurningSun) {
+TEST_F(CourseCamera, BackgroundAndTurningSun) {
   makeCourse();
   auto bgParent = engine::newGroup(&engine::stage());
   SecretMode::setSecretBGMode("dark");

@@ -2,7 +2,7 @@
 
 namespace {
 
-class Decisions : public CourseFixture {
+class CourseDecisions : public CourseFixture {
  protected:
   void SetUp() override {
     CourseFixture::SetUp();
@@ -19,7 +19,7 @@ class Decisions : public CourseFixture {
   void plain() { decide({800, 200, 100, 5}); }
 };
 
-TEST_F(Decisions, StepThenCooldownOfThreeDecisions) {
+TEST_F(CourseDecisions, StepThenCooldownOfThreeDecisions) {
   const float y0 = st().cursorY;
   decide({5, 1, 25, 2});  // N mod 7 != 0: a drop of 25, not turned into a rise
   EXPECT_EQ(st().lastType, PieceType::Step);
@@ -37,7 +37,7 @@ TEST_F(Decisions, StepThenCooldownOfThreeDecisions) {
   EXPECT_EQ(st().lastType, PieceType::Step);
 }
 
-TEST_F(Decisions, DeepDropAndEarlyRiseWithItsArc) {
+TEST_F(CourseDecisions, DeepDropAndEarlyRiseWithItsArc) {
   const float y0 = st().cursorY;
   decide({7, 2, 5});  // N mod 7 == 0: 40 + 10 x 5
   EXPECT_FLOAT_EQ(st().cursorY, y0 + 90);
@@ -49,7 +49,7 @@ TEST_F(Decisions, DeepDropAndEarlyRiseWithItsArc) {
   EXPECT_FALSE(st().objects.empty());
 }
 
-TEST_F(Decisions, HoleCooldownAndNoHoleAfterAStep) {
+TEST_F(CourseDecisions, HoleCooldownAndNoHoleAfterAStep) {
   const float x0 = st().cursorX;
   decide({5, 3, 2, 20});  // hole of width 20, no gems, then S(120, -3)
   EXPECT_FLOAT_EQ(st().cursorX, x0 + 20 + 120);
@@ -70,7 +70,7 @@ TEST_F(Decisions, HoleCooldownAndNoHoleAfterAStep) {
   EXPECT_EQ(st().lastType, PieceType::Slope);
 }
 
-TEST_F(Decisions, WideHoleHasTwoArcs) {
+TEST_F(CourseDecisions, WideHoleHasTwoArcs) {
   st().excite = 80;
   decide({9, 3, 1});  // a fifth of holes: 10 x (5 + 9) = 140
   int gems = 0;
@@ -79,7 +79,7 @@ TEST_F(Decisions, WideHoleHasTwoArcs) {
   EXPECT_EQ(st().roads[st().roads.size() - 2]->data<BodyAttr>()->attr, "cliff");
 }
 
-TEST_F(Decisions, ModePrecedence) {
+TEST_F(CourseDecisions, ModePrecedence) {
   st().mountainMode = true;
   st().motorMode = true;
   st().mountainDir = -1;
@@ -102,7 +102,7 @@ TEST_F(Decisions, ModePrecedence) {
   EXPECT_TRUE(st().itemDue) << "an item section opens only in a normal decision";
 }
 
-TEST_F(Decisions, PlainSlopeWidthsAndDrops) {
+TEST_F(CourseDecisions, PlainSlopeWidthsAndDrops) {
   struct Case { int64_t n; float w, dy; };
   for (Case c : {Case{800, 50, 10}, Case{801, 260, -10}, Case{802, 70, 0}, Case{709, 90, 0}}) {
     const float x0 = st().cursorX, y0 = st().cursorY;
@@ -112,7 +112,7 @@ TEST_F(Decisions, PlainSlopeWidthsAndDrops) {
   }
 }
 
-TEST_F(Decisions, BigPatternForbidsItselfAndWaitsOutItemSections) {
+TEST_F(CourseDecisions, BigPatternForbidsItselfAndWaitsOutItemSections) {
   st().bigPatternsAllowed = true;
   const float x0 = st().cursorX;
   decide({800, 12, 0});  // pattern 1 of the first row
@@ -128,7 +128,7 @@ TEST_F(Decisions, BigPatternForbidsItselfAndWaitsOutItemSections) {
   EXPECT_EQ(st().lastType, PieceType::Slope);
 }
 
-TEST_F(Decisions, DistanceTableRows) {
+TEST_F(CourseDecisions, DistanceTableRows) {
   const auto& first = course::bigPatternRow(1000);
   EXPECT_EQ(first, (std::vector<int>{1, 2, 3, 4, 7, 8, 14, 15}));
   EXPECT_EQ(course::bigPatternRow(1001), (std::vector<int>{2, 3, 4, 7, 8, 14, 15, 16}));
@@ -136,7 +136,7 @@ TEST_F(Decisions, DistanceTableRows) {
   EXPECT_EQ(course::bigPatternRow(4501), (std::vector<int>{10, 14, 15, 16, 18, 20, 21, 22}));
 }
 
-TEST_F(Decisions, EveryBigAndSmallPatternRealises) {
+TEST_F(CourseDecisions, EveryBigAndSmallPatternRealises) {
   st().excite = 80;
   for (int no : {1, 2, 3, 4, 5, 7, 8, 10, 14, 15, 16, 18, 20, 21, 22}) {
     PieceList l;
@@ -155,7 +155,7 @@ TEST_F(Decisions, EveryBigAndSmallPatternRealises) {
   EXPECT_THROW(course::appendBigPattern(st(), bad, 6), std::invalid_argument);
 }
 
-TEST_F(Decisions, CannonPatternThenCannonsRestForASecond) {
+TEST_F(CourseDecisions, CannonPatternThenCannonsRestForASecond) {
   GameData::scoreDistance = 60;
   // N = 800; small pattern no; gimmicks yes (10); cannon (1); the plain ending (2, 2); sequence no (5).
   decide({800, 200, 10, 1, 2, 2, 5});
@@ -167,7 +167,7 @@ TEST_F(Decisions, CannonPatternThenCannonsRestForASecond) {
   EXPECT_TRUE(st().cannonsAllowed);
 }
 
-TEST_F(Decisions, TitleLimitKeepsTheRoadNearZero) {
+TEST_F(CourseDecisions, TitleLimitKeepsTheRoadNearZero) {
   course = nullptr;
   makeCourse("title");
   course->createRoad(640, 0);
@@ -182,7 +182,7 @@ TEST_F(Decisions, TitleLimitKeepsTheRoadNearZero) {
   EXPECT_FLOAT_EQ(st().cursorY, -15);
 }
 
-TEST_F(Decisions, MountainModeByDistance) {
+TEST_F(CourseDecisions, MountainModeByDistance) {
   GameData::scoreDistance = 1200;
   PieceList l;
   script({1, 9});

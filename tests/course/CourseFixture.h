@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 
+#include "app/GameConst.h"
 #include "app/GameData.h"
 #include "app/SystemUtility.h"
 #include "course/CourseManager.h"

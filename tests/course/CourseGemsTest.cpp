@@ -2,7 +2,7 @@
 
 namespace {
 
-using Gems = CourseFixture;
+using CourseGems = CourseFixture;
 
 std::vector<std::pair<float, float>> gemOffsets(const PieceList& l) {
   std::vector<std::pair<float, float>> v;
@@ -11,7 +11,7 @@ std::vector<std::pair<float, float>> gemOffsets(const PieceList& l) {
   return v;
 }
 
-TEST_F(Gems, ArcPositionsThinByExcitement) {
+TEST_F(CourseGems, ArcPositionsThinByExcitement) {
   makeCourse();
   const std::vector<std::pair<float, float>> all = {
       {-43.6f, -15.9f}, {-24.5f, -30.6f}, {-5.5f, -40.8f}, {13.6f, -46.7f}, {32.7f, -48.1f}};
@@ -31,7 +31,7 @@ TEST_F(Gems, ArcPositionsThinByExcitement) {
   }
 }
 
-TEST_F(Gems, StartSkipLeavesTheBeginningEmpty) {
+TEST_F(CourseGems, StartSkipLeavesTheBeginningEmpty) {
   makeCourse();
   st().excite = 80;
   PieceList l;
@@ -40,7 +40,7 @@ TEST_F(Gems, StartSkipLeavesTheBeginningEmpty) {
   EXPECT_GE(l.front().x, -20);
 }
 
-TEST_F(Gems, FinaleArcHas23GemsAndEllipseHas15Points) {
+TEST_F(CourseGems, FinaleArcHas23GemsAndEllipseHas15Points) {
   makeCourse();
   st().excite = 80;
   PieceList finale;
@@ -61,7 +61,7 @@ TEST_F(Gems, FinaleArcHas23GemsAndEllipseHas15Points) {
   EXPECT_NEAR(l[0].y, -50 - 50 * std::sin(20 * M_PI / 180), 1e-3);
 }
 
-TEST_F(Gems, LineEndGemCarriesTheLineAndBigGemsStandApart) {
+TEST_F(CourseGems, LineEndGemCarriesTheLineAndBigGemsStandApart) {
   makeCourse();
   course->createRoad(640, 0);
   PieceList l = {{PieceType::Score, 10, -10}, {PieceType::Score, 20, -20}, {PieceType::Score, 30, -30, true},
@@ -88,7 +88,7 @@ TEST_F(Gems, LineEndGemCarriesTheLineAndBigGemsStandApart) {
   EXPECT_EQ(attrs(gems[0]).attr, "item_score");
 }
 
-TEST_F(Gems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
+TEST_F(CourseGems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
   makeCourse();
   course->createRoad(640, 0);
   GameData::superDropNum = GameConst::MAX_BIG_GEM;
@@ -102,7 +102,7 @@ TEST_F(Gems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
   EXPECT_FLOAT_EQ(st().objects[0].obj->fill().g, 0.4f);
 }
 
-TEST_F(Gems, PotColumnIsOneLineOfFifteen) {
+TEST_F(CourseGems, PotColumnIsOneLineOfFifteen) {
   makeCourse();
   course->createRoad(640, 0);
   st().section = ItemSection{"db", 300, std::nullopt, 1000};
@@ -121,7 +121,7 @@ TEST_F(Gems, PotColumnIsOneLineOfFifteen) {
   EXPECT_EQ(top->scoreObjs.size(), 14u);
 }
 
-TEST_F(Gems, PotFinaleWhenTheCursorNearsTheSectionEnd) {
+TEST_F(CourseGems, PotFinaleWhenTheCursorNearsTheSectionEnd) {
   makeCourse();
   course->createRoad(640, 0);
   st().potMode = true;
@@ -139,7 +139,7 @@ TEST_F(Gems, PotFinaleWhenTheCursorNearsTheSectionEnd) {
   EXPECT_FLOAT_EQ(l[l.size() - 3].x, 1000);
 }
 
-TEST_F(Gems, TitleModeMakesNoGems) {
+TEST_F(CourseGems, TitleModeMakesNoGems) {
   makeCourse("title");
   course->createRoad(640, 0);
   PieceList l = {{PieceType::Score, 10, -10}, {PieceType::Score, 20, -20, true}, {PieceType::Slope, 50, 0}};
@@ -148,7 +148,7 @@ TEST_F(Gems, TitleModeMakesNoGems) {
   EXPECT_EQ(st().colorIndex, 0);
 }
 
-TEST_F(Gems, PotImageRules) {
+TEST_F(CourseGems, PotImageRules) {
   makeCourse();
   EXPECT_EQ(course::choosePotImage(st()), "item_db.png");
   EXPECT_EQ(GameData::dbImage, "item_db.png");
@@ -162,7 +162,7 @@ TEST_F(Gems, PotImageRules) {
   EXPECT_EQ(course::choosePotImage(st()), "item_db_gold4_1.png");
 }
 
-TEST_F(Gems, GoldPotFollowsTheSavedLevel) {
+TEST_F(CourseGems, GoldPotFollowsTheSavedLevel) {
   SaveData::setGoldModeLevel(6);
   makeCourse();
   EXPECT_EQ(st().goldPotImageId, 6);

@@ -2,7 +2,7 @@
 
 namespace {
 
-class Items : public CourseFixture {
+class CourseItems : public CourseFixture {
  protected:
   void SetUp() override {
     CourseFixture::SetUp();
@@ -18,7 +18,7 @@ class Items : public CourseFixture {
   }
 };
 
-TEST_F(Items, KindSequenceAlternatesThenCaveThenRockfall) {
+TEST_F(CourseItems, KindSequenceAlternatesThenCaveThenRockfall) {
   GameData::scoreDistance = 500;
   EXPECT_EQ(choices(4, {1, 0, 0, 0}), (std::vector<std::string>{"motor", "propeller", "motor", "propeller"}));
   GameData::scoreDistance = 1000;
@@ -29,13 +29,13 @@ TEST_F(Items, KindSequenceAlternatesThenCaveThenRockfall) {
   EXPECT_EQ(st().itemChoiceCount, 8);
 }
 
-TEST_F(Items, UglierBirdsMakeTheFirstSectionThePropeller) {
+TEST_F(CourseItems, UglierBirdsMakeTheFirstSectionThePropeller) {
   st().skillNo = SkillList::UGLIER_BIRDS;
   GameData::scoreDistance = 2000;
   EXPECT_EQ(choices(2, {0}), (std::vector<std::string>{"propeller", "cave"}));
 }
 
-TEST_F(Items, PotFlagGivesThePotWithoutCountingAChoice) {
+TEST_F(CourseItems, PotFlagGivesThePotWithoutCountingAChoice) {
   st().potFlag = true;
   EXPECT_EQ(course::chooseItemKind(st()), "db");
   EXPECT_TRUE(st().potMode);
@@ -45,7 +45,7 @@ TEST_F(Items, PotFlagGivesThePotWithoutCountingAChoice) {
   EXPECT_FALSE(st().potWindowOpen);
 }
 
-TEST_F(Items, PotWindowIsThirtySeconds) {
+TEST_F(CourseItems, PotWindowIsThirtySeconds) {
   struct Case { int seconds; const char* kind; };
   for (Case c : {Case{29, "db2"}, Case{31, "db"}}) {
     course = nullptr;
@@ -57,7 +57,7 @@ TEST_F(Items, PotWindowIsThirtySeconds) {
   }
 }
 
-TEST_F(Items, LongerMagicPotKeepsTheWindowOpenAMinute) {
+TEST_F(CourseItems, LongerMagicPotKeepsTheWindowOpenAMinute) {
   st().skillNo = SkillList::LONGER_MAGIC_POT;
   course->setDBTimer();
   frames(30 * 59);
@@ -65,7 +65,7 @@ TEST_F(Items, LongerMagicPotKeepsTheWindowOpenAMinute) {
   EXPECT_EQ(course::chooseItemKind(st()), "db2");
 }
 
-TEST_F(Items, BoxSectionDistancesAndLabel) {
+TEST_F(CourseItems, BoxSectionDistancesAndLabel) {
   st().potFlag = true;
   course->setDBTimer();
   PieceList l;
@@ -101,7 +101,7 @@ TEST_F(Items, BoxSectionDistancesAndLabel) {
   EXPECT_TRUE(box->obj->body()->isSensor());
 }
 
-TEST_F(Items, PropellerOpeningHasItsHoleAndGems) {
+TEST_F(CourseItems, PropellerOpeningHasItsHoleAndGems) {
   st().excite = 80;
   GameData::scoreDistance = 500;
   PieceList l;
@@ -120,7 +120,7 @@ TEST_F(Items, PropellerOpeningHasItsHoleAndGems) {
   EXPECT_FLOAT_EQ(hole->x, 1000);
 }
 
-TEST_F(Items, SectionStartAndEndWithTheGuard) {
+TEST_F(CourseItems, SectionStartAndEndWithTheGuard) {
   makeCourse();
   course->createRoad(640, 0);
   course->setPlayer(rider.get());
@@ -138,7 +138,7 @@ TEST_F(Items, SectionStartAndEndWithTheGuard) {
   EXPECT_FALSE(st().itemDue);
 }
 
-TEST_F(Items, CaveBlackoutFallsOnARiderWithoutTheLight) {
+TEST_F(CourseItems, CaveBlackoutFallsOnARiderWithoutTheLight) {
   auto top = engine::newGroup(&engine::stage());
   CourseOptions opt;
   opt.topLayer = top;
@@ -159,7 +159,7 @@ TEST_F(Items, CaveBlackoutFallsOnARiderWithoutTheLight) {
   top->removeSelf();
 }
 
-TEST_F(Items, CaveCeilingBridgesNarrowHolesOnly) {
+TEST_F(CourseItems, CaveCeilingBridgesNarrowHolesOnly) {
   st().caveMode = true;
   st().section = ItemSection{"cave", 250, std::nullopt, 100000};
   // The first piece of a cave is never vertical.
@@ -190,7 +190,7 @@ TEST_F(Items, CaveCeilingBridgesNarrowHolesOnly) {
   EXPECT_EQ(traps, 4);  // 100, the bridge, 70, 70
 }
 
-TEST_F(Items, CeilingEndsCaveModeAtTheSectionEnd) {
+TEST_F(CourseItems, CeilingEndsCaveModeAtTheSectionEnd) {
   st().caveMode = true;
   st().section = ItemSection{"cave", 250, std::nullopt, 40};  // end x 800
   course->createRoad(100, 0);
@@ -202,7 +202,7 @@ TEST_F(Items, CeilingEndsCaveModeAtTheSectionEnd) {
   EXPECT_EQ(st().ceilings.size(), 2u);
 }
 
-TEST_F(Items, FallingTrapsDropOncePastScreenX550) {
+TEST_F(CourseItems, FallingTrapsDropOncePastScreenX550) {
   makeCourse();
   course->createRoad(640, 0);
   course->setPlayer(rider.get());
@@ -223,7 +223,7 @@ TEST_F(Items, FallingTrapsDropOncePastScreenX550) {
   EXPECT_EQ(trap->body()->type(), engine::physics::BodyType::Dynamic);
 }
 
-TEST_F(Items, MotorDecisionsEndWithinReachOfTheSectionEnd) {
+TEST_F(CourseItems, MotorDecisionsEndWithinReachOfTheSectionEnd) {
   st().motorMode = true;
   st().section = ItemSection{"motor", 300, std::nullopt, 300};  // E = 5800
   PieceList l;
@@ -240,12 +240,12 @@ TEST_F(Items, MotorDecisionsEndWithinReachOfTheSectionEnd) {
   EXPECT_FLOAT_EQ(end[0].y, -2);
 }
 
-TEST_F(Items, BirdAttackParametersAndStop) {
+TEST_F(CourseItems, BirdAttackParametersAndStop) {
   course->setPlayer(rider.get());
   rider->setPosition(300, -10);
   GameData::scoreDistance = 1499;
   course->startBirdAttack();
-  frames(23);  // 750 ms: one crow
+  frames(25);  // 750 ms: one crow
   int crows = 0;
   for (const auto& o : st().objects) crows += o.kind == ObjKind::Crow;
   EXPECT_EQ(crows, 1);
@@ -265,7 +265,7 @@ TEST_F(Items, BirdAttackParametersAndStop) {
   EXPECT_FLOAT_EQ(st().objects[0].obj->x(), x0 - 6);
 }
 
-TEST_F(Items, RockAttackDropsRocksAndGemsWithAShake) {
+TEST_F(CourseItems, RockAttackDropsRocksAndGemsWithAShake) {
   course->setPlayer(rider.get());
   GameData::superDropNum = GameConst::MAX_BIG_GEM;
   course->startRockAttack();

@@ -2,9 +2,9 @@
 
 namespace {
 
-using Road = CourseFixture;
+using CourseRoad = CourseFixture;
 
-TEST_F(Road, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
+TEST_F(CourseRoad, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
   makeCourse();
   course->createRoad(640, 0);
   struct Case { float w, dy; };
@@ -33,16 +33,17 @@ TEST_F(Road, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
   }
 }
 
-TEST_F(Road, SegmentClassificationAndMaterial) {
+TEST_F(CourseRoad, SegmentClassificationAndMaterial) {
   makeCourse();
   course->createRoad(640, 0);
   struct Case { float dx, dy; const char* attr; const char* attr2; float friction, bounce; };
   const Case cases[] = {
       {50, 10, "ground", "normal", 1, 0.15f},
+      {0, 10000, "cliff", "last", 0, 0.5f},
+      {0, 10000, "cliff", "first", 0, 0.5f},
       {0, -40, "wall", "normal", 0, 0.15f},
       {0, 60, "walldown", "normal", 0, 0.15f},
       {0, 9999, "walldown", "normal", 0, 0.15f},
-      {0, 10000, "cliff", "last", 0, 0.5f},
       {0, 10000, "cliff", "first", 0, 0.5f},
       {120, -3, "ground", "normal", 1, 0.15f},
   };
@@ -59,7 +60,7 @@ TEST_F(Road, SegmentClassificationAndMaterial) {
   }
 }
 
-TEST_F(Road, IdsAreUniqueAndContinueGroundMarksGroundFollowedByGround) {
+TEST_F(CourseRoad, IdsAreUniqueAndContinueGroundMarksGroundFollowedByGround) {
   makeCourse();
   auto a = course->createRoad(640, 0);
   auto b = course->createRoad(50, 0);
@@ -77,7 +78,7 @@ TEST_F(Road, IdsAreUniqueAndContinueGroundMarksGroundFollowedByGround) {
   EXPECT_EQ(attrs(wall).id, 3);
 }
 
-TEST_F(Road, GroundIsDressedWithFillAndGrass) {
+TEST_F(CourseRoad, GroundIsDressedWithFillAndGrass) {
   makeCourse();
   auto seg = course->createRoad(95, 0);
   auto layer = attrs(seg).wholeLayer.lock();
@@ -98,7 +99,7 @@ TEST_F(Road, GroundIsDressedWithFillAndGrass) {
   EXPECT_FLOAT_EQ(seg->alpha(), 0);
 }
 
-TEST_F(Road, LastSegmentIsNeverCleanedUp) {
+TEST_F(CourseRoad, LastSegmentIsNeverCleanedUp) {
   makeCourse();
   course->createRoad(640, 0);
   world->setX(-1e6f);  // everything lies far left of the screen
@@ -114,7 +115,7 @@ TEST_F(Road, LastSegmentIsNeverCleanedUp) {
   EXPECT_TRUE(attrs(oldest).wholeLayer.expired() || attrs(oldest).wholeLayer.lock()->isRemoved());
 }
 
-TEST_F(Road, RealisingSkipsZeroEntriesAndRecordsTheLastEntry) {
+TEST_F(CourseRoad, RealisingSkipsZeroEntriesAndRecordsTheLastEntry) {
   makeCourse();
   course->createRoad(640, 0);
   PieceList list = {{PieceType::Slope, 50, 5}, {PieceType::Step, 0, -20}, {PieceType::Slope, 0, 0},

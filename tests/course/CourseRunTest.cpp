@@ -4,9 +4,9 @@
 
 namespace {
 
-using Run = CourseFixture;
+using CourseRun = CourseFixture;
 
-TEST_F(Run, RunPast6000MetresWithoutGrowth) {
+TEST_F(CourseRun, RunPast6000MetresWithoutGrowth) {
   engine::seedRandom(12345);
   makeCourse();
   course->createRoad(640, 0);
@@ -43,7 +43,7 @@ TEST_F(Run, RunPast6000MetresWithoutGrowth) {
             << " / " << peakBodiesLate << ", lists " << peakList << "\n";
 }
 
-TEST_F(Run, FirstDecisionWaitsForTheZoom) {
+TEST_F(CourseRun, FirstDecisionWaitsForTheZoom) {
   makeCourse();
   course->createRoad(640, 0);
   world->setScale(3);
@@ -56,7 +56,7 @@ TEST_F(Run, FirstDecisionWaitsForTheZoom) {
   EXPECT_GT(st().roads.size(), 1u);
 }
 
-TEST_F(Run, TitleCourseScrollsWithinItsBandAndWithoutGems) {
+TEST_F(CourseRun, TitleCourseScrollsWithinItsBandAndWithoutGems) {
   engine::seedRandom(99);
   makeCourse("title");
   course->createRoad(640, 0);
@@ -74,7 +74,7 @@ TEST_F(Run, TitleCourseScrollsWithinItsBandAndWithoutGems) {
   EXPECT_LT(peakRoads, 200u);
 }
 
-TEST_F(Run, DisposeLeavesNothingRunning) {
+TEST_F(CourseRun, DisposeLeavesNothingRunning) {
   const size_t timers0 = engine::liveTimers(), loops0 = engine::liveFrameListeners();
   makeCourse();
   course->createRoad(640, 0);
@@ -92,7 +92,7 @@ TEST_F(Run, DisposeLeavesNothingRunning) {
   st().bgGroup->removeSelf();
 }
 
-TEST_F(Run, BadModeIsRefused) {
+TEST_F(CourseRun, BadModeIsRefused) {
   EXPECT_THROW(CourseManager("race", world), std::invalid_argument);
   EXPECT_THROW(CourseManager("run", nullptr), std::invalid_argument);
 }
