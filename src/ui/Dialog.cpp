@@ -1,6 +1,5 @@
 #include "ui/Dialog.h"
 
-#include "app/GameConst.h"
 #include "app/SystemUtility.h"
 
 namespace {
@@ -24,7 +23,7 @@ void DialogBase::begin(engine::Group& parent, DialogListener listener, float blo
 }
 
 std::shared_ptr<engine::ImageObject> DialogBase::addFrame(float xScale, float yScale, const std::string& file) {
-  frame_ = engine::newImage(panel_.get(), std::string(GameConst::IMAGE_DIR) + file);
+  frame_ = engine::newImage(panel_.get(), DrawUtility::imageFile(file));
   frame_->setScale(xScale, yScale);
   return frame_;
 }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr float PRESS_SCALE_STEP = 0.05f;
 
-std::string imagePath(const std::string& file) { return std::string(GameConst::IMAGE_DIR) + file; }
-
 void applyAnchor(engine::TextObject& t, std::optional<float> anchorX) {
   const float ax = anchorX.value_or(0.5f);
   t.setAnchor(ax, 0.5f);
@@ -38,6 +36,11 @@ void attachPress(const std::shared_ptr<Button>& b) {
     std::shared_ptr<Button> self = weak.lock();
     return self && self->handleTouch(e);
   });
+}
+
+std::string imageFile(const std::string& name) {
+  const std::string dir(GameConst::IMAGE_DIR);
+  return name.rfind(dir, 0) == 0 ? name : dir + name;
 }
 
 std::string fontName() { return SystemUtility::isAndroid() ? "HuiFontP109" : "HuiFontP"; }
@@ -144,7 +147,7 @@ bool Button::handleTouch(const engine::TouchEvent& e) {
 std::shared_ptr<Button> newButton(engine::Group* parent, const std::string& file, float x, float y, float xScale,
                                   float yScale, Button::Callback onRelease) {
   auto b = makeButton(parent, x, y, xScale, yScale, std::move(onRelease));
-  b->image = engine::newImage(b.get(), imagePath(file));
+  b->image = engine::newImage(b.get(), imageFile(file));
   attachPress(b);
   return b;
 }
@@ -152,8 +155,8 @@ std::shared_ptr<Button> newButton(engine::Group* parent, const std::string& file
 std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string& kind, float x, float y,
                                         float xScale, float yScale, Button::Callback onRelease) {
   auto b = makeButton(parent, x, y, xScale, yScale, std::move(onRelease));
-  b->image = engine::newImage(b.get(), imagePath("button_true.png"));
-  engine::newImage(b.get(), imagePath("button_kind_" + kind + ".png"));
+  b->image = engine::newImage(b.get(), imageFile("button_true.png"));
+  engine::newImage(b.get(), imageFile("button_kind_" + kind + ".png"));
   attachPress(b);
   return b;
 }
@@ -162,7 +165,7 @@ std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& 
                                       float x, float y, float xScale, float yScale, float labelX, float labelY,
                                       float labelSize, Button::Callback onRelease) {
   auto b = makeButton(parent, x, y, xScale, yScale, std::move(onRelease));
-  b->image = engine::newImage(b.get(), imagePath(file));
+  b->image = engine::newImage(b.get(), imageFile(file));
   b->text = newText(b.get(), label, labelX, labelY, labelSize);
   attachPress(b);
   return b;

@@ -13,6 +13,8 @@ namespace DrawUtility {
 
 // "HuiFontP109" on Android, "HuiFontP" everywhere else.
 std::string fontName();
+// An image name under the image directory ("images/" + name, once).
+std::string imageFile(const std::string& name);
 
 // Two copies of one text: a black shadow at (3, 3), opacity 0.2, and the front copy.
 class ShadowText : public engine::Group {

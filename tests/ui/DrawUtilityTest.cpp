@@ -29,6 +29,11 @@ TEST_F(DrawUtilityTest, TextIsWhiteInTheGameFontAnchoredAsAsked) {
   engine::setPlatform(engine::PlatformKind::Desktop);
 }
 
+TEST_F(DrawUtilityTest, ImagesComeFromTheImageDirectory) {
+  EXPECT_EQ(DrawUtility::imageFile("button_true.png"), "images/button_true.png");
+  EXPECT_EQ(DrawUtility::imageFile("images/dialog_back.png"), "images/dialog_back.png");
+}
+
 TEST_F(DrawUtilityTest, ShadowTextColoursTheFrontOnlyAndRetextsBoth) {
   auto s = DrawUtility::newTextWithShadow(&engine::stage(), "abc", 200, 300, 40);
   EXPECT_FLOAT_EQ(s->x(), 200);
