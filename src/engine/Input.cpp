@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/Affine.h"
+#include "engine/Alert.h"
+#include "engine/TextField.h"
 
 namespace engine {
 namespace {
@@ -58,6 +60,8 @@ bool deliver(const DisplayPtr& o, TouchEvent ev) {
 
 void setKeyListener(KeyListener l) { gKeyListener = std::move(l); }
 bool dispatchKey(const KeyEvent& e) {
+  // Overlays first: an open alert, then the text field being edited.
+  if (Alert::handleKey(e) || TextField::handleKey(e)) return true;
   if (!gKeyListener) return false;
   KeyListener fn = gKeyListener;
   return fn(e);

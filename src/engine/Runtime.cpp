@@ -66,8 +66,9 @@ KeyEvent keyEvent(Key k, KeyPhase phase, const char* name) {
 void sendKey(SDL_Keycode code, KeyPhase phase) {
   switch (code) {
     case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
     case SDLK_AC_BACK: dispatchKey(keyEvent(Key::Back, phase, "back")); break;
+    // Still the back key for the game; a text field being edited deletes with it.
+    case SDLK_BACKSPACE: dispatchKey(keyEvent(Key::Back, phase, "backspace")); break;
     case SDLK_VOLUMEUP: dispatchKey(keyEvent(Key::VolumeUp, phase, "volumeUp")); break;
     case SDLK_VOLUMEDOWN: dispatchKey(keyEvent(Key::VolumeDown, phase, "volumeDown")); break;
     case SDLK_SPACE: dispatchKey(keyEvent(Key::Space, phase, "space")); break;
