@@ -31,6 +31,20 @@ class OkDialog : public DialogBase {
   int okPresses = 0;
 };
 
+// A dialog whose only way out is the round close button.
+class ClosableDialog : public DialogBase {
+ public:
+  explicit ClosableDialog(engine::Group& parent) {
+    begin(parent, nullptr, 0);
+    frame = addFrame(0.85f, 0.9f);
+    closeButton = addCloseButton([this](DrawUtility::Button&) { close(); });
+    setBackButton(closeButton);
+    startOpening();
+  }
+  std::shared_ptr<engine::ImageObject> frame;
+  std::shared_ptr<DrawUtility::Button> closeButton;
+};
+
 class DialogTest : public UiFixture {
  protected:
   void SetUp() override {
@@ -154,6 +168,25 @@ TEST_F(DialogTest, DismissNowRemovesWithoutEvents) {
   runMs(1000);
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(dialog->ok->isEnabled);
+}
+
+TEST_F(DialogTest, CloseButtonSitsHalfSizeInTheFramesTopRightCorner) {
+  REQUIRE_IMAGES("button_true.png", "button_kind_close.png");
+  ClosableDialog d(*parent);
+  EXPECT_FLOAT_EQ(d.blocker()->alpha(), 0);
+  EXPECT_FLOAT_EQ(d.closeButton->xScale(), 0.5f);
+  EXPECT_FLOAT_EQ(d.closeButton->yScale(), 0.5f);
+  EXPECT_FLOAT_EQ(d.frame->xScale(), 0.85f);
+  runMs(550);
+  const engine::Bounds f = d.frame->contentBounds();
+  const engine::Bounds b = d.closeButton->contentBounds();
+  const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+  EXPECT_GT(cx, 320 + f.width() / 4);
+  EXPECT_LT(cy, 480 - f.height() / 4);
+  EXPECT_LE(cx, f.xMax);
+  EXPECT_GE(cy, f.yMin);
+  SystemUtility::backKeyListener();
+  EXPECT_TRUE(d.isClosing());
 }
 
 }  // namespace
