@@ -1,2 +1,27 @@
-// Entry point; the engine and the application spine fill this in.
-int main() { return 0; }
+// The runner: options, engine start-up, the application, the frame loop,
+// then the report and screenshot on the way out.
+#include <cstdio>
+#include <string>
+
+#include "app/AppMain.h"
+#include "app/SystemUtility.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto opt = engine::parseOptions(argc, argv, &error);
+  if (!opt) {
+    std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+    return 2;
+  }
+  if (!engine::init(*opt)) {
+    engine::shutdown();
+    return 1;
+  }
+  SystemUtility::initFrameRate(engine::fps());
+  AppMain::install();
+  const int code = engine::run();
+  engine::shutdown();
+  return code;
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { initForTests(60); }
+  void TearDown() override { resetForTests(); }
+
+  std::optional<Options> parse(std::vector<std::string> args, std::string* err = nullptr) {
+    args.insert(args.begin(), "pedalrush");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::string e;
+    auto o = parseOptions(static_cast<int>(argv.size()), argv.data(), &e);
+    if (err) *err = e;
+    return o;
+  }
+};
+
+TEST_F(OptionsTest, EveryOptionIsRead) {
+  auto o = parse({"--data-dir", "D", "--temp-dir", "T", "--headless", "--draw", "--frames", "120", "--seed", "7",
+                  "--clock", "2026-12-20T05:59:00", "--platform", "android", "--screenshot", "s.png", "--scene",
+                  "Game", "--autoplay", "--report", "r.json", "--course-preview", "c.png", "--distance", "500",
+                  "--debug-physics", "--debug-notifications"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->dataDir, "D");
+  EXPECT_EQ(o->tempDir, "T");
+  EXPECT_TRUE(o->headless && o->draw && o->autoplay && o->debugPhysics && o->debugNotifications);
+  EXPECT_EQ(o->frames.value_or(-1), 120);
+  EXPECT_EQ(o->seed.value_or(0), 7u);
+  EXPECT_EQ(o->clock.value_or(""), "2026-12-20T05:59:00");
+  EXPECT_EQ(o->platform, "android");
+  EXPECT_EQ(o->screenshot, "s.png");
+  EXPECT_EQ(o->scene, "Game");
+  EXPECT_EQ(o->report, "r.json");
+  EXPECT_EQ(o->coursePreview, "c.png");
+  EXPECT_DOUBLE_EQ(o->distance, 500);
+}
+
+TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},           {"--frames"},           {"--frames", "ten"},     {"--frames", "-1"},
+      {"--seed", "-3"},      {"--seed", "1x"},       {"--clock", "yesterday"}, {"--platform", "amiga"},
+      {"--data-dir"},        {"--distance", "0"},    {"--course-preview", "c.png"},
+      {"--input", "/nonexistent/script.txt"},
+  };
+  for (const auto& args : bad) {
+    std::string err;
+    EXPECT_FALSE(parse(args, &err)) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+  }
+}
+
+TEST_F(OptionsTest, ScriptParsesEveryEvent) {
+  const std::string text =
+      "# a comment\n"
+      "\n"
+      "10 tap 320 480\n"
+      "5 down 1.5 2\n"
+      "6 move 3 4\n"
+      "7 up 3 4\n"
+      "20 key back\n"
+      "21 key volumeup\n"
+      "22 key volumedown\n"
+      "30 suspend\n"
+      "31 resume\n"
+      "32 clock +3600\r\n"
+      "40 screenshot shots/a.png\n"
+      "50 quit\n";
+  std::string err;
+  auto ev = parseInputScript(text, "s.txt", &err);
+  ASSERT_TRUE(ev) << err;
+  ASSERT_EQ(ev->size(), 12u);
+  // Sorted by frame, file order kept within a frame.
+  EXPECT_EQ((*ev)[0].kind, ScriptEvent::Kind::Down);
+  EXPECT_FLOAT_EQ((*ev)[0].x, 1.5f);
+  EXPECT_EQ((*ev)[0].line, 4);
+  EXPECT_EQ((*ev)[3].kind, ScriptEvent::Kind::Tap);
+  EXPECT_EQ((*ev)[3].frame, 10);
+  EXPECT_EQ((*ev)[5].arg, "volumeup");
+  EXPECT_EQ((*ev)[9].kind, ScriptEvent::Kind::Clock);
+  EXPECT_DOUBLE_EQ((*ev)[9].seconds, 3600);
+  EXPECT_EQ((*ev)[10].arg, "shots/a.png");
+  EXPECT_EQ((*ev)[11].kind, ScriptEvent::Kind::Quit);
+}
+
+TEST_F(OptionsTest, ScriptErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"1 tap 1 2\n2 jump\n", "s.txt:2:"},
+      {"x tap 1 2\n", "s.txt:1:"},
+      {"-1 quit\n", "s.txt:1:"},
+      {"1 tap 1\n", "s.txt:1:"},
+      {"1 tap 1 2 3\n", "s.txt:1:"},
+      {"\n\n3 key home\n", "s.txt:3:"},
+      {"1 clock 60\n", "s.txt:1:"},
+      {"1 clock +soon\n", "s.txt:1:"},
+      {"1 screenshot\n", "s.txt:1:"},
+      {"1 suspend now\n", "s.txt:1:"},
+      {"7\n", "s.txt:1:"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(parseInputScript(c.text, "s.txt", &err)) << c.text;
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+  }
+}
+
+TEST_F(OptionsTest, ScriptIsCheckedWhenOptionsAreRead) {
+  const std::string path = tempPath("script.txt");
+  ASSERT_TRUE(writeFileAtomic(path, "0 tap 1 1\n4 fly 2 2\n"));
+  std::string err;
+  EXPECT_FALSE(parse({"--input", path}, &err));
+  EXPECT_NE(err.find(":2:"), std::string::npos) << err;
+  ASSERT_TRUE(writeFileAtomic(path, "0 tap 1 1\n"));
+  EXPECT_TRUE(parse({"--input", path}));
+}
+
+TEST_F(OptionsTest, FrameRateFile) {
+  const std::string path = documentsPath("fps.txt");
+  struct Case {
+    const char* content;
+    int fps;
+  };
+  for (const Case& c : {Case{"30", 30}, Case{"60", 60}, Case{"30\n", 60}, Case{"garbage", 60}, Case{"", 60},
+                        Case{" 30", 60}}) {
+    ASSERT_TRUE(writeFileAtomic(path, c.content));
+    EXPECT_EQ(frameRateFromFile(path), c.fps) << '"' << c.content << '"';
+  }
+  removeFile(path);
+  EXPECT_EQ(frameRateFromFile(path), 60);
+}
+
+}  // namespace

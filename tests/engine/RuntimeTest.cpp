@@ -1,0 +1,144 @@
+#include "engine/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { initForTests(60); }
+  void TearDown() override { resetForTests(); }
+};
+
+TEST_F(RuntimeTest, LogicFrameRunsTheStepsInOrder) {
+  std::vector<std::string> order;
+  struct Probe : Scene {
+    std::vector<std::string>* log;
+    void create() override { log->push_back("scene"); }
+  };
+  SceneManager::registerScene("Probe", [&] {
+    auto s = std::make_unique<Probe>();
+    s->log = &order;
+    return s;
+  });
+  auto r = newRect(&stage(), 0, 0, 1, 1);
+  TweenParams p;
+  p.x = 1;
+  p.time = 0;
+  p.onComplete = [&](DisplayObject&) { order.push_back("tween"); };
+  startTimer(0, [&](const TimerEvent&) {
+    order.push_back("timer");
+    startTween(r, p);  // made in frame 0: it moves from frame 1 on
+  });
+  addFrameListener([&] { order.push_back("listener" + std::to_string(frameCount())); });
+  addPostFrameHook([&] { order.push_back("hook" + std::to_string(frameCount())); });
+  SceneManager::gotoScene("Probe");
+  runLogicFrame();
+  runLogicFrame();
+  EXPECT_EQ(order, (std::vector<std::string>{"timer", "listener0", "hook0", "scene", "listener1", "tween", "hook1"}));
+  EXPECT_EQ(frameCount(), 2);
+}
+
+TEST_F(RuntimeTest, ReportHasTheFramesAndAddedSections) {
+  setReportSection("runs", [] { return nlohmann::json::array({1, 2}); });
+  setReportSection("peak", [] { return nlohmann::json{{"objects", 3}}; });
+  setReportSection("runs", [] { return nlohmann::json::array({5}); });  // replaced, not doubled
+  for (int i = 0; i < 4; ++i) runLogicFrame();
+  const auto j = buildReport();
+  EXPECT_EQ(j["frames"], 4);
+  EXPECT_EQ(j["fps"], 60);
+  for (const char* k : {"update_us", "draw_us"})
+    for (const char* q : {"p50", "p99", "max"}) EXPECT_TRUE(j[k].contains(q)) << k << q;
+  EXPECT_EQ(j["runs"], nlohmann::json::array({5}));
+  EXPECT_EQ(j["peak"]["objects"], 3);
+}
+
+TEST_F(RuntimeTest, TestSetUpGivesPrivateFoldersAndAFixedClock) {
+  EXPECT_EQ(localNow().weekday, 2);  // a Monday
+  EXPECT_EQ(localNow().hour, 12);
+  const std::string docs = documentsDir();
+  EXPECT_NE(docs.find("pedalrush-test-"), std::string::npos);
+  ASSERT_TRUE(writeFileAtomic(documentsPath("x.txt"), "x"));
+  resetForTests();
+  EXPECT_FALSE(std::filesystem::exists(docs));
+  initForTests(30);
+  EXPECT_EQ(fps(), 30);
+  EXPECT_NE(documentsDir(), docs);
+}
+
+// ---- The built game, run headless ----
+
+struct RunResult {
+  int code = -1;
+  std::string err;
+};
+
+RunResult runGame(const std::string& args) {
+  const std::string errFile = tempPath("stderr.txt");
+  const std::string cmd = std::string(PEDALRUSH_BINARY) + " " + args + " 2>" + errFile;
+  const int st = std::system(cmd.c_str());
+  RunResult r;
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.err = readFile(errFile).value_or("");
+  return r;
+}
+
+TEST_F(RuntimeTest, GameRefusesBadOptionsAndScriptsWithCodeTwo) {
+  const std::string script = tempPath("bad.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "0 tap 10 10\n\n12 key menu\n"));
+  RunResult r = runGame("--headless --frames 5 --data-dir " + tempPath("d") + " --input " + script);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find(":3:"), std::string::npos) << r.err;
+  r = runGame("--headless --no-such-option");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--no-such-option"), std::string::npos) << r.err;
+}
+
+TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {
+  const std::string script = tempPath("s.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "20 tap 320 700\n30 screenshot " + tempPath("mid.png") + "\n"));
+  std::string shots[2], mids[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string dir = tempPath("run" + std::to_string(i));
+    const std::string shot = dir + "/end.png";
+    RunResult r = runGame("--headless --frames 60 --seed 5 --clock 2026-12-20T05:59:00 --data-dir " + dir +
+                          " --temp-dir " + dir + "/tmp --input " + script + " --screenshot " + shot +
+                          " --report " + dir + "/r.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    shots[i] = readFile(shot).value_or("");
+    mids[i] = readFile(tempPath("mid.png")).value_or("");
+    auto report = nlohmann::json::parse(readFile(dir + "/r.json").value_or("{}"));
+    EXPECT_EQ(report["frames"], 60);
+    EXPECT_EQ(report["fps"], 60);
+  }
+  ASSERT_GT(shots[0].size(), 8u);
+  EXPECT_EQ(shots[0].substr(1, 3), "PNG");
+  EXPECT_EQ(shots[0], shots[1]);
+  ASSERT_GT(mids[0].size(), 8u);
+  EXPECT_EQ(mids[0], mids[1]);
+}
+
+TEST_F(RuntimeTest, FrameRateFileSetsTheRunRate) {
+  const std::string dir = tempPath("fps30");
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(writeFileAtomic(dir + "/fps.txt", "30"));
+  RunResult r = runGame("--headless --frames 3 --data-dir " + dir + " --report " + dir + "/r.json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto report = nlohmann::json::parse(readFile(dir + "/r.json").value_or("{}"));
+  EXPECT_EQ(report["fps"], 30);
+  EXPECT_EQ(report["frames"], 3);
+}
+
+}  // namespace
