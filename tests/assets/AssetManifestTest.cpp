@@ -1,0 +1,326 @@
+// Every picture and sound the game asks for is generated, readable and
+// shaped the way the game uses it.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBuild = PEDALRUSH_BUILD_DIR;
+
+std::string num(int n, int width = 0) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*d", width, n);
+  return buf;
+}
+
+void range(std::vector<std::string>& out, const std::string& pre, int a, int b, const std::string& post,
+           int width = 0) {
+  for (int i = a; i <= b; ++i) out.push_back(pre + num(i, width) + post);
+}
+
+// The image names the game asks for, families expanded.
+std::vector<std::string> gameImages() {
+  std::vector<std::string> v;
+  range(v, "back_", 1, 10, ".png");
+  range(v, "back_", 18, 40, ".png");
+  range(v, "back_dark_", 1, 3, ".png");
+  range(v, "back_colorful_", 1, 3, ".png");
+  range(v, "rider", 1, 4, ".png");
+  range(v, "player", 1, 4, ".png");
+  range(v, "gimmick_jumpramp_", 1, 4, ".png");
+  range(v, "gimmick_cannon_", 1, 8, ".png");
+  range(v, "gimmick_bridge_", 1, 6, ".png");
+  range(v, "gimmick_bridgebom_", 1, 6, ".png");
+  range(v, "eff_trap_", 1, 6, ".png");
+  range(v, "item_db_lot", 1, 3, ".png");
+  range(v, "item_db_ex", 1, 4, ".png");
+  for (int pot = 1; pot <= 10; ++pot) range(v, "item_db_gold" + num(pot) + "_", 1, 6, ".png");
+  range(v, "challenge_", 1, 25, ".png", 2);
+  range(v, "lot_", 0, 6, ".png", 2);
+  range(v, "winner_", 1, 3, ".png");
+  for (const char* k : {"close", "next", "pause"}) v.push_back(std::string("button_kind_") + k + ".png");
+  for (const char* k : {"achievement", "facebook", "garage", "heart", "heart_gold", "instagram", "lot_icon", "movie",
+                        "play", "ranking", "setting", "treasure", "true", "twitter"})
+    v.push_back(std::string("button_") + k + ".png");
+  for (const char* k : {"slimepop", "skyhopper", "sushitower", "nekocafe", "rocketgolf"})
+    v.push_back(std::string("tobrel_ad_") + k + ".png");
+  for (const char* n :
+       {"player_locked", "enemy", "gimmick_sun", "ground_grass", "ground_grass2", "item_score", "item_db",
+        "broken_pot_left", "broken_pot_right", "item_propeller", "item_motor", "item_cave", "item_rockfall",
+        "model_motor", "model_propeller_rod", "model_propeller_wing", "model_met", "model_cave", "eff_cave",
+        "effect_4star", "effect_cannon", "effect_propeller", "effect_smoke", "effect_shiny", "whiteout", "crow",
+        "crow2", "rockfall", "lot", "lot_second", "title", "jumpbutton", "badge", "badge_base", "frame_heart",
+        "frame_pazuno", "ranking_line", "dialog_back", "dialog_back1", "mydialog_button_black", "costume_cursor",
+        "result_normal", "result_balloon2", "gold_level", "gold_mode_title", "damage_gauge", "damage_gauge_mask",
+        "damage_gauge_frame", "missed", "toast_gold_mode", "toast_gold_pot", "toast_magic_pot", "sumanee",
+        "scroll_blocker", "tobrel_ad_close"})
+    v.push_back(std::string(n) + ".png");
+  return v;
+}
+
+const std::vector<std::string> kMusic = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
+const std::vector<std::string> kEventSounds = {"jump1", "jump2",  "jump3",    "hit",   "start",
+                                               "lot",   "result", "jumpramp", "cannon"};
+const std::vector<std::string> kMixedSounds = {"crow", "propeller", "motor", "rock", "donabe"};
+
+// The sound files the game loads, per platform.
+std::vector<std::string> gameSounds() {
+  std::vector<std::string> v;
+  for (auto& k : kMusic) v.push_back("audios/" + k + ".mp3");
+  for (auto& k : kEventSounds) {
+    v.push_back("audios/android/" + k + ".wav");
+    v.push_back("audios/ios/" + k + ".mp3");
+  }
+  for (auto& k : kMixedSounds) {
+    v.push_back("audios/android/" + k + ".mp3");
+    v.push_back("audios/ios/" + k + ".mp3");
+  }
+  return v;
+}
+
+std::set<std::string> readManifest() {
+  std::set<std::string> out;
+  std::ifstream f(kBuild / "assets" / "manifest.txt");
+  std::string line;
+  while (std::getline(f, line))
+    if (!line.empty()) out.insert(line);
+  return out;
+}
+
+struct SoundEntry {
+  size_t samples = 0;
+  bool loop = false;
+};
+
+std::map<std::string, SoundEntry> readSoundList() {
+  std::map<std::string, SoundEntry> out;
+  std::ifstream f(kBuild / "assets" / "sounds.txt");
+  std::string file, kind;
+  size_t samples;
+  double seconds;
+  while (f >> file >> samples >> seconds >> kind) out[file] = {samples, kind == "loop"};
+  return out;
+}
+
+// Opaque-pixel helpers over an ARGB copy of a loaded picture.
+struct Picture {
+  SDL_Surface* s = nullptr;
+  explicit Picture(const fs::path& p) {
+    SDL_Surface* raw = IMG_Load(p.c_str());
+    if (raw) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Picture() {
+    if (s) SDL_FreeSurface(s);
+  }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  const uint8_t* px(int x, int y) const { return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4; }
+};
+
+class AssetFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { IMG_Init(IMG_INIT_PNG); }
+  static void TearDownTestSuite() { IMG_Quit(); }
+};
+
+TEST_F(AssetFiles, EveryGameImageIsListedAndLoads) {
+  const auto manifest = readManifest();
+  ASSERT_FALSE(manifest.empty()) << "no manifest at " << (kBuild / "assets" / "manifest.txt");
+  for (const auto& name : gameImages()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(manifest.count("images/" + name));
+    Picture p(kBuild / "images" / name);
+    ASSERT_NE(p.s, nullptr) << IMG_GetError();
+    EXPECT_GT(p.s->w, 0);
+    EXPECT_GT(p.s->h, 0);
+  }
+}
+
+TEST_F(AssetFiles, ManifestEntriesExistOnDisk) {
+  const auto manifest = readManifest();
+  ASSERT_FALSE(manifest.empty());
+  for (const auto& entry : manifest) EXPECT_TRUE(fs::is_regular_file(kBuild / entry)) << entry;
+  EXPECT_TRUE(fs::is_regular_file(kBuild / "assets" / "contact_sheet.png"));
+}
+
+TEST_F(AssetFiles, FullScreenPicturesAndSheetsHaveTheirSizes) {
+  struct Case {
+    std::string name;
+    int w, h;
+  };
+  std::vector<Case> cases = {{"sumanee.png", 400, 200}, {"scroll_blocker.png", 640, 960}};
+  for (auto& n : gameImages())
+    if (n.rfind("back_", 0) == 0 || (n.rfind("tobrel_ad_", 0) == 0 && n != "tobrel_ad_close.png"))
+      cases.push_back({n, 640, 960});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p(kBuild / "images" / c.name);
+    ASSERT_NE(p.s, nullptr);
+    EXPECT_EQ(p.s->w, c.w);
+    EXPECT_EQ(p.s->h, c.h);
+  }
+}
+
+// The game tints these, so they must carry no colour of their own.
+TEST_F(AssetFiles, TintedPicturesAreGreyscale) {
+  for (const char* name : {"item_score.png", "effect_4star.png"}) {
+    SCOPED_TRACE(name);
+    Picture p(kBuild / "images" / name);
+    ASSERT_NE(p.s, nullptr);
+    int opaque = 0, worst = 0;
+    for (int y = 0; y < p.s->h; ++y)
+      for (int x = 0; x < p.s->w; ++x) {
+        const uint8_t* c = p.px(x, y);
+        if (c[3] < 64) continue;
+        ++opaque;
+        worst = std::max(worst, std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}));
+      }
+    EXPECT_GT(opaque, p.s->w * p.s->h / 5);
+    EXPECT_LE(worst, 12) << "a pixel is coloured, a tint would not give the intended colour";
+  }
+}
+
+// Riders are drawn about their ball (radius 10 points, shown at 0.22): the
+// wheels must meet the ground at the ball's bottom, and the rider stands
+// about 60 points tall.
+TEST_F(AssetFiles, RidersStandOnTheirBall) {
+  for (const char* name : {"rider1.png", "rider2.png", "rider3.png", "rider4.png", "enemy.png"}) {
+    SCOPED_TRACE(name);
+    Picture p(kBuild / "images" / name);
+    ASSERT_NE(p.s, nullptr);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p.s->h; ++y)
+      for (int x = 0; x < p.s->w; ++x)
+        if (p.px(x, y)[3] > 128) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(top, 0);
+    const double scale = 0.22;
+    const double groundRow = p.s->h / 2.0 + 10 / scale;
+    EXPECT_NEAR(bottom, groundRow, 4.0);
+    const double heightPoints = (bottom - top) * scale;
+    EXPECT_GT(heightPoints, 52);
+    EXPECT_LT(heightPoints, 68);
+  }
+}
+
+class SoundFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Never open a real device from a test.
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    int freq = 0, ch = 0;
+    Uint16 fmt = 0;
+    Mix_QuerySpec(&freq, &fmt, &ch);
+    channels_ = ch;
+    ASSERT_EQ(freq, 44100);
+  }
+  void TearDown() override {
+    Mix_CloseAudio();
+    SDL_Quit();
+  }
+  // Decoded mono samples of a file, as the game's mixer would hold them.
+  std::vector<int16_t> decode(const std::string& rel) {
+    Mix_Chunk* c = Mix_LoadWAV((kBuild / rel).c_str());
+    if (!c) return {};
+    const int16_t* data = reinterpret_cast<const int16_t*>(c->abuf);
+    size_t frames = c->alen / (2 * size_t(channels_));
+    std::vector<int16_t> out(frames);
+    for (size_t i = 0; i < frames; ++i) out[i] = data[i * size_t(channels_)];
+    Mix_FreeChunk(c);
+    return out;
+  }
+  int channels_ = 1;
+};
+
+// Decoding gives back exactly the rendered length: no encoder padding, so
+// the loops repeat without a gap.
+TEST_F(SoundFiles, EverySoundDecodesToItsListedLength) {
+  const auto list = readSoundList();
+  ASSERT_FALSE(list.empty());
+  for (const auto& file : gameSounds()) {
+    SCOPED_TRACE(file);
+    auto it = list.find(file);
+    ASSERT_NE(it, list.end()) << "not in sounds.txt";
+    std::vector<int16_t> pcm = decode(file);
+    ASSERT_FALSE(pcm.empty()) << Mix_GetError();
+    EXPECT_EQ(pcm.size(), it->second.samples);
+    int peak = 0;
+    for (int16_t s : pcm) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 3000) << "silent";
+  }
+}
+
+TEST_F(SoundFiles, MusicRunsThirtyToSixtySeconds) {
+  const auto list = readSoundList();
+  for (const auto& k : kMusic) {
+    auto it = list.find("audios/" + k + ".mp3");
+    ASSERT_NE(it, list.end()) << k;
+    EXPECT_TRUE(it->second.loop) << k;
+    double seconds = double(it->second.samples) / 44100.0;
+    EXPECT_GE(seconds, 30.0) << k;
+    EXPECT_LE(seconds, 60.0) << k;
+  }
+}
+
+// Where a loop wraps, the step from its last sample to its first is no
+// bigger than the steps inside it: no click at the loop point.
+TEST_F(SoundFiles, LoopsJoinWithoutAClick) {
+  std::vector<std::string> loops;
+  for (auto& k : kMusic) loops.push_back("audios/" + k + ".mp3");
+  for (auto& k : kMixedSounds) {
+    loops.push_back("audios/android/" + k + ".mp3");
+    loops.push_back("audios/ios/" + k + ".mp3");
+  }
+  for (const auto& file : loops) {
+    SCOPED_TRACE(file);
+    std::vector<int16_t> pcm = decode(file);
+    ASSERT_GT(pcm.size(), 1000u);
+    std::vector<int> steps;
+    steps.reserve(pcm.size());
+    for (size_t i = 1; i < pcm.size(); ++i) steps.push_back(std::abs(int(pcm[i]) - int(pcm[i - 1])));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+    const int typicalMax = steps[steps.size() * 999 / 1000];
+    const int wrap = std::abs(int(pcm.front()) - int(pcm.back()));
+    EXPECT_LE(wrap, std::max(typicalMax, 200));
+  }
+}
+
+TEST_F(SoundFiles, JumpsRiseInPitch) {
+  // Zero crossings per second stand in for pitch.
+  auto crossingsPerSample = [&](const std::string& file) {
+    std::vector<int16_t> pcm = decode(file);
+    int crossings = 0;
+    for (size_t i = 1; i < pcm.size(); ++i)
+      if ((pcm[i - 1] < 0) != (pcm[i] < 0)) ++crossings;
+    return pcm.empty() ? 0.0 : double(crossings) / double(pcm.size());
+  };
+  double j1 = crossingsPerSample("audios/ios/jump1.mp3");
+  double j2 = crossingsPerSample("audios/ios/jump2.mp3");
+  double j3 = crossingsPerSample("audios/ios/jump3.mp3");
+  EXPECT_GT(j1, 0.0);
+  EXPECT_GT(j2, j1 * 1.1);
+  EXPECT_GT(j3, j2 * 1.1);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// assetgen: draws every picture and synthesises every sound of the game into
+// the build tree, then writes a manifest, a contact sheet of all pictures and
+// a list of sound durations for review.
+//
+//   assetgen --out BUILD_DIR --font FONT.ttf
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "Audio.h"
+#include "Draw.h"
+#include "Sheet.h"
+
+namespace fs = std::filesystem;
+using namespace ag;
+
+namespace {
+
+void writeBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+struct SoundInfo {
+  std::string file;
+  size_t samples = 0;
+  bool loop = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path out = ".";
+  std::string font;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--out")
+      out = argv[i + 1];
+    else if (a == "--font")
+      font = argv[i + 1];
+  }
+  if (font.empty()) {
+    std::cerr << "assetgen: --font is required\n";
+    return 2;
+  }
+  setFontPath(font);
+
+  ImageList images;
+  addSkies(images);
+  addRiders(images);
+  addGimmicks(images);
+  addGems(images);
+  addItems(images);
+  addInterface(images);
+  addAdverts(images);
+  std::vector<SoundDef> sounds = musicList();
+  for (auto& s : effectList()) sounds.push_back(std::move(s));
+
+  std::set<std::string> seen;
+  for (auto& im : images) {
+    if (!seen.insert(im.name).second) {
+      std::cerr << "assetgen: picture drawn twice: " << im.name << "\n";
+      return 1;
+    }
+  }
+
+  fs::create_directories(out / "images");
+  fs::create_directories(out / "audios" / "android");
+  fs::create_directories(out / "audios" / "ios");
+  fs::create_directories(out / "assets");
+
+  // Sounds first: the music is the longest work, so it starts right away.
+  const size_t total = sounds.size() + images.size();
+  std::vector<Thumb> thumbs(images.size());
+  std::vector<std::vector<SoundInfo>> soundInfo(sounds.size());
+  std::atomic<size_t> next{0};
+  std::mutex errMutex;
+  std::string firstError;
+
+  auto worker = [&] {
+    for (;;) {
+      size_t i = next.fetch_add(1);
+      if (i >= total) return;
+      try {
+        if (i < sounds.size()) {
+          const SoundDef& def = sounds[i];
+          Samples s = def.synth();
+          for (const auto& file : def.files) {
+            bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
+            writeBytes(out / file, wav ? encodeWav(s) : encodeMp3(s, def.kbps));
+            soundInfo[i].push_back({file, s.size(), def.loop});
+          }
+        } else {
+          size_t k = i - sounds.size();
+          const ImageJob& job = images[k];
+          cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.w, job.h);
+          cairo_t* cr = cairo_create(surf);
+          job.draw(cr);
+          cairo_status_t st = cairo_status(cr);
+          cairo_destroy(cr);
+          if (st != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error(job.name + ": " + cairo_status_to_string(st));
+          cairo_surface_flush(surf);
+          fs::path p = out / "images" / job.name;
+          if (cairo_surface_write_to_png(surf, p.c_str()) != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error("cannot write " + p.string());
+          thumbs[k] = makeThumb(surf, job.name);
+          cairo_surface_destroy(surf);
+        }
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(errMutex);
+        if (firstError.empty()) firstError = e.what();
+      }
+    }
+  };
+
+  unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+  for (auto& t : pool) t.join();
+  if (!firstError.empty()) {
+    std::cerr << "assetgen: " << firstError << "\n";
+    return 1;
+  }
+
+  std::vector<std::string> manifest;
+  for (auto& im : images) manifest.push_back("images/" + im.name);
+  std::vector<SoundInfo> allSounds;
+  for (auto& v : soundInfo)
+    for (auto& s : v) {
+      manifest.push_back(s.file);
+      allSounds.push_back(s);
+    }
+  std::sort(manifest.begin(), manifest.end());
+  std::sort(allSounds.begin(), allSounds.end(), [](auto& a, auto& b) { return a.file < b.file; });
+
+  std::ofstream mf(out / "assets" / "manifest.txt");
+  for (auto& m : manifest) mf << m << "\n";
+
+  // One line per sound file: path, samples at 44.1 kHz, seconds, loop flag.
+  std::ofstream sf(out / "assets" / "sounds.txt");
+  for (auto& s : allSounds) {
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.3f", double(s.samples) / kRate);
+    sf << s.file << " " << s.samples << " " << secs << " " << (s.loop ? "loop" : "once") << "\n";
+  }
+
+  writeContactSheet(thumbs, out / "assets" / "contact_sheet.png");
+  for (auto& t : thumbs) destroyThumb(t);
+  if (!mf || !sf) {
+    std::cerr << "assetgen: cannot write the manifest\n";
+    return 1;
+  }
+  return 0;
+}
