@@ -1,0 +1,203 @@
+// The player's reactions to what it touches: queued contacts, walls and the
+// speed cap, cannons and the zoom, ramps, stomps and the two crash causes.
+#include <gtest/gtest.h>
+
+#include "RiderTestKit.h"
+
+using ridertest::RiderRig;
+
+namespace {
+
+class PlayerContactsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.addPlayer(350);
+    rig.frames(1);
+  }
+  RiderRig rig;
+};
+
+TEST_F(PlayerContactsTest, ContactsActInTheNextStepInTheirOrder) {
+  auto ground = rig.addThing("ground", "normal");
+  bodyAttr(ground.get())->id = 4;
+  RiderRig::began(*rig.player, ground);
+  EXPECT_FALSE(rig.player->isGrounded());  // only queued
+  rig.frames(1);
+  EXPECT_TRUE(rig.player->isGrounded());
+  // Riding off the end of that segment, no ground continues it.
+  RiderRig::ended(*rig.player, ground);
+  rig.frames(1);
+  EXPECT_FALSE(rig.player->isGrounded());
+}
+
+TEST_F(PlayerContactsTest, LeavingAContinuedSegmentKeepsTheRiderGrounded) {
+  auto ground = rig.addThing("ground", "normal");
+  bodyAttr(ground.get())->id = 4;
+  bodyAttr(ground.get())->continueGround = true;
+  RiderRig::began(*rig.player, ground);
+  rig.frames(1);
+  RiderRig::ended(*rig.player, ground);
+  rig.frames(1);
+  EXPECT_TRUE(rig.player->isGrounded());
+}
+
+TEST_F(PlayerContactsTest, DrivenBackByAWallWithTheCapOnCrashes) {
+  RiderRig::began(*rig.player, rig.addThing("wall"));
+  rig.frames(1);
+  rig.player->setVelocity(-50, 0);
+  rig.frames(1);
+  EXPECT_TRUE(rig.player->isGameover());
+  ASSERT_FALSE(rig.reports.empty());
+  EXPECT_EQ(rig.reports.back().action, RiderAction::Gameover);
+  EXPECT_EQ(rig.reports.back().charaType, CharaType::Player);
+  EXPECT_EQ(rig.sounds.back(), "hit");
+  EXPECT_TRUE(rig.player->ball()->body()->isSensor());
+}
+
+TEST(PlayerContacts, BlockedCausesCrashButOtherContactsOnlyRestoreTheFloor) {
+  struct Case { const char* attr; const char* attr2; bool crashes; };
+  const Case cases[] = {{"wall", "", true},       {"cliff", "last", true},  {"", "drop", true},
+                        {"ground", "rockfall", true}, {"ground", "normal", false}, {"jumpramp", "", false}};
+  for (const auto& c : cases) {
+    RiderRig r;
+    r.addPlayer(350);
+    r.frames(1);
+    auto thing = r.addThing(c.attr, c.attr2);
+    RiderRig::began(*r.player, thing);
+    r.frames(1);
+    r.player->setVelocity(-50, 0);
+    r.frames(1);
+    EXPECT_EQ(r.player->isGameover(), c.crashes) << c.attr << "/" << c.attr2;
+    if (!c.crashes) {
+      EXPECT_GT(r.player->velocity().x, 300) << c.attr;
+    }
+  }
+}
+
+TEST_F(PlayerContactsTest, AfterACannonShotAWallBounceOnlyRestoresFullSpeed) {
+  auto cannon = rig.addThing("cannon", "", 200, 100);
+  RiderRig::began(*rig.player, cannon);
+  rig.frames(1);
+  EXPECT_FALSE(rig.player->isSpeedCapOn());
+  RiderRig::began(*rig.player, rig.addThing("wall"));
+  rig.frames(1);
+  rig.player->setVelocity(-50, 0);
+  rig.frames(1);
+  EXPECT_FALSE(rig.player->isGameover());
+  EXPECT_TRUE(rig.player->isSpeedCapOn());
+  EXPECT_NEAR(rig.player->velocity().x, 350, 1);
+  // The cap is back: the next bounce ends the run.
+  rig.player->setVelocity(-50, 0);
+  rig.frames(1);
+  EXPECT_TRUE(rig.player->isGameover());
+}
+
+TEST_F(PlayerContactsTest, CannonShootsZoomsOutOnceAndTheLandingRestores) {
+  auto cannon = rig.addThing("cannon", "", 200, 100);
+  RiderRig::began(*rig.player, cannon);
+  rig.frames(1);
+  EXPECT_EQ(rig.sounds.back(), "cannon");
+  EXPECT_TRUE(rig.player->isJumpLocked());
+  EXPECT_FLOAT_EQ(rig.world->scale, rig.world->defaultScale - 0.2f);
+  EXPECT_EQ(rig.course.changeScaleCalls, 1);
+  EXPECT_GT(rig.player->velocity().x, 0);
+  EXPECT_LT(rig.player->velocity().y, 0);
+  EXPECT_NEAR(rig.player->picture()->body()->angularVelocity(), 2000, 1);
+  EXPECT_FALSE(rig.player->jump().jumped);
+
+  // A second cannon while zoomed out does not zoom out further.
+  RiderRig::began(*rig.player, cannon);
+  rig.frames(1);
+  EXPECT_FLOAT_EQ(rig.world->scale, rig.world->defaultScale - 0.2f);
+  EXPECT_EQ(rig.course.changeScaleCalls, 1);
+
+  rig.ms(100);  // the landing counts once the shot is 50 ms old
+  auto ground = rig.addThing("ground", "normal");
+  RiderRig::began(*rig.player, ground);
+  rig.frames(1);
+  EXPECT_FLOAT_EQ(rig.world->scale, rig.world->defaultScale);
+  EXPECT_EQ(rig.course.changeScaleCalls, 2);
+  EXPECT_TRUE(rig.player->isSpeedCapOn());
+}
+
+TEST_F(PlayerContactsTest, RampSquashesAndThrows) {
+  auto ramp = rig.addThing("jumpramp");
+  ramp->setScale(0.5f);
+  RiderRig::began(*rig.player, ramp);
+  rig.frames(1);
+  EXPECT_EQ(rig.sounds.back(), "jumpramp");
+  EXPECT_GT(ramp->yScale(), 0.6f);
+  EXPECT_LT(rig.player->velocity().y, -100);
+  EXPECT_TRUE(rig.player->isJumpLocked());
+  rig.ms(1200);
+  EXPECT_NEAR(ramp->yScale(), 0.5f, 1e-3);
+}
+
+TEST_F(PlayerContactsTest, CrashedBallStillBouncesOffRamps) {
+  rig.player->gameover();
+  rig.frames(2);
+  RiderRig::began(*rig.player, rig.addThing("jumpramp"));
+  rig.frames(1);
+  EXPECT_GT(rig.player->velocity().x, 100);
+  EXPECT_LT(rig.player->velocity().y, -300);
+}
+
+TEST_F(PlayerContactsTest, FallingBelowTheCameraLimitCrashesOnce) {
+  rig.course.limit = -400;  // the ball at y -10 is 390 below it
+  rig.frames(3);
+  EXPECT_TRUE(rig.player->isGameover());
+  int crashes = 0;
+  for (const auto& r : rig.reports) crashes += r.action == RiderAction::Gameover;
+  EXPECT_EQ(crashes, 1);
+}
+
+TEST_F(PlayerContactsTest, StompKnocksTheRivalBackAndBouncesThePlayer) {
+  auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 0, 30, 3000, rig.player, nullptr);
+  rig.frames(1);
+  RiderRig::post(*rig.player, rival->ball(), 2);
+  rig.frames(1);
+  EXPECT_EQ(rig.sounds.back(), "hit");
+  EXPECT_EQ(rig.course.excites.back(), 5);
+  EXPECT_FALSE(rival->isGameover());
+  EXPECT_NEAR(rival->picture()->body()->angularVelocity(), -1500, 1);
+  EXPECT_LT(rig.player->velocity().y, 0);
+  EXPECT_EQ(rig.player->jumpCount(), 0);
+}
+
+TEST_F(PlayerContactsTest, StompDuringTheStarStateCrashesTheRival) {
+  auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 0, 30, 3000, rig.player, nullptr);
+  rig.player->jump();
+  rig.ms(60);
+  rig.player->jump();
+  rig.player->setVelocity(rig.player->velocity().x, 0);
+  ASSERT_TRUE(rig.player->jump().jumped);
+  ASSERT_TRUE(rig.player->isStarOn());
+  rival->ball()->setPosition(rig.player->x(), rig.player->y() + 30);
+  RiderRig::post(*rig.player, rival->ball(), 2);
+  rig.frames(1);
+  EXPECT_TRUE(rival->isGameover());
+}
+
+TEST_F(PlayerContactsTest, SideContactWithARiderIsNoStomp) {
+  auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 100, rig.player->y() - 2, 3000,
+                                     rig.player, nullptr);
+  RiderRig::post(*rig.player, rival->ball(), 2);
+  rig.frames(1);
+  EXPECT_TRUE(rig.course.excites.empty());
+}
+
+TEST_F(PlayerContactsTest, ExplodingPlankDropsWhenLandedOn) {
+  auto plank = rig.addBox("ground", "bridgebom", -100, 0, 200, 10);
+  auto post = rig.addBox("", "", -100, -200, 10, 10);
+  plank->body()->setType(engine::physics::BodyType::Dynamic);
+  auto joint = rig.physics.newPivotJoint(*plank, *post, -100, 0);
+  bodyAttr(plank.get())->joints[0] = joint;
+  rig.frames(1);
+  ASSERT_TRUE(joint->isValid());
+  RiderRig::began(*rig.player, plank);
+  rig.frames(1);
+  EXPECT_FALSE(bodyAttr(plank.get())->joints[0]);
+  EXPECT_FALSE(joint->isValid());
+}
+
+}  // namespace
