@@ -79,7 +79,7 @@ RiderModel Abilities::buildModel(const std::string& kind) {
     black("eff_cave_down", 640, 500);
     black("eff_cave_left", 400, 960);
   } else {
-    part("db", potImage());
+    m.parts["db"] = engine::newImage(m.group.get(), potImage());
   }
   return m;
 }

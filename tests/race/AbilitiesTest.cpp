@@ -153,7 +153,7 @@ TEST_F(AbilitiesTest, PropellerTapsAreLiftsThatNeverRunOut) {
     auto r = rig.player->jump();
     EXPECT_TRUE(r.jumped) << i;
     EXPECT_EQ(r.count, 1);
-    rig.ms(100);
+    rig.ms(150);
   }
   EXPECT_TRUE(rig.sounds.empty());
   EXPECT_LT(rig.player->velocity().y, 0);  // lifted

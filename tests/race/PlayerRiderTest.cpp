@@ -51,11 +51,11 @@ TEST_F(PlayerRiderTest, SecondTapWithinTheJumpLockIsRefused) {
   auto first = rig.player->jump();
   EXPECT_TRUE(first.jumped);
   EXPECT_EQ(first.count, 1);
-  rig.ms(40);
+  rig.frames(2);  // 33 ms: a tap at 40 ms still meets the lock
   auto second = rig.player->jump();
   EXPECT_FALSE(second.jumped);
   EXPECT_EQ(second.count, 1);
-  rig.ms(20);  // 60 ms after the first tap
+  rig.frames(2);  // 67 ms: one at 60 ms is past it
   auto third = rig.player->jump();
   EXPECT_TRUE(third.jumped);
   EXPECT_EQ(third.count, 2);
@@ -64,7 +64,7 @@ TEST_F(PlayerRiderTest, SecondTapWithinTheJumpLockIsRefused) {
 
 TEST_F(PlayerRiderTest, TapsSixtyMsApartJumpTwice) {
   EXPECT_TRUE(rig.player->jump().jumped);
-  rig.ms(60);
+  rig.frames(4);
   auto r = rig.player->jump();
   EXPECT_TRUE(r.jumped);
   EXPECT_EQ(r.count, 2);
