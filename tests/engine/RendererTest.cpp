@@ -1,0 +1,140 @@
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "EngineTestUtil.h"
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initForTests(60);
+    ASSERT_TRUE(render::init(true));
+  }
+  void TearDown() override {
+    if (shot_) SDL_FreeSurface(shot_);
+    render::shutdown();
+    resetForTests();
+  }
+  // Draws the stage offscreen, writes the PNG, and reads it back.
+  void snap() {
+    if (shot_) SDL_FreeSurface(shot_);
+    const std::string path = tempPath("shot.png");
+    ASSERT_TRUE(render::savePng(path));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_NE(raw, nullptr);
+    shot_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(shot_->w, 640);
+    ASSERT_EQ(shot_->h, 960);
+  }
+  Pixel at(int x, int y) const {
+    const Uint8* p = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  static void expectNear(Pixel p, Pixel want, int tol = 3) {
+    EXPECT_NEAR(p.r, want.r, tol);
+    EXPECT_NEAR(p.g, want.g, tol);
+    EXPECT_NEAR(p.b, want.b, tol);
+  }
+  SDL_Surface* shot_ = nullptr;
+};
+
+TEST_F(RendererTest, ShapesFillWhereTheyStand) {
+  auto bg = newRect(&stage(), 320, 480, 640, 960);
+  bg->setFillColor(0, 0, 1);
+  auto r = newRect(&stage(), 100, 100, 40, 20);
+  r->setFillColor(1, 0, 0);
+  auto c = newCircle(&stage(), 400, 400, 30);
+  c->setFillColor(0, 1, 0);
+  snap();
+  expectNear(at(100, 100), {255, 0, 0});
+  expectNear(at(85, 95), {255, 0, 0});
+  expectNear(at(125, 100), {0, 0, 255});  // just outside the rect
+  expectNear(at(400, 400), {0, 255, 0});
+  expectNear(at(400, 425), {0, 255, 0});
+  expectNear(at(422, 422), {0, 0, 255});  // outside the circle, inside its box
+}
+
+TEST_F(RendererTest, NestedRotationScaleAndAlphaCompose) {
+  auto g = newGroup(&stage());
+  g->setPosition(320, 480);
+  g->setRotation(90);
+  g->setScale(2);
+  g->setAlpha(0.5f);
+  auto bar = newRect(g.get(), 50, 0, 60, 10);  // 100..160 to the right before turning
+  bar->setFillColor(1, 1, 1);
+  snap();
+  // Turned a quarter clockwise: now below the centre, 120 wide and 20 across.
+  expectNear(at(320, 480 + 100), {128, 128, 128}, 4);
+  expectNear(at(320 + 8, 480 + 150), {128, 128, 128}, 4);
+  expectNear(at(320 + 100, 480), {0, 0, 0});
+  expectNear(at(320, 480 + 230), {0, 0, 0});
+}
+
+TEST_F(RendererTest, ImagesAreTintedAndCutFromSheets) {
+  const std::string sheet = enginetest::writePng("white.png", 20, 10, 255, 255, 255);
+  auto img = newImage(&stage(), sheet, 100, 100);
+  img->setScale(4);
+  img->setFillColor(1, 0.5f, 0);
+  snap();
+  expectNear(at(100, 100), {255, 128, 0});
+  expectNear(at(100 + 38, 100), {255, 128, 0});
+  expectNear(at(100 + 45, 100), {0, 0, 0});
+}
+
+TEST_F(RendererTest, HiddenObjectsAreNotDrawnAndOverlayIsOnTop) {
+  auto r = newRect(&stage(), 50, 50, 20, 20);
+  r->setVisible(false);
+  auto under = newRect(&stage(), 200, 200, 20, 20);
+  under->setFillColor(1, 0, 0);
+  auto over = newRect(&systemOverlay(), 200, 200, 20, 20);
+  over->setFillColor(0, 1, 0);
+  snap();
+  expectNear(at(50, 50), {0, 0, 0});
+  expectNear(at(200, 200), {0, 255, 0});
+}
+
+TEST_F(RendererTest, TextIsDrawnInItsFillColour) {
+  auto bg = newRect(&stage(), 320, 480, 640, 960);
+  bg->setFillColor(0, 0, 0);
+  auto t = newText(&stage(), "MMMM", 320, 480, "HuiFontP", 80);
+  t->setFillColor(1, 0, 0);
+  snap();
+  const Bounds b = t->contentBounds();
+  int red = 0, other = 0;
+  for (int y = static_cast<int>(b.yMin); y < static_cast<int>(b.yMax); ++y)
+    for (int x = static_cast<int>(b.xMin); x < static_cast<int>(b.xMax); ++x) {
+      const Pixel p = at(x, y);
+      if (p.r > 200 && p.g < 30 && p.b < 30) ++red;
+      if (p.g > 30 || p.b > 30) ++other;
+    }
+  EXPECT_GT(red, 500);
+  EXPECT_EQ(other, 0);
+  expectNear(at(static_cast<int>(b.xMin) - 5, 480), {0, 0, 0});
+}
+
+TEST_F(RendererTest, StrokeRingsTheShape) {
+  auto r = newRoundedRect(&stage(), 300, 300, 100, 60, 12);
+  r->setFillColor(1, 1, 1);
+  r->setStroke({1, 0, 0, 1}, 6);
+  snap();
+  expectNear(at(300, 300), {255, 255, 255});
+  expectNear(at(300, 300 - 30), {255, 0, 0});  // on the top edge
+  expectNear(at(300, 300 - 36), {0, 0, 0});
+  // The rounded corner leaves the very corner empty.
+  expectNear(at(300 - 52, 300 - 32), {0, 0, 0});
+}
+
+}  // namespace
