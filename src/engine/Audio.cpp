@@ -51,7 +51,8 @@ void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
 bool validChannel(int channel) { return g_initialized && channel >= 0 && channel < channelCount(); }
 
 bool openDevice(const char* driver) {
-  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
+  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // later opens may use a real device again
   if (!up) return false;
@@ -88,6 +89,8 @@ bool init(bool headless) {
     return false;
   }
   g_ownsSubsystem = true;
+  // MP3 may come from a decoder library loaded on demand.
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
   Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
   Mix_AllocateChannels(CHANNELS);
   for (auto& f : g_eventPlay) f = false;
@@ -108,6 +111,7 @@ void shutdown() {
     s->chunk = nullptr;  // sounds still held elsewhere become silent
   }
   Mix_CloseAudio();
+  Mix_Quit();
   if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_ownsSubsystem = false;
   g_initialized = false;

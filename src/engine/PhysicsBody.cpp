@@ -148,6 +148,7 @@ Vec2 pointsOf(const b2Vec2& v) { return {toPoints(v.x), toPoints(v.y)}; }
 std::vector<DebugLine> World::debugLines() const {
   std::vector<DebugLine> out;
   constexpr int CIRCLE_SEGMENTS = 16;
+  out.reserve(impl_->bodies.size() * (CIRCLE_SEGMENTS + 1));
   for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
     if (!bodyOf(b)) continue;
     const b2Transform& xf = b->GetTransform();
