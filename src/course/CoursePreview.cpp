@@ -1,0 +1,116 @@
+#include "course/CoursePreview.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/GameData.h"
+#include "app/SystemUtility.h"
+#include "course/CourseManager.h"
+#include "course/CourseState.h"
+#include "course/StandInRider.h"
+#include "engine/Physics.h"
+#include "engine/Platform.h"
+#include "engine/Renderer.h"
+#include "engine/Time.h"
+
+namespace CoursePreview {
+namespace {
+
+constexpr int TILE_W = 640, TILE_H = 960;
+// The strip is halved so that long courses stay a manageable picture.
+constexpr int STRIP_SCALE_DIV = 2;
+
+struct Surface {
+  SDL_Surface* s = nullptr;
+  ~Surface() {
+    if (s) SDL_FreeSurface(s);
+  }
+};
+
+}  // namespace
+
+int run(const engine::Options& given) {
+  engine::Options opt = given;
+  opt.headless = true;
+  opt.debugPhysics = true;
+  if (opt.distance <= 0) {
+    std::fprintf(stderr, "pedalrush: --course-preview needs --distance M (metres, above 0)\n");
+    return 2;
+  }
+  if (!engine::init(opt)) return 1;
+  SystemUtility::initFrameRate(engine::fps());
+  GameData::init();
+
+  int code = 0;
+  {
+    engine::physics::World physics;
+    physics.setGravity(0, 50);
+    physics.start();
+    // A plain sky so the black fill and the outlines read.
+    auto sky = engine::newRect(&engine::stage(), 320, 480, 640, 960);
+    sky->setFillColor(0.55f, 0.78f, 0.95f, 1);
+    auto world = WorldGroup::create(&engine::stage(), &physics);
+    auto top = engine::newGroup(&engine::stage());
+    CourseOptions co;
+    co.topLayer = top;
+    CourseManager course("run", world, co);
+    course.createRoad(640, 0);
+    course.start();
+    StandInRider rider(course.state());
+    course.setCameraTarget(&rider);
+    course.setPlayer(&rider);
+
+    const float endX = static_cast<float>(opt.distance) * 20;
+    const int tiles = static_cast<int>(std::ceil(endX / TILE_W));
+    Surface strip;
+    strip.s = SDL_CreateRGBSurfaceWithFormat(0, tiles * TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!strip.s) {
+      std::fprintf(stderr, "pedalrush: cannot make a %d-tile strip: %s\n", tiles, SDL_GetError());
+      code = 1;
+    }
+    const std::string tilePath = engine::tempPath("course_preview_tile.png");
+    int next = 0;
+    // Each tile is taken when the camera has just reached it: its road and
+    // objects are all built and nothing in it has been cleared yet.
+    for (int64_t frame = 0; code == 0 && next < tiles && frame < 30LL * 60 * 60; ++frame) {
+      rider.ride();
+      engine::runLogicFrame();
+      const float tileX = static_cast<float>(next) * TILE_W;
+      if (rider.x() < tileX + 180) continue;
+      const float keepX = world->x();
+      world->setX(-tileX);
+      top->setVisible(false);
+      const bool ok = engine::render::savePng(tilePath);
+      top->setVisible(true);
+      world->setX(keepX);
+      Surface tile;
+      tile.s = ok ? IMG_Load(tilePath.c_str()) : nullptr;
+      if (!tile.s) {
+        std::fprintf(stderr, "pedalrush: cannot draw preview tile %d\n", next);
+        code = 1;
+        break;
+      }
+      SDL_Rect dst{next * TILE_W / STRIP_SCALE_DIV, 0, TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV};
+      SDL_BlitScaled(tile.s, nullptr, strip.s, &dst);
+      ++next;
+    }
+    if (code == 0 && IMG_SavePNG(strip.s, opt.coursePreview.c_str()) != 0) {
+      std::fprintf(stderr, "pedalrush: cannot write %s: %s\n", opt.coursePreview.c_str(), SDL_GetError());
+      code = 1;
+    }
+    engine::removeFile(tilePath);
+    course.dispose();
+    world->removeSelf();
+    top->removeSelf();
+    sky->removeSelf();
+  }
+  engine::shutdown();
+  return code;
+}
+
+}  // namespace CoursePreview
