@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -56,6 +57,11 @@ std::string defaultAssetRoot() {
   std::string root = base ? base : ".";
   SDL_free(base);
   while (root.size() > 1 && root.back() == '/') root.pop_back();
+  // Tools built in a subfolder of the build (benchmarks) use the assets above them.
+  std::error_code ec;
+  const std::filesystem::path here(root);
+  if (!std::filesystem::exists(here / "fonts", ec) && std::filesystem::exists(here.parent_path() / "fonts", ec))
+    return here.parent_path().string();
   return root;
 }
 
