@@ -317,6 +317,27 @@ void Abilities::stopPuffs() {
   }
 }
 
+void Abilities::silence() {
+  // The rider goes with its scene: nothing it carried may keep sounding.
+  if (!rider_.manager_) return;
+  const RiderEnv& env = rider_.manager_->env();
+  auto stop = [&](const char* key) {
+    if (env.stopLoopSE) env.stopLoopSE(key);
+  };
+  for (const auto& [kind, model] : models_) {
+    if (kind == "motor") stop("motor");
+    if (kind == "propeller") {
+      stop("propeller");
+      stop("crow");
+    }
+    if (kind == "rockfall") stop("rock");
+    if (kind == "db" || kind == "db2") {
+      stop("donabe");
+      if (env.stopBGM) env.stopBGM(2);
+    }
+  }
+}
+
 void Abilities::disposeOverlay() {
   if (effCaveGroup_ && !effCaveGroup_->isRemoved()) effCaveGroup_->removeSelf();
   effCaveGroup_.reset();

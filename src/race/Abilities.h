@@ -37,7 +37,9 @@ class Abilities {
   void startPuffs(double intervalMs, double lifeMs);
   void stopPuffs();
 
-  // Takes the cave overlay out of the top layer (the rider is going away).
+  // The rider is going away: its looping sounds stop and the cave overlay
+  // leaves the top layer, without the end effects of a throw-off.
+  void silence();
   void disposeOverlay();
 
   static bool isKnownKind(const std::string& kind);

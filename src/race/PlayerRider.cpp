@@ -422,6 +422,7 @@ void PlayerRider::gameover() {
 
 void PlayerRider::dispose() {
   if (disposed_) return;
+  abilities_.silence();
   abilities_.disposeOverlay();
   Rider::dispose();
 }

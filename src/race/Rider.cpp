@@ -121,11 +121,8 @@ const std::string& Rider::playerModel() const {
 
 void Rider::setRotate(float deg) {
   if (!picture_) return;
-  picture_->setRotation(deg);
-  if (auto* b = picture_->body()) {
-    b->setAngularVelocity(0);
-    b->setTransform(picture_->x(), picture_->y(), deg);
-  }
+  picture_->setRotation(deg);  // turns the body too
+  if (auto* b = picture_->body()) b->setAngularVelocity(0);
 }
 
 void Rider::setAngularVelocity(float degPerSec, std::optional<double> durationMs) {

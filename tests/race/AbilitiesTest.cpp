@@ -223,3 +223,23 @@ TEST(AbilitiesPotImage, WeirderPotSkillPicksItsImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbilitiesDispose, RiderDisposedWhileCarryingLeavesNothingSounding) {
+  RiderRig rig;
+  auto& player = rig.addPlayer(350);
+  auto box = rig.addBox("item", "", 500, -500, 20, 20);
+  bodyAttr(box.get())->item = "db2";
+  RiderRig::began(player, box);
+  rig.frames(1);
+  ASSERT_EQ(rig.loops, std::vector<std::string>{"donabe"});
+  rig.manager->dispose();
+  EXPECT_EQ(rig.stopped, std::vector<std::string>{"donabe"});
+  EXPECT_EQ(rig.music.back(), "stop 2");
+  EXPECT_TRUE(player.isDisposed());
+  EXPECT_TRUE(player.ball()->isRemoved());
+  EXPECT_TRUE(rig.manager->riders().empty());
+}
+
+}  // namespace

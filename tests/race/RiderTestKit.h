@@ -2,12 +2,8 @@
 // A small world for rider tests: the engine on logic time at a chosen frame
 // rate, a physics world, the world group, a recording stand-in course and a
 // rider manager whose sounds, skill and dice the test controls.
-#include <SDL_image.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,38 +44,11 @@ struct FakeCourse : RiderCourse {
   void blackoutOn() override { ++blackouts; }
 };
 
-// The generated art when the build has it, else small stand-in pictures of
-// every image the riders load, made once per test process.
-inline std::string riderAssetRoot() {
-  namespace fs = std::filesystem;
-  const std::string build = PEDALRUSH_BUILD_DIR;
-  if (fs::exists(build + "/images/rider1.png")) return build;
-  struct Stand {
-    fs::path dir = fs::temp_directory_path() / ("pedalrush-rider-art-" + std::to_string(getpid()));
-    Stand() {
-      fs::create_directories(dir / "images");
-      const char* names[] = {"rider1", "rider2", "rider3", "rider4", "enemy", "effect_cannon", "effect_smoke",
-                             "effect_4star", "effect_propeller", "model_motor", "model_propeller_rod",
-                             "model_propeller_wing", "model_met", "model_cave", "eff_cave", "item_db",
-                             "item_db_lot1", "item_db_lot2", "item_db_lot3"};
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-      for (const char* n : names) IMG_SavePNG(s, (dir / "images" / (std::string(n) + ".png")).c_str());
-      SDL_FreeSurface(s);
-    }
-    ~Stand() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  };
-  static Stand stand;
-  return stand.dir.string();
-}
-
 // Engine set-up comes first so everything below is made on a fresh clock.
 struct EngineAtFps {
   explicit EngineAtFps(int fps) {
     engine::initForTests(fps);
-    engine::setAssetRoot(riderAssetRoot());
+    engine::setAssetRoot(PEDALRUSH_BUILD_DIR);  // the generated art
     SystemUtility::initFrameRate(fps);
     GameData::init();
     SecretMode::setSecretSound(false);
