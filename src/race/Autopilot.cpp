@@ -1,0 +1,145 @@
+#include "race/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Autopilot {
+namespace {
+
+constexpr float STEP_S = 1.0f / 120.0f;
+constexpr float MAX_FLIGHT_S = 2.5f;
+
+bool isVertical(const Segment& s) { return std::fabs(s.x2 - s.x1) < 0.5f; }
+bool rises(const Segment& s) { return s.y2 < s.y1; }
+
+// Index of the first segment whose right end lies at or beyond x.
+size_t firstEndingAfter(const std::vector<Segment>& road, float x) {
+  auto it = std::lower_bound(road.begin(), road.end(), x,
+                             [](const Segment& s, float v) { return std::max(s.x1, s.x2) < v; });
+  return static_cast<size_t>(it - road.begin());
+}
+
+// Height of the ground under x (the highest ground segment spanning it).
+bool groundYAt(const std::vector<Segment>& road, float x, size_t from, float* y) {
+  bool found = false;
+  for (size_t i = from; i < road.size(); ++i) {
+    const Segment& s = road[i];
+    if (s.x1 > x + 0.5f) break;
+    if (s.kind != Segment::Kind::Ground || isVertical(s)) continue;
+    if (x < s.x1 || x > s.x2) continue;
+    const float t = (x - s.x1) / (s.x2 - s.x1);
+    const float gy = s.y1 + (s.y2 - s.y1) * t;
+    if (!found || gy < *y) *y = gy;
+    found = true;
+  }
+  return found;
+}
+
+bool inHazard(const View& v, float x, float y) {
+  const float r = v.rider.radius;
+  for (const Hazard& h : v.hazards)
+    if (x + r > h.xMin && x - r < h.xMax && y + r > h.yMin && y - r < h.yMax) return true;
+  return false;
+}
+
+float roadEnd(const View& v) { return v.road.empty() ? 0 : std::max(v.road.back().x1, v.road.back().x2); }
+
+}  // namespace
+
+Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
+  const RiderState& r = v.rider;
+  vx = std::max(vx, r.maxSpeed - 30);  // the speed floor holds in the air too
+  const float end = roadEnd(v);
+  float t = 0;
+  while (t < MAX_FLIGHT_S) {
+    const float nx = x + vx * STEP_S;
+    const float ny = y + vy * STEP_S + 0.5f * r.gravity * STEP_S * STEP_S;
+    vy += r.gravity * STEP_S;
+    t += STEP_S;
+    if (nx > end) return {Outcome::Unknown, t, nx};
+    if (ny > r.fallLimitY) return {Outcome::Falls, t, nx};
+    if (inHazard(v, nx, ny)) return {Outcome::Hazard, t, nx};
+    const size_t from = firstEndingAfter(v.road, x - r.radius);
+    // A rising wall or cliff crossed on the way: hit unless above its top.
+    for (size_t i = from; i < v.road.size(); ++i) {
+      const Segment& s = v.road[i];
+      if (s.x1 > nx + r.radius) break;
+      if (!isVertical(s) || !rises(s)) continue;
+      if (s.kind == Segment::Kind::WallDown) continue;
+      if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.y2)
+        return {Outcome::Blocked, t, nx};
+    }
+    float gy = 0;
+    if (vy > 0 && groundYAt(v.road, nx, from, &gy) && ny + r.radius >= gy && y + r.radius <= gy + 8)
+      return {Outcome::Lands, t, nx};
+    x = nx;
+    y = ny;
+  }
+  return {Outcome::Unknown, t, x};
+}
+
+Threat threatAhead(const View& v, float horizon) {
+  const RiderState& r = v.rider;
+  const float limit = r.x + horizon;
+  float roadY = r.y + r.radius;
+  for (size_t i = firstEndingAfter(v.road, r.x); i < v.road.size(); ++i) {
+    const Segment& s = v.road[i];
+    if (s.x1 > limit) break;
+    if (isVertical(s)) {
+      if (s.x1 < r.x - 1) continue;
+      if (s.kind == Segment::Kind::WallDown) { roadY = std::max(s.y1, s.y2); continue; }
+      if (rises(s)) return {s.x1 - r.x, Outcome::Blocked, s.y1 - s.y2};
+      if (s.kind == Segment::Kind::Cliff) return {s.x1 - r.x, Outcome::Falls, 0};
+      continue;
+    }
+    // A hazard lying on this stretch of road.
+    for (const Hazard& h : v.hazards) {
+      if (h.xMax < std::max(s.x1, r.x) || h.xMin > s.x2 || h.xMin > limit) continue;
+      const float gy = s.y1 + (s.y2 - s.y1) * std::clamp((h.xMin - s.x1) / (s.x2 - s.x1), 0.0f, 1.0f);
+      if (h.yMax >= gy - 2 * r.radius - 4) return {std::max(0.0f, h.xMin - r.x), Outcome::Hazard, gy - h.yMin};
+    }
+    roadY = s.y2;
+  }
+  (void)roadY;
+  return {};
+}
+
+bool shouldTap(const View& v) {
+  const RiderState& r = v.rider;
+  const float vx = std::max(r.vx, r.maxSpeed - 30);
+  const float apexTime = r.jumpSpeed / r.gravity;
+  const float jumpHeight = r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
+  if (r.grounded && r.jumpCount == 0) {
+    const Threat th = threatAhead(v, vx * 0.9f);
+    if (th.distance < 0) return false;
+    const float frameX = vx / v.fps;
+    switch (th.kind) {
+      case Outcome::Falls:
+        // Take off at the very edge: the longest flight over the hole.
+        return th.distance <= frameX * 2 + 3;
+      case Outcome::Blocked:
+      case Outcome::Hazard: {
+        // Low obstacles: be at the top of the arc over them. Tall ones need a
+        // second jump at the top of the first, so leave earlier.
+        const float lead = th.height + r.radius < jumpHeight * 0.8f ? 0.85f : 1.5f;
+        return th.distance <= vx * apexTime * lead;
+      }
+      default:
+        return false;
+    }
+  }
+  const Flight coast = predictFlight(v, r.x, r.y, vx, r.vy);
+  if (coast.outcome == Outcome::Lands || coast.outcome == Outcome::Unknown) return false;
+  if (r.jumpCount < 2) {
+    // A second jump is worth most at the top of the first; tap earlier only
+    // when the end is near.
+    if (r.vy >= -60 || coast.time < 0.15f) return true;
+    const Flight tap = predictFlight(v, r.x, r.y, vx, -r.jumpSpeed);
+    return tap.outcome == Outcome::Lands && coast.time < apexTime;
+  }
+  if (!r.canMultiJump) return false;
+  const int extra = std::min(r.jumpCount - 2, 45);
+  return std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
+}
+
+}  // namespace Autopilot
