@@ -8,6 +8,7 @@
 int SystemUtility::FPS_C = 2;
 std::function<void()> SystemUtility::backKeyListener;
 std::function<void()> SystemUtility::resumeEventListener;
+std::function<void()> SystemUtility::tapKeyListener;
 
 bool SystemUtility::isAndroid() { return engine::platformName() == "Android"; }
 bool SystemUtility::isIOS() { return engine::platformName() == "iPhone OS"; }

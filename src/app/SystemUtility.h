@@ -12,6 +12,8 @@ class SystemUtility {
   static int FPS_C;
   static std::function<void()> backKeyListener;
   static std::function<void()> resumeEventListener;
+  // The race's tap for the desktop keys (space bar, up arrow); empty outside a run.
+  static std::function<void()> tapKeyListener;
 
   static bool isAndroid();
   static bool isIOS();

@@ -1,0 +1,110 @@
+#include "app/Title.h"
+
+#include "app/GameData.h"
+#include "app/SystemUtility.h"
+#include "engine/Scene.h"
+#include "progress/SaveData.h"
+#include "ui/AudioManager.h"
+#include "ui/DrawUtility.h"
+#include "ui/MultiLanguage.h"
+
+Title::Title() = default;
+
+Title::~Title() {
+  if (!destroyed_) destroy();
+}
+
+void Title::create() {
+  physics_ = std::make_unique<engine::physics::World>();
+  physics_->setGravity(0, 40);
+  physics_->start();
+
+  background_ = engine::newGroup(&view());
+  world_ = WorldGroup::create(&view(), physics_.get());
+  world_->setY(1200);
+  engine::TweenParams rise;
+  rise.y = 750;
+  rise.time = 500;
+  rise.easing = engine::Easing::OutExpo;
+  tweens_.to(world_, rise);
+  interface_ = engine::newGroup(&view());
+  menuLayer_ = engine::newGroup(&view());
+
+  course_ = CourseManager::create("title", world_);
+  course_->createBG(background_.get());
+  course_->createRoad(640, 0);
+  course_->start();
+  riderWorld_ = std::make_unique<WorldGroupRiderWorld>(*world_);
+  riderCourse_ = std::make_unique<CourseManagerRiderCourse>(*course_);
+
+  if (SystemUtility::DEBUG_MODE) {
+    auto label = DrawUtility::newText(interface_.get(), "debug mode", 320, 30, 30);
+    label->setFillColor(1, 0, 0);
+  }
+
+  logo_ = DrawUtility::newButton(interface_.get(), "title.png", 320, 220, 2, 2, [](DrawUtility::Button&) {
+    if (!SystemUtility::DEBUG_MODE) return;
+    AudioManager::playSE("start");
+    SaveData::init();
+    SaveData::save();
+  });
+  engine::TweenParams settle;
+  settle.xScale = 1.2f;
+  settle.yScale = 1.2f;
+  settle.time = 1000;
+  settle.easing = engine::Easing::OutElastic;
+  tweens_.to(logo_, settle);
+
+  startButton_ = DrawUtility::newCircleButton(interface_.get(), "next", 320, 550, 0.8f, 0.8f,
+                                              [this](DrawUtility::Button&) { start(); });
+  auto label = DrawUtility::newText(interface_.get(), MultiLanguage::get("label_start"), 320, 550 - 130, 55);
+  label->setFillColor(0, 0, 0);
+
+  chara_ = std::make_unique<CharaManager>();
+}
+
+void Title::didShow() {
+  if (started_) return;
+  started_ = true;
+  // The house advert shown to regular players before the title starts
+  // belongs with the adverts; without it the title starts at once.
+  titleStart();
+}
+
+void Title::titleStart() {
+  timers_.set(50, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
+  timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) {
+    addDemoRider();
+    timers_.set(RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
+  });
+  SystemUtility::backKeyListener = [] { exitHandler(); };
+}
+
+void Title::exitHandler() { SystemUtility::exit(); }
+
+void Title::addDemoRider() {
+  if (destroyed_) return;
+  ++demoRidersMade_;
+  chara_->spawnDemoRider(*riderWorld_, *riderCourse_, [this](const RiderReport& r) {
+    if (r.action != RiderAction::Gameover) return;
+    // Keep six going: a demo rider that fell or ran out of road comes back.
+    timers_.set(RESPAWN_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
+  });
+}
+
+void Title::start() {
+  AudioManager::playSE("start");
+  // Until the main menu exists the start button goes straight to a race,
+  // as the menu's play button will: a fresh run state, then the race.
+  GameData::init();
+  engine::SceneManager::gotoScene("Game");
+}
+
+void Title::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (chara_) chara_->dispose();
+  if (course_) course_->dispose();
+  tweens_.cancelAll();
+  timers_.cancelAll();
+}

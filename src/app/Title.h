@@ -1,0 +1,60 @@
+#pragma once
+// The title scene: a self-scrolling demo course with computer riders behind
+// the logo and the start button; plays the title music and keeps six demo
+// riders going.
+#include <memory>
+
+#include "app/Registries.h"
+#include "course/CourseManager.h"
+#include "course/WorldGroup.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "race/CharaManager.h"
+#include "race/RaceAdapters.h"
+
+namespace DrawUtility { class Button; }
+
+class Title : public engine::Scene {
+ public:
+  static constexpr const char* NAME = "Title";
+  static constexpr int DEMO_RIDERS = 6;
+  static constexpr double FIRST_RIDER_MS = 1000;
+  static constexpr double RIDER_EVERY_MS = 3000;
+  static constexpr double RESPAWN_MS = 3000;
+
+  Title();
+  ~Title() override;
+  void create() override;
+  void didShow() override;
+  void destroy() override;
+
+  // The start button's action.
+  void start();
+  // The back key on the title: leave the app.
+  static void exitHandler();
+
+  CharaManager& charaManager() { return *chara_; }
+  CourseManager& course() { return *course_; }
+  WorldGroup& world() { return *world_; }
+  DrawUtility::Button& startButton() { return *startButton_; }
+  DrawUtility::Button& logo() { return *logo_; }
+  int demoRidersMade() const { return demoRidersMade_; }
+
+ private:
+  void titleStart();
+  void addDemoRider();
+
+  TimerManager timers_;
+  TransitionManager tweens_;
+  std::unique_ptr<engine::physics::World> physics_;
+  engine::GroupPtr background_, interface_, menuLayer_;
+  WorldGroupPtr world_;
+  std::unique_ptr<CourseManager> course_;
+  std::unique_ptr<WorldGroupRiderWorld> riderWorld_;
+  std::unique_ptr<CourseManagerRiderCourse> riderCourse_;
+  std::unique_ptr<CharaManager> chara_;
+  std::shared_ptr<DrawUtility::Button> logo_, startButton_;
+  int demoRidersMade_ = 0;
+  bool started_ = false;
+  bool destroyed_ = false;
+};

@@ -1,0 +1,93 @@
+// The race's side of --autoplay: shows the autopilot what the course has
+// built ahead and the rider's motion, and taps through the race's own tap.
+#include <algorithm>
+#include <cmath>
+
+#include "app/SystemUtility.h"
+#include "course/BodyAttr.h"
+#include "course/CourseState.h"
+#include "meta/SkillList.h"
+#include "progress/SaveData.h"
+#include "race/Autopilot.h"
+#include "race/GameScene.h"
+
+namespace {
+
+constexpr float LOOK_BEHIND = 60;
+constexpr float LOOK_AHEAD = 1400;
+
+// Bounds of a course object in world units (its screen box brought back).
+bool worldBounds(const WorldGroup& world, const engine::DisplayObject& obj, Autopilot::Hazard* out) {
+  if (obj.isRemoved() || !obj.isVisible()) return false;
+  const engine::Bounds b = obj.contentBounds();
+  const engine::Vec2 a = world.contentToLocal(b.xMin, b.yMin);
+  const engine::Vec2 c = world.contentToLocal(b.xMax, b.yMax);
+  out->xMin = std::min(a.x, c.x);
+  out->xMax = std::max(a.x, c.x);
+  out->yMin = std::min(a.y, c.y);
+  out->yMax = std::max(a.y, c.y);
+  return out->xMax > out->xMin;
+}
+
+}  // namespace
+
+void GameScene::autopilotStep() {
+  if (crashed_ || paused_ || !inputReady_ || !player_) return;
+  Autopilot::View& v = autopilotView_;
+  v.road.clear();
+  v.hazards.clear();
+  v.fps = static_cast<float>(engine::fps());
+
+  const float px = player_->x();
+  const CourseState& cs = course_->state();
+  for (const engine::DisplayPtr& seg : cs.roads) {
+    const BodyAttr* a = bodyAttr(seg.get());
+    if (!a || seg->isRemoved()) continue;
+    if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
+    Autopilot::Segment s;
+    s.x1 = a->x1; s.y1 = a->y1; s.x2 = a->x2; s.y2 = a->y2;
+    if (a->attr == "wall") s.kind = Autopilot::Segment::Kind::Wall;
+    else if (a->attr == "walldown") s.kind = Autopilot::Segment::Kind::WallDown;
+    else if (a->attr == "cliff") s.kind = Autopilot::Segment::Kind::Cliff;
+    else s.kind = Autopilot::Segment::Kind::Ground;
+    v.road.push_back(s);
+  }
+  for (const CourseObject& o : cs.objects) {
+    if (!o.obj) continue;
+    const BodyAttr* a = bodyAttr(o.obj.get());
+    if (!a) continue;
+    Autopilot::Hazard h;
+    if (!worldBounds(*world_, *o.obj, &h)) continue;
+    if (h.xMax < px - LOOK_BEHIND || h.xMin > px + LOOK_AHEAD) continue;
+    if (a->attr2 == "bridge" || a->attr2 == "bridgebom") {
+      // A plank is road to land on.
+      v.road.push_back({Autopilot::Segment::Kind::Ground, h.xMin, h.yMin, h.xMax, h.yMin});
+    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall") {
+      v.hazards.push_back(h);
+    }
+  }
+  std::stable_sort(v.road.begin(), v.road.end(), [](const Autopilot::Segment& l, const Autopilot::Segment& r) {
+    return std::max(l.x1, l.x2) < std::max(r.x1, r.x2);
+  });
+
+  Autopilot::RiderState& r = v.rider;
+  const engine::Vec2 vel = player_->velocity();
+  r.x = px;
+  r.y = player_->y();
+  r.vx = vel.x;
+  r.vy = vel.y;
+  r.grounded = player_->isGrounded();
+  r.jumpCount = player_->jumpCount();
+  r.maxSpeed = player_->maxSpeed();
+  r.gravity = physics_->gravity().y * engine::physics::POINTS_PER_METRE;
+  // A one-step jump force F gives F / fps / mass m/s; at least the base force.
+  const float force = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS ? 70.0f : 60.0f;
+  const float mass = player_->ball()->body() ? player_->ball()->body()->mass() : 0.1745f;
+  const float k = chara_->forceScale();
+  r.jumpSpeed = force * k * static_cast<float>(SystemUtility::FPS_C) / v.fps / std::max(mass, 0.01f) *
+                engine::physics::POINTS_PER_METRE;
+  r.fallLimitY = course_->getCameraLimitY() + 350;
+  r.canMultiJump = player_->playerModel() != "propeller";
+
+  if (Autopilot::shouldTap(v)) tap();
+}

@@ -1,0 +1,208 @@
+#include "race/GameHud.h"
+
+#include "app/SystemUtility.h"
+#include "engine/Time.h"
+#include "meta/SkillList.h"
+#include "ui/DrawUtility.h"
+#include "ui/MultiLanguage.h"
+
+namespace {
+
+constexpr float CENTRE_X = 320;
+constexpr float ICON_Y = 310;
+constexpr float ICON_X[3] = {270, 320, 370};
+constexpr engine::Color BLACK{0, 0, 0, 1};
+
+void colour(DrawUtility::ShadowText& t, const engine::Color& c) { t.setFillColor(c.r, c.g, c.b); }
+
+}  // namespace
+
+GameHud::GameHud(engine::Group& layer, TimerManager& timers, TransitionManager& tweens)
+    : layer_(layer), timers_(timers), tweens_(tweens) {}
+
+engine::Color GameHud::gemColor(const std::string& name) {
+  if (name == "orange") return {1, 0.4f, 0, 1};
+  if (name == "brown") return {0.5f, 0.3f, 0, 1};
+  return {0, 0.52f, 0.78f, 1};  // blue, and the safe choice for anything unknown
+}
+
+void GameHud::build(int skillNo, bool secretSound, const std::string& secretBGMode, int bigGems) {
+  using DrawUtility::newTextWithShadow;
+  if (skillNo > 0) {
+    skill_ = newTextWithShadow(&layer_, SkillList::getData(skillNo).name, CENTRE_X, 20, 30);
+    skill_->setFillColor(1, 0.4f, 0);
+  }
+  secretLine_.clear();
+  if (secretSound) secretLine_ = MultiLanguage::get("secret_name_se");
+  if (secretBGMode == "dark" || secretBGMode == "colorful") {
+    if (!secretLine_.empty()) secretLine_ += "\n";
+    secretLine_ += MultiLanguage::get(secretBGMode == "dark" ? "secret_name_dark" : "secret_name_colorful");
+  }
+  DrawUtility::TextLineOptions opt;
+  opt.isShadow = true;
+  auto block = DrawUtility::newTextLine(&layer_, secretLine_, CENTRE_X, 65, 30, 30, opt);
+  block->setFillColor(0, 0.7f, 0.2f);
+  secret_ = block;
+
+  commentary_ = newTextWithShadow(&layer_, "", CENTRE_X, 120, 25);
+  colour(*commentary_, BLACK);
+  score_ = newTextWithShadow(&layer_, "", CENTRE_X, 170, 40);
+  colour(*score_, BLACK);
+  distance_ = newTextWithShadow(&layer_, "", CENTRE_X, 210, 30);
+  colour(*distance_, BLACK);
+  caption_ = newTextWithShadow(&layer_, MultiLanguage::get("label_big_gem"), CENTRE_X, 260, 25);
+  colour(*caption_, BLACK);
+
+  for (size_t i = 0; i < icons_.size(); ++i) {
+    icons_[i] = engine::newImage(&layer_, "item_score.png", ICON_X[i], ICON_Y);
+    icons_[i]->setScale(ICON_SCALE);
+    icons_[i]->setFillColor(EMPTY_ICON);
+  }
+  const engine::Color held = gemColor("blue");
+  for (int n = 1; n <= bigGems && n <= 3; ++n) setIconHeld(n, held);
+}
+
+void GameHud::setScore(long long score, int distance) {
+  score_->setText(MultiLanguage::get("label_game_score") + SystemUtility::separeteNumberWithComma(score));
+  distance_->setText(SystemUtility::separeteNumberWithComma(distance) + MultiLanguage::get("label_distance_unit"));
+}
+
+void GameHud::setCommentary(const std::string& line) { commentary_->setText(line); }
+
+const std::string& GameHud::scoreText() const { return score_->front()->text(); }
+const std::string& GameHud::distanceText() const { return distance_->front()->text(); }
+const std::string& GameHud::commentaryText() const { return commentary_->front()->text(); }
+const std::string& GameHud::skillText() const {
+  static const std::string none;
+  return skill_ ? skill_->front()->text() : none;
+}
+
+void GameHud::setIconHeld(int number, const engine::Color& tint) {
+  if (number < 1 || number > 3) return;
+  icon(number).setFillColor(tint.r, tint.g, tint.b, 1);
+}
+
+void GameHud::flashIcon(int number, const engine::Color& tint) {
+  if (number < 1 || number > 3) return;
+  auto copy = engine::newImage(&layer_, "item_score.png", ICON_X[number - 1], ICON_Y);
+  copy->setScale(ICON_SCALE);
+  copy->setFillColor(tint.r, tint.g, tint.b, 1);
+  engine::TweenParams p;
+  p.xScale = 2;
+  p.yScale = 2;
+  p.alpha = 0;
+  p.time = 1000;
+  p.easing = engine::Easing::OutExpo;
+  p.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
+  tweens_.to(copy, p);
+}
+
+void GameHud::resetIcons() {
+  stopPulse();
+  for (auto& i : icons_) {
+    i->setScale(ICON_SCALE);
+    i->setFillColor(EMPTY_ICON);
+  }
+}
+
+void GameHud::startPulse() {
+  stopPulse();
+  for (size_t i = 0; i < icons_.size(); ++i) {
+    pulseTimers_[i] = timers_.set(
+        PULSE_EVERY_MS,
+        [this, i](const engine::TimerEvent&) {
+          engine::TweenParams p;
+          p.xScale = PULSE_SCALE;
+          p.yScale = PULSE_SCALE;
+          p.time = PULSE_MS;
+          p.easing = engine::Easing::ContinuousLoop;
+          pulseTweens_[i] = tweens_.to(icons_[i], p);
+        },
+        0);
+  }
+}
+
+void GameHud::stopPulse() {
+  for (size_t i = 0; i < icons_.size(); ++i) {
+    if (pulseTimers_[i]) timers_.cancel(pulseTimers_[i]);
+    if (pulseTweens_[i]) tweens_.cancel(pulseTweens_[i]);
+    pulseTimers_[i] = nullptr;
+    pulseTweens_[i] = nullptr;
+  }
+}
+
+void GameHud::showTip(const std::string& text, float screenX, float screenY) {
+  auto tip = DrawUtility::newTextWithShadow(&layer_, text, screenX, screenY, 20);
+  tip->setFillColor(0, 0, 1);
+  tip->setScale(0.1f);
+  engine::TweenParams grow;
+  grow.xScale = 1.2f;
+  grow.yScale = 1.2f;
+  grow.time = 1000;
+  grow.easing = engine::Easing::OutElastic;
+  tweens_.to(tip, grow);
+  std::weak_ptr<DrawUtility::ShadowText> weak = tip;
+  timers_.set(1000, [this, weak](const engine::TimerEvent&) {
+    auto t = weak.lock();
+    if (!t || t->isRemoved()) return;
+    engine::TweenParams away;
+    away.y = t->y() - 15;
+    away.alpha = 0;
+    away.time = 2000;
+    away.easing = engine::Easing::OutExpo;
+    away.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
+    tweens_.to(t, away);
+  });
+}
+
+void GameHud::showDistance(const std::string& text) {
+  auto banner = engine::newGroup(&layer_);
+  banner->setPosition(CENTRE_X, 220);
+  banner->setScale(0.1f);
+  const int lines = SystemUtility::lineNum(text, '\n');
+  DrawUtility::newRoudRectDouble(banner.get(), 0, 0, 500, 63 + (lines - 1) * 30.0f, 15);
+  DrawUtility::TextLineOptions opt;
+  opt.isShadow = true;
+  DrawUtility::newTextLine(banner.get(), text, 0, 0, 30, 30, opt)->setFillColor(1, 0, 0);
+  engine::TweenParams grow;
+  grow.xScale = 1;
+  grow.yScale = 1;
+  grow.time = 1000;
+  grow.easing = engine::Easing::OutElastic;
+  tweens_.to(banner, grow);
+  // A plain timer, as the toasts use: the banner leaves on time even if the
+  // race is paused or torn down meanwhile, and holds only a weak reference.
+  std::weak_ptr<engine::Group> weak = banner;
+  engine::startTimer(3000, [weak](const engine::TimerEvent&) {
+    auto b = weak.lock();
+    if (!b || b->isRemoved()) return;
+    engine::TweenParams up;
+    up.y = -50;
+    up.time = 500;
+    up.easing = engine::Easing::OutExpo;
+    up.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
+    engine::startTween(b, up);
+  });
+}
+
+void GameHud::showPopup(const std::string& file) {
+  auto img = engine::newImage(&layer_, file, CENTRE_X, 230);
+  img->setScale(1);
+  engine::TweenParams shrink;
+  shrink.xScale = 0.5f;
+  shrink.yScale = 0.5f;
+  shrink.time = 1000;
+  shrink.easing = engine::Easing::OutElastic;
+  shrink.onComplete = [this](engine::DisplayObject& o) {
+    engine::TweenParams away;
+    away.xScale = 0.1f;
+    away.yScale = 0.1f;
+    away.alpha = 0;
+    away.delay = 2500;
+    away.time = 500;
+    away.easing = engine::Easing::OutExpo;
+    away.onComplete = [](engine::DisplayObject& d) { d.removeSelf(); };
+    tweens_.to(o.shared_from_this(), away);
+  };
+  tweens_.to(img, shrink);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The race's head-up display: skill and secret lines, the commentator line,
+// score, distance, the three big-gem icons and their pulse, and the short
+// pieces that come and go (tips over the rider, distance banners, pop-up
+// images). Everything it animates runs on the race's own registries, so
+// pausing the race holds the HUD too.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/Registries.h"
+#include "engine/Display.h"
+
+namespace DrawUtility { class ShadowText; }
+
+class GameHud {
+ public:
+  static constexpr float ICON_SCALE = 0.8f;
+  static constexpr float PULSE_SCALE = 1.2f;
+  static constexpr double PULSE_EVERY_MS = 250;
+  static constexpr double PULSE_MS = 100;
+
+  GameHud(engine::Group& layer, TimerManager& timers, TransitionManager& tweens);
+  GameHud(const GameHud&) = delete;
+  GameHud& operator=(const GameHud&) = delete;
+
+  // The texts and icons, in the order they lie on the layer.
+  void build(int skillNo, bool secretSound, const std::string& secretBGMode, int bigGems);
+
+  void setScore(long long score, int distance);
+  void setCommentary(const std::string& line);
+
+  // Big-gem icons, numbered 1 to 3.
+  void setIconHeld(int number, const engine::Color& tint);
+  void flashIcon(int number, const engine::Color& tint);
+  void resetIcons();
+  void startPulse();
+  void stopPulse();
+  bool isPulsing() const { return pulseTimers_[0] != nullptr; }
+
+  // A tip at a screen point (the rider's top), growing and then rising away.
+  void showTip(const std::string& text, float screenX, float screenY);
+  // The distance banner; leaves on a plain timer, as the toasts do.
+  void showDistance(const std::string& text);
+  // An image that pops up under the score and shrinks away.
+  void showPopup(const std::string& file);
+
+  // For the scene and tests.
+  const std::string& scoreText() const;
+  const std::string& distanceText() const;
+  const std::string& commentaryText() const;
+  const std::string& skillText() const;
+  const std::string& secretText() const { return secretLine_; }
+  engine::ImageObject& icon(int number) { return *icons_.at(static_cast<size_t>(number - 1)); }
+  const engine::TweenPtr& pulseTween(int number) const { return pulseTweens_.at(static_cast<size_t>(number - 1)); }
+
+  // Gem colours by the name the course gives them.
+  static engine::Color gemColor(const std::string& name);
+  static constexpr engine::Color EMPTY_ICON{0, 0, 0, 0.45f};
+
+ private:
+  engine::Group& layer_;
+  TimerManager& timers_;
+  TransitionManager& tweens_;
+  std::shared_ptr<DrawUtility::ShadowText> skill_, commentary_, score_, distance_, caption_;
+  engine::GroupPtr secret_;
+  std::string secretLine_;
+  std::array<std::shared_ptr<engine::ImageObject>, 3> icons_;
+  std::array<engine::TimerPtr, 3> pulseTimers_;
+  std::array<engine::TweenPtr, 3> pulseTweens_;
+};

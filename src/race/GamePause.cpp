@@ -1,0 +1,49 @@
+// The race's pause routine and its resume: everything the race runs stops
+// together (its registries, the course, the riders, the physics world, the
+// sounds) and starts again from exactly where it was.
+#include "app/SystemUtility.h"
+#include "race/GameScene.h"
+#include "race/PauseScreen.h"
+#include "ui/AudioManager.h"
+
+void GameScene::pauseRace() {
+  if (paused_ || crashed_ || destroyed_) return;
+  paused_ = true;
+  AudioManager::puaseAllSE();
+  AudioManager::pauseBGM(AudioManager::getCurentBGMTrack());
+  SystemUtility::resumeEventListener = nullptr;
+  setPauseAll(true);
+  PauseScreen::open(*dialogLayer_, [this](const DialogEvent& e) {
+    if (e.name == "closed") resumeRace();
+  });
+}
+
+void GameScene::resumeRace() {
+  if (!paused_ || destroyed_) return;
+  paused_ = false;
+  AudioManager::resumeAllSE();
+  AudioManager::resumeBGM(AudioManager::getCurentBGMTrack());
+  SystemUtility::resumeEventListener = [this] { pauseRace(); };
+  setPauseAll(false);
+}
+
+void GameScene::setPauseAll(bool pause) {
+  if (pause) {
+    loops_.pauseAll();
+    timers_.pauseAll();
+    tweens_.pauseAll();
+    course_->pause();
+    // The rivals stop with the player: left running, their own timers and
+    // steering would move on while the world stands still, and the race
+    // would not come back exactly as it was.
+    for (const auto& r : chara_->riders()) r->pause();
+    physics_->pause();
+  } else {
+    loops_.resumeAll();
+    timers_.resumeAll();
+    tweens_.resumeAll();
+    course_->resume();
+    for (const auto& r : chara_->riders()) r->resume();
+    physics_->start();
+  }
+}

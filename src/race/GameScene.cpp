@@ -1,0 +1,315 @@
+#include "race/GameScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameConst.h"
+#include "app/GameData.h"
+#include "app/SecretMode.h"
+#include "app/SystemUtility.h"
+#include "course/Broadcast.h"
+#include "course/CourseState.h"
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+#include "meta/SkillList.h"
+#include "progress/SaveData.h"
+#include "race/GameHud.h"
+#include "race/PauseScreen.h"
+#include "race/RaceReport.h"
+#include "ui/AudioManager.h"
+#include "ui/DrawUtility.h"
+#include "ui/MultiLanguage.h"
+
+namespace {
+
+GameScene* g_current = nullptr;
+
+constexpr float START_ZOOM = 3;
+constexpr float RIDER_SCREEN_Y = 650;
+
+}  // namespace
+
+GameScene* GameScene::current() { return g_current; }
+
+std::function<void(GameScene&)>& GameScene::raceEndHandler() {
+  static std::function<void(GameScene&)> handler;
+  return handler;
+}
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+  if (!destroyed_) destroy();
+}
+
+void GameScene::create() {
+  g_current = this;
+  autoplay_ = engine::options().autoplay;
+  RaceReport::install();
+  reportRun_ = RaceReport::beginRun();
+
+  physics_ = std::make_unique<engine::physics::World>();
+  physics_->setGravity(0, 50);
+  physics_->start();
+
+  buildLayers();
+  buildCourse();
+
+  hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);
+  hud_->build(SaveData::getSkillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(),
+              GameData::superDropNum);
+  if (GameData::superDropNum >= GameConst::MAX_BIG_GEM) {
+    course_->setDBAppearFlg(true);
+    hud_->startPulse();
+  }
+
+  Broadcast::instance().init("greet");
+  commentatorTimer_ = timers_.set(2000, [this](const engine::TimerEvent&) { commentatorStep(); });
+
+  buildPlayer();
+
+  speedUpTimer_ = timers_.set(SPEED_UP_MS, [this](const engine::TimerEvent&) { speedUp(); }, 0);
+
+  world_->setY(RIDER_SCREEN_Y - player_->y() * world_->yScale());
+  course_->setCameraTarget(player_.get());
+  course_->setPlayer(player_.get());
+
+  timers_.set(INPUT_READY_MS, [this](const engine::TimerEvent&) { inputReady_ = true; });
+
+  buildInput();
+  setInputOn(false);
+
+  loops_.add([this] { raceLoop(); });
+  if (autoplay_) loops_.add([this] { autopilotStep(); });
+
+  static const char* const TRACKS[] = {"pazuno", "pazuno2", "pazuno3"};
+  AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
+}
+
+void GameScene::buildLayers() {
+  backgroundLayer_ = engine::newGroup(&view());
+  world_ = WorldGroup::create(&view(), physics_.get());
+  world_->defaultScale = 1;
+  world_->scale = START_ZOOM;
+  world_->setScale(START_ZOOM);
+  hudLayer_ = engine::newGroup(&view());
+  topLayer_ = engine::newGroup(&view());
+  dialogLayer_ = engine::newGroup(&view());
+  // The camera eases the zoom from 3 down to ordinary riding once this is set.
+  timers_.set(1000, [this](const engine::TimerEvent&) { world_->scale = world_->defaultScale; });
+}
+
+void GameScene::buildCourse() {
+  CourseOptions opt;
+  opt.topLayer = topLayer_;
+  opt.broadcast = &Broadcast::instance();
+  course_ = CourseManager::create("run", world_, opt);
+  course_->createBG(backgroundLayer_.get());
+  course_->createRoad(640, 0);
+  course_->start();
+  riderWorld_ = std::make_unique<WorldGroupRiderWorld>(*world_);
+  riderCourse_ = std::make_unique<CourseManagerRiderCourse>(*course_);
+}
+
+void GameScene::buildPlayer() {
+  chara_ = std::make_unique<CharaManager>();
+  player_ = chara_->addPlayer(*riderWorld_, *riderCourse_, [this](const RiderReport& r) { onReport(r); });
+  player_->setMaxSpeed(GameConst::PLAYER_BASIC_SPEED);
+}
+
+void GameScene::buildInput() {
+  auto area = engine::newRect(hudLayer_.get(), 320, 480, 640, 960);
+  area->setAlpha(0);
+  area->setTouchListener([this](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Began) tap();
+    return true;  // every touch on the area is the race's
+  });
+  area->name = "touchArea";
+  touchArea_ = area;
+
+  auto hint = engine::newImage(hudLayer_.get(), "jumpbutton.png", 320, 750);
+  engine::TweenParams fade;
+  fade.alpha = 0;
+  fade.time = 8000;
+  tweens_.to(hint, fade);
+  jumpHint_ = hint;
+
+  pauseButton_ = DrawUtility::newCircleButton(hudLayer_.get(), "pause", 50, 50, 0.5f, 0.5f,
+                                              [this](DrawUtility::Button&) { pauseRace(); });
+}
+
+void GameScene::setInputOn(bool on) {
+  inputOn_ = on;
+  touchArea_->setHitTestable(on);
+  pauseButton_->isEnabled = on;
+}
+
+void GameScene::didShow() {
+  if (crashed_) return;
+  if (GameData::gameMode == "gold")
+    hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
+  setInputOn(true);
+  SystemUtility::resumeEventListener = [this] { pauseRace(); };
+  SystemUtility::tapKeyListener = [this] { tap(); };
+}
+
+void GameScene::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (g_current == this) g_current = nullptr;
+  if (!crashed_) trackRun();
+  // The hook slots must not call into a scene that is gone.
+  SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::tapKeyListener = nullptr;
+  PauseScreen::dismiss();
+  if (chara_) chara_->dispose();
+  if (course_) course_->dispose();
+  tweens_.cancelAll();
+  timers_.cancelAll();
+  loops_.clearAll();
+}
+
+void GameScene::tap() {
+  if (!inputReady_ || !inputOn_ || paused_ || crashed_ || !player_) return;
+  const PlayerRider::JumpResult j = player_->jump();
+  if (!j.jumped || j.count < 3) return;
+  if (Broadcast::instance().getStatus().category == "greet") return;
+  if (j.count <= 8) {
+    if (jumpAnnounced_[j.count]) return;
+    jumpAnnounced_[j.count] = true;
+    changeCommentary("jump" + std::to_string(j.count));
+  } else {
+    changeCommentary("jumpa");
+  }
+}
+
+void GameScene::commentatorStep() {
+  const Broadcast::Line line = Broadcast::instance().get();
+  hud_->setCommentary(line.text);
+  commentatorTimer_ = timers_.set(static_cast<double>(line.length) * COMMENTARY_MS_PER_BYTE,
+                                  [this](const engine::TimerEvent&) { commentatorStep(); });
+}
+
+void GameScene::changeCommentary(const std::string& category) {
+  Broadcast::instance().change(category);
+}
+
+void GameScene::speedUp() {
+  const float s = player_->maxSpeed();
+  if (s < GameConst::PLAYER_MAX_SPEED)
+    player_->setMaxSpeed(std::min<float>(s + SPEED_UP_STEP, GameConst::PLAYER_MAX_SPEED));
+}
+
+void GameScene::raceLoop() {
+  if (crashed_ || !player_) return;
+  const int d = RaceScoring::metresAt(player_->x());
+  GameData::scoreDistance = d;
+  const RaceScore::Step step = score_.advance(d, course_->getExcite());
+  if (step.scored) hud_->setScore(score_.score(), d);
+  if (step.milestone > 0)
+    hud_->showDistance(SystemUtility::separeteNumberWithComma(step.milestone) +
+                       MultiLanguage::get("toast_achieved_distance"));
+  if (step.rivalDue) rivalRule();
+  trackRun();
+}
+
+void GameScene::rivalRule() {
+  if (SaveData::getSkillNo() == SkillList::NO_MORE_LUCIFER) return;
+  course_->setFlatFlg(true);
+  timers_.set(3000, [this](const engine::TimerEvent&) {
+    timers_.set(1000, [this](const engine::TimerEvent&) {
+      if (crashed_) return;
+      changeCommentary("rival");
+      if (commentatorTimer_) timers_.cancel(commentatorTimer_);
+      commentatorStep();
+      spawnRival();
+    });
+    timers_.set(2000, [this](const engine::TimerEvent&) { course_->setFlatFlg(false); });
+  });
+}
+
+void GameScene::spawnRival() {
+  chara_->spawnRaceRival(*riderWorld_, *riderCourse_, player_, [this](const RiderReport& r) { onReport(r); });
+  ++rivalsSpawned_;
+}
+
+void GameScene::onReport(const RiderReport& r) {
+  if (r.action == RiderAction::GetDrop) {
+    if (r.charaType == CharaType::Player) onGemReport(r);
+    return;
+  }
+  if (r.charaType == CharaType::Player) {
+    onPlayerCrash();
+  } else if (r.charaType == CharaType::Enemy) {
+    timers_.set(3000, [this](const engine::TimerEvent&) {
+      if (!crashed_) spawnRival();
+    });
+  }
+}
+
+void GameScene::onGemReport(const RiderReport& r) {
+  if (r.type == "big") {
+    const int held = GameData::superDropNum;
+    if (held == 0) {
+      hud_->resetIcons();  // the magic pot has ended
+    } else if (held < GameConst::MAX_BIG_GEM || r.isMaxBigGem) {
+      const engine::Color c = GameHud::gemColor(r.color);
+      hud_->setIconHeld(held, c);
+      hud_->flashIcon(held, c);
+    }
+    if (r.isMaxBigGem) {
+      hud_->showPopup(GameData::gameMode == "gold" ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->startPulse();
+    }
+  }
+  if (r.connectBonus) showTip(MultiLanguage::get("tip_connect_bonus") + std::to_string(*r.connectBonus * GameConst::GEM_CONNECT_BONUS));
+  if (r.isAllGet && r.getNum && r.getPoint)
+    showTip(MultiLanguage::get(RaceScoring::gradeKey(*r.getNum)) + std::to_string(*r.getPoint));
+  if (r.getDropNum) score_.addGems(*r.getDropNum, course_->getExcite(), player_->landingCount());
+}
+
+void GameScene::showTip(const std::string& text) {
+  // Just above the rider's head, wherever the camera has it on screen.
+  const engine::Vec2 p = player_->ball()->localToContent(0, 0);
+  hud_->showTip(text, p.x, p.y - player_->screenHeight() / 2 - 20);
+}
+
+void GameScene::onPlayerCrash() {
+  if (crashed_) return;
+  crashed_ = true;
+  setInputOn(false);
+  SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::tapKeyListener = nullptr;
+  course_->setCameraFix(true);
+  changeCommentary("final");
+  if (commentatorTimer_) timers_.cancel(commentatorTimer_);
+  commentatorStep();
+  if (speedUpTimer_) timers_.cancel(speedUpTimer_);
+  speedUpTimer_ = nullptr;
+
+  RaceReport::Run& run = RaceReport::run(reportRun_);
+  trackRun();
+  // Out below the camera's limit, or driven back by what it hit.
+  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+
+  timers_.set(1000, [this](const engine::TimerEvent&) {
+    if (auto& h = raceEndHandler()) h(*this);
+  });
+  // One command, one race: an autopiloted run without a frame budget ends
+  // two seconds after the crash.
+  if (autoplay_ && !engine::options().frames) timers_.set(2000, [](const engine::TimerEvent&) { engine::requestQuit(0); });
+}
+
+void GameScene::trackRun() {
+  RaceReport::Run& run = RaceReport::run(reportRun_);
+  run.distance = score_.lastDistance();
+  run.score = score_.score();
+  run.bigGems = GameData::superDropCnt;
+  run.rivals = rivalsSpawned_;
+  const auto& section = course_->state().section;
+  const std::string kind = section ? section->kind : std::string();
+  if (kind != lastSection_) {
+    if (!kind.empty()) run.itemSections.push_back(kind);
+    lastSection_ = kind;
+  }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The race scene "Game": builds the layers, the course and the player's
+// rider, turns taps into jumps, scores distance and gems, runs the HUD and
+// the commentator, speeds the rider up, calls the rival in at 800 metres,
+// pauses and resumes the whole race, and at the player's crash freezes
+// what must stop and hands over to the end of the run.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Registries.h"
+#include "course/CourseManager.h"
+#include "course/WorldGroup.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "race/Autopilot.h"
+#include "race/CharaManager.h"
+#include "race/RaceAdapters.h"
+#include "race/RaceScoring.h"
+
+class GameHud;
+namespace DrawUtility { class Button; }
+
+class GameScene : public engine::Scene {
+ public:
+  static constexpr const char* NAME = "Game";
+  static constexpr double INPUT_READY_MS = 500;
+  static constexpr double SPEED_UP_MS = 5000;
+  static constexpr int SPEED_UP_STEP = 10;
+  static constexpr double COMMENTARY_MS_PER_BYTE = 70;
+
+  GameScene();
+  ~GameScene() override;
+
+  void create() override;
+  void didShow() override;
+  void destroy() override;
+
+  // A tap on the touch area (or the space bar, the up arrow, the autopilot):
+  // the one path into the rider's jump. Refused before input is ready, while
+  // paused, and after the crash.
+  void tap();
+  // The pause routine: the pause button, or coming back to the app mid-run.
+  void pauseRace();
+  bool isPaused() const { return paused_; }
+
+  // The running race scene, if any (key routing, tests).
+  static GameScene* current();
+  // Called one second after the player's crash, once the run should be
+  // recorded and its dialogs shown. Empty until the end-of-run flow exists;
+  // the frozen race just stays on screen.
+  static std::function<void(GameScene&)>& raceEndHandler();
+
+  // What the scene holds, for the end of the run, the autopilot and tests.
+  long long score() const { return score_.score(); }
+  const RaceScore& scoring() const { return score_; }
+  bool isInputReady() const { return inputReady_; }
+  bool isInputOn() const { return inputOn_; }
+  bool isCrashed() const { return crashed_; }
+  PlayerRider* player() const { return player_.get(); }
+  CharaManager* charaManager() const { return chara_.get(); }
+  CourseManager* course() const { return course_.get(); }
+  WorldGroup* world() const { return world_.get(); }
+  engine::physics::World& physicsWorld() { return *physics_; }
+  GameHud& hud() { return *hud_; }
+  engine::Group& dialogLayer() { return *dialogLayer_; }
+  engine::DisplayObject& touchArea() { return *touchArea_; }
+  DrawUtility::Button& pauseButton() { return *pauseButton_; }
+  int rivalsSpawned() const { return rivalsSpawned_; }
+  TimerManager& timers() { return timers_; }
+  TransitionManager& tweens() { return tweens_; }
+  LoopManager& loops() { return loops_; }
+  const engine::TimerPtr& speedUpTimer() const { return speedUpTimer_; }
+  const engine::TimerPtr& commentatorTimer() const { return commentatorTimer_; }
+
+ private:
+  void buildLayers();
+  void buildCourse();
+  void buildPlayer();
+  void buildInput();
+  void setInputOn(bool on);
+  void raceLoop();
+  void commentatorStep();
+  void changeCommentary(const std::string& category);
+  void speedUp();
+  void rivalRule();
+  void spawnRival();
+  void onReport(const RiderReport& r);
+  void onGemReport(const RiderReport& r);
+  void onPlayerCrash();
+  void showTip(const std::string& text);
+  void resumeRace();
+  void setPauseAll(bool paused);
+  void trackRun();
+  void autopilotStep();
+
+  LoopManager loops_;
+  TimerManager timers_;
+  TransitionManager tweens_;
+  std::unique_ptr<engine::physics::World> physics_;
+
+  engine::GroupPtr backgroundLayer_, hudLayer_, topLayer_, dialogLayer_;
+  WorldGroupPtr world_;
+  std::unique_ptr<WorldGroupRiderWorld> riderWorld_;
+  std::unique_ptr<CourseManager> course_;
+  std::unique_ptr<CourseManagerRiderCourse> riderCourse_;
+  std::unique_ptr<CharaManager> chara_;
+  std::shared_ptr<PlayerRider> player_;
+  std::unique_ptr<GameHud> hud_;
+  engine::DisplayPtr touchArea_;
+  engine::DisplayPtr jumpHint_;
+  std::shared_ptr<DrawUtility::Button> pauseButton_;
+
+  RaceScore score_;
+  bool inputReady_ = false;
+  bool inputOn_ = false;
+  bool paused_ = false;
+  bool crashed_ = false;
+  bool destroyed_ = false;
+  bool jumpAnnounced_[9] = {};
+  int rivalsSpawned_ = 0;
+  engine::TimerPtr commentatorTimer_;
+  engine::TimerPtr speedUpTimer_;
+  size_t reportRun_ = 0;
+  std::string lastSection_;
+  bool autoplay_ = false;
+  Autopilot::View autopilotView_;  // reused every frame
+};

@@ -1,0 +1,49 @@
+#pragma once
+// What --report says about the races of this process: one entry per run
+// (distance, score, big gems, how it ended, rivals met, item sections seen),
+// the peaks of live display objects, bodies and memory, and a sample of the
+// live counts at every minute of game time (to see that nothing grows).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace RaceReport {
+
+struct Run {
+  int distance = 0;
+  long long score = 0;
+  int bigGems = 0;
+  std::string crash = "none";  // "fell", "blocked", or "none" while running
+  int rivals = 0;
+  std::vector<std::string> itemSections;
+};
+
+struct Sample {
+  int minute = 0;
+  long displayObjects = 0;
+  long bodies = 0;
+  size_t timers = 0, tweens = 0, frameListeners = 0;
+};
+
+// Registers the report sections and the per-frame sampler; once per process.
+void install();
+// Starts a new run entry and returns its index.
+size_t beginRun();
+Run& run(size_t index);
+const std::vector<Run>& runs();
+const std::vector<Sample>& samples();
+
+// Called once a frame (by the installed hook): peaks and minute samples.
+void sampleFrame();
+long peakDisplayObjects();
+long peakBodies();
+// Peak resident memory of the process in kB (VmHWM, else VmRSS), 0 if unknown.
+long residentPeakKb();
+
+nlohmann::json runsJson();
+nlohmann::json peakJson();
+nlohmann::json samplesJson();
+void resetForTests();
+
+}  // namespace RaceReport
