@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/GameScenes.h"
 #include "app/Loading.h"
 #include "app/SystemUtility.h"
 #include "engine/Platform.h"
@@ -39,6 +40,12 @@ bool hasScene(const std::string& name) { return sceneNames.count(name) != 0; }
 
 bool handleKey(const engine::KeyEvent& e) {
   if (e.key == engine::Key::VolumeUp || e.key == engine::Key::VolumeDown) return false;
+  // On the desktop the space bar and the up arrow tap like a finger in a race.
+  if ((e.key == engine::Key::Space || e.key == engine::Key::Up) && e.phase == engine::KeyPhase::Down &&
+      SystemUtility::tapKeyListener) {
+    std::function<void()> tap = SystemUtility::tapKeyListener;
+    tap();
+  }
   if (e.key == engine::Key::Back && e.phase == engine::KeyPhase::Down && SystemUtility::backKeyListener) {
     // A copy: the handler often replaces the hook (a dialog closing, say).
     std::function<void()> handler = SystemUtility::backKeyListener;
@@ -60,6 +67,7 @@ void install() {
   });
   engine::setKeyListener(handleKey);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
+  GameScenes::registerAll();
   start();
 }
 

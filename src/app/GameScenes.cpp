@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AppMain.h"
 #include "app/ForRetry.h"
 #include "app/Title.h"
 #include "engine/Scene.h"
@@ -10,9 +11,9 @@
 namespace GameScenes {
 
 void registerAll() {
-  engine::SceneManager::registerScene(Title::NAME, [] { return std::make_unique<Title>(); });
-  engine::SceneManager::registerScene(GameScene::NAME, [] { return std::make_unique<GameScene>(); });
-  engine::SceneManager::registerScene(ForRetry::NAME, [] { return std::make_unique<ForRetry>(); });
+  AppMain::registerScene(Title::NAME, [] { return std::make_unique<Title>(); });
+  AppMain::registerScene(GameScene::NAME, [] { return std::make_unique<GameScene>(); });
+  AppMain::registerScene(ForRetry::NAME, [] { return std::make_unique<ForRetry>(); });
 }
 
 }  // namespace GameScenes

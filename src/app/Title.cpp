@@ -34,8 +34,7 @@ void Title::create() {
   course_->createBG(background_.get());
   course_->createRoad(640, 0);
   course_->start();
-  riderWorld_ = std::make_unique<WorldGroupRiderWorld>(*world_);
-  riderCourse_ = std::make_unique<CourseManagerRiderCourse>(*course_);
+  riderCourse_ = std::make_unique<CourseLink>(*course_);
 
   if (SystemUtility::DEBUG_MODE) {
     auto label = DrawUtility::newText(interface_.get(), "debug mode", 320, 30, 30);
@@ -85,7 +84,7 @@ void Title::exitHandler() { SystemUtility::exit(); }
 void Title::addDemoRider() {
   if (destroyed_) return;
   ++demoRidersMade_;
-  chara_->spawnDemoRider(*riderWorld_, *riderCourse_, [this](const RiderReport& r) {
+  chara_->spawnDemoRider(*world_, *riderCourse_, [this](const RiderReport& r) {
     if (r.action != RiderAction::Gameover) return;
     // Keep six going: a demo rider that fell or ran out of road comes back.
     timers_.set(RESPAWN_MS, [this](const engine::TimerEvent&) { addDemoRider(); });

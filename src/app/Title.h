@@ -10,7 +10,7 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "race/CharaManager.h"
-#include "race/RaceAdapters.h"
+#include "race/RiderCourse.h"
 
 namespace DrawUtility { class Button; }
 
@@ -50,8 +50,7 @@ class Title : public engine::Scene {
   engine::GroupPtr background_, interface_, menuLayer_;
   WorldGroupPtr world_;
   std::unique_ptr<CourseManager> course_;
-  std::unique_ptr<WorldGroupRiderWorld> riderWorld_;
-  std::unique_ptr<CourseManagerRiderCourse> riderCourse_;
+  std::unique_ptr<CourseLink> riderCourse_;
   std::unique_ptr<CharaManager> chara_;
   std::shared_ptr<DrawUtility::Button> logo_, startButton_;
   int demoRidersMade_ = 0;

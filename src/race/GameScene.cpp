@@ -107,13 +107,12 @@ void GameScene::buildCourse() {
   course_->createBG(backgroundLayer_.get());
   course_->createRoad(640, 0);
   course_->start();
-  riderWorld_ = std::make_unique<WorldGroupRiderWorld>(*world_);
-  riderCourse_ = std::make_unique<CourseManagerRiderCourse>(*course_);
+  riderCourse_ = std::make_unique<CourseLink>(*course_);
 }
 
 void GameScene::buildPlayer() {
   chara_ = std::make_unique<CharaManager>();
-  player_ = chara_->addPlayer(*riderWorld_, *riderCourse_, [this](const RiderReport& r) { onReport(r); });
+  player_ = chara_->addPlayer(*world_, *riderCourse_, [this](const RiderReport& r) { onReport(r); });
   player_->setMaxSpeed(GameConst::PLAYER_BASIC_SPEED);
 }
 
@@ -229,7 +228,7 @@ void GameScene::rivalRule() {
 }
 
 void GameScene::spawnRival() {
-  chara_->spawnRaceRival(*riderWorld_, *riderCourse_, player_, [this](const RiderReport& r) { onReport(r); });
+  chara_->spawnRaceRival(*world_, *riderCourse_, player_, [this](const RiderReport& r) { onReport(r); });
   ++rivalsSpawned_;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/Scene.h"
 #include "race/Autopilot.h"
 #include "race/CharaManager.h"
-#include "race/RaceAdapters.h"
+#include "race/RiderCourse.h"
 #include "race/RaceScoring.h"
 
 class GameHud;
@@ -101,9 +101,8 @@ class GameScene : public engine::Scene {
 
   engine::GroupPtr backgroundLayer_, hudLayer_, topLayer_, dialogLayer_;
   WorldGroupPtr world_;
-  std::unique_ptr<WorldGroupRiderWorld> riderWorld_;
   std::unique_ptr<CourseManager> course_;
-  std::unique_ptr<CourseManagerRiderCourse> riderCourse_;
+  std::unique_ptr<CourseLink> riderCourse_;
   std::unique_ptr<CharaManager> chara_;
   std::shared_ptr<PlayerRider> player_;
   std::unique_ptr<GameHud> hud_;

@@ -112,6 +112,7 @@ void resetForTests() {
   g_runs.clear();
   g_samples.clear();
   g_peakObjects = g_peakBodies = 0;
+  g_installed = false;  // the engine's test reset drops hooks and sections
 }
 
 }  // namespace RaceReport
