@@ -43,6 +43,8 @@ class GameScene : public engine::Scene {
   // The pause routine: the pause button, or coming back to the app mid-run.
   void pauseRace();
   bool isPaused() const { return paused_; }
+  // The report listener given to every rider of the race.
+  void onReport(const RiderReport& r);
 
   // The running race scene, if any (key routing, tests).
   static GameScene* current();
@@ -85,7 +87,6 @@ class GameScene : public engine::Scene {
   void speedUp();
   void rivalRule();
   void spawnRival();
-  void onReport(const RiderReport& r);
   void onGemReport(const RiderReport& r);
   void onPlayerCrash();
   void showTip(const std::string& text);

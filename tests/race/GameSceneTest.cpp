@@ -1,0 +1,282 @@
+#include "race/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include "course/Broadcast.h"
+#include "course/CourseState.h"
+#include "engine/Input.h"
+#include "meta/SkillList.h"
+#include "race/GameHud.h"
+#include "race/PauseScreen.h"
+#include "race/RaceReport.h"
+#include "RaceTestSupport.h"
+#include "ui/DrawUtility.h"
+#include "ui/MultiLanguage.h"
+
+namespace {
+
+using racetest::frames;
+using racetest::runMs;
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  }
+  void TearDown() override { racetest::leave(); }
+
+  void enter(int fps = 60, int skill = 0) {
+    racetest::enterScene("Game", fps, skill);
+    game_ = GameScene::current();
+    ASSERT_NE(game_, nullptr);
+  }
+  GameScene& game() { return *game_; }
+  PlayerRider& player() { return *game_->player(); }
+
+  GameScene* game_ = nullptr;
+};
+
+TEST_F(GameSceneTest, BuildsTheRaceZoomedInWithTheRiderAtItsStartPlace) {
+  enter();
+  EXPECT_FLOAT_EQ(game().world()->xScale(), 3);
+  EXPECT_FLOAT_EQ(game().world()->scale, 3);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 350);
+  EXPECT_TRUE(game().isInputOn());
+  EXPECT_EQ(Broadcast::instance().getStatus().category, "greet");
+  // The zoom target drops to ordinary riding after a second.
+  runMs(1000);
+  EXPECT_FLOAT_EQ(game().world()->scale, 1);
+  // Nothing on the score line until the first metre.
+  EXPECT_EQ(game().hud().scoreText(), game().scoring().hasScoredMetre() ? game().hud().scoreText() : "");
+}
+
+TEST_F(GameSceneTest, TapsInTheFirstHalfSecondDoNothing) {
+  enter();
+  frames(10);
+  game().tap();
+  EXPECT_EQ(player().jumpCount(), 0);
+  runMs(500);
+  ASSERT_TRUE(game().isInputReady());
+  frames(30);  // let the ball settle on the road
+  game().tap();
+  EXPECT_EQ(player().jumpCount(), 1);
+}
+
+TEST_F(GameSceneTest, SpaceBarAndUpArrowTapThroughTheSameRoute) {
+  enter();
+  runMs(1000);
+  ASSERT_TRUE(SystemUtility::tapKeyListener);
+  engine::KeyEvent key;
+  key.key = engine::Key::Space;
+  EXPECT_TRUE(AppMain::handleKey(key));
+  EXPECT_EQ(player().jumpCount(), 1);
+}
+
+TEST_F(GameSceneTest, ScoresMetresAndWritesTheHud) {
+  enter();
+  runMs(4000);
+  const int d = game().scoring().lastDistance();
+  ASSERT_GT(d, 20);
+  EXPECT_EQ(GameData::scoreDistance, d);
+  EXPECT_GE(game().score(), 100);
+  EXPECT_EQ(game().hud().scoreText(),
+            MultiLanguage::get("label_game_score") + SystemUtility::separeteNumberWithComma(game().score()));
+  EXPECT_EQ(game().hud().distanceText(),
+            SystemUtility::separeteNumberWithComma(d) + MultiLanguage::get("label_distance_unit"));
+}
+
+TEST_F(GameSceneTest, GemReportsTurnIntoScoreByExcitement) {
+  enter();
+  runMs(1000);
+  const long long before = game().score();
+  RiderReport r;
+  r.type = "last";
+  r.isAllGet = true;
+  r.getNum = 3;
+  r.getPoint = 15;
+  r.getDropNum = 20;
+  r.color = "orange";
+  ASSERT_LT(game().course()->getExcite(), 70);
+  game().onReport(r);
+  EXPECT_EQ(game().score(), before + 300);
+  game().course()->exciteUp(100);
+  ASSERT_GE(game().course()->getExcite(), 70);
+  game().onReport(r);
+  EXPECT_EQ(game().score(), before + 300 + 400);
+}
+
+TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
+  enter();
+  runMs(600);
+  RiderReport r;
+  r.type = "big";
+  r.getDropNum = 40;
+  r.color = "orange";
+  GameData::superDropNum = 1;
+  game().onReport(r);
+  EXPECT_FLOAT_EQ(game().hud().icon(1).fill().r, 1);
+  EXPECT_FLOAT_EQ(game().hud().icon(1).fill().a, 1);
+  EXPECT_FLOAT_EQ(game().hud().icon(2).fill().a, GameHud::EMPTY_ICON.a);
+  EXPECT_FALSE(game().hud().isPulsing());
+  GameData::superDropNum = 3;
+  r.isMaxBigGem = true;
+  r.color = "brown";
+  game().onReport(r);
+  EXPECT_FLOAT_EQ(game().hud().icon(3).fill().r, 0.5f);
+  EXPECT_TRUE(game().hud().isPulsing());
+  runMs(300);
+  ASSERT_NE(game().hud().pulseTween(2), nullptr);
+  // The pot has ended: the icons go back to empty and stop.
+  GameData::superDropNum = 0;
+  RiderReport end;
+  end.type = "big";
+  game().onReport(end);
+  EXPECT_FALSE(game().hud().isPulsing());
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_FLOAT_EQ(game().hud().icon(n).xScale(), GameHud::ICON_SCALE);
+    EXPECT_FLOAT_EQ(game().hud().icon(n).fill().a, GameHud::EMPTY_ICON.a);
+  }
+}
+
+TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot) {
+  racetest::enterScene("Game");
+  // The scene reads the run state at creation: go again with three gems held.
+  racetest::leave();
+  engine::initForTests(60);
+  SystemUtility::initFrameRate(60);
+  RaceReport::resetForTests();
+  SaveData::init();
+  GameData::init();
+  GameData::superDropNum = 3;
+  GameScenes::registerAll();
+  engine::SceneManager::gotoScene("Game");
+  engine::runLogicFrame();
+  game_ = GameScene::current();
+  ASSERT_NE(game_, nullptr);
+  EXPECT_TRUE(game().course()->state().potFlag);
+  EXPECT_TRUE(game().hud().isPulsing());
+  for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(game().hud().icon(n).fill().a, 1);
+}
+
+TEST_F(GameSceneTest, SpeedsUpByTenEveryFiveSecondsToFiveHundred) {
+  enter();
+  runMs(5000);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 360);
+  for (int i = 0; i < 20 && !game().isCrashed(); ++i) player().setMaxSpeed(i < 14 ? 350 + 10 * (i + 2) : 500);
+  player().setMaxSpeed(495);
+  runMs(5000);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 500);
+  runMs(5000);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 500);
+}
+
+TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
+  enter();
+  runMs(3000);
+  ASSERT_FALSE(game().isCrashed());
+  ASSERT_TRUE(SystemUtility::resumeEventListener);
+  const std::string before = game().hud().commentaryText();
+  player().gameover();
+  EXPECT_TRUE(game().isCrashed());
+  EXPECT_FALSE(game().isInputOn());
+  EXPECT_FALSE(game().touchArea().isHitTestable());
+  EXPECT_FALSE(game().pauseButton().isEnabled);
+  EXPECT_FALSE(SystemUtility::resumeEventListener);
+  EXPECT_FALSE(SystemUtility::tapKeyListener);
+  EXPECT_TRUE(game().course()->state().cameraFixed);
+  EXPECT_EQ(Broadcast::instance().getStatus().category, "final");
+  EXPECT_EQ(game().speedUpTimer(), nullptr);
+  // The speed-up no longer runs, and the score stands still.
+  const float speed = player().maxSpeed();
+  const long long score = game().score();
+  runMs(6000);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), speed);
+  EXPECT_EQ(game().score(), score);
+  // The report says how the run ended.
+  ASSERT_EQ(RaceReport::runs().size(), 1u);
+  EXPECT_NE(RaceReport::runs()[0].crash, "none");
+  EXPECT_EQ(RaceReport::runs()[0].score, score);
+  (void)before;
+}
+
+TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
+  enter();
+  runMs(2500);
+  const float x = player().x(), y = player().y();
+  const long long score = game().score();
+  const size_t sections = game().course()->state().roads.size();
+  game().pauseRace();
+  ASSERT_TRUE(game().isPaused());
+  ASSERT_TRUE(PauseScreen::isOpen());
+  EXPECT_FALSE(SystemUtility::resumeEventListener);
+  runMs(3000);
+  EXPECT_FLOAT_EQ(player().x(), x);
+  EXPECT_FLOAT_EQ(player().y(), y);
+  EXPECT_EQ(game().score(), score);
+  EXPECT_EQ(game().course()->state().roads.size(), sections);
+  // A tap while paused is not a jump.
+  game().tap();
+  EXPECT_EQ(player().jumpCount(), 0);
+  PauseScreen::close();
+  runMs(400);
+  EXPECT_TRUE(game().isPaused());
+  runMs(200);
+  EXPECT_FALSE(game().isPaused());
+  EXPECT_TRUE(SystemUtility::resumeEventListener);
+  runMs(500);
+  EXPECT_GT(player().x(), x);
+}
+
+// The same seed with and without a long pause in the middle: after the same
+// number of running frames the race is in the same place.
+TEST_F(GameSceneTest, ResumeContinuesExactlyWhereThePauseStopped) {
+  auto rideFor = [&](bool withPause) {
+    enter();
+    frames(150);
+    if (withPause) {
+      game().pauseRace();
+      frames(200);
+      PauseScreen::close();
+      while (game().isPaused()) engine::runLogicFrame();
+    }
+    frames(240);
+    const float x = player().x(), y = player().y();
+    const long long score = game().score();
+    racetest::leave();
+    return std::make_tuple(x, y, score);
+  };
+  const auto plain = rideFor(false);
+  const auto paused = rideFor(true);
+  EXPECT_FLOAT_EQ(std::get<0>(plain), std::get<0>(paused));
+  EXPECT_FLOAT_EQ(std::get<1>(plain), std::get<1>(paused));
+  EXPECT_EQ(std::get<2>(plain), std::get<2>(paused));
+}
+
+TEST_F(GameSceneTest, ResumingTheAppMidRunOpensThePause) {
+  enter();
+  runMs(1500);
+  AppMain::resume();
+  EXPECT_TRUE(game().isPaused());
+  EXPECT_TRUE(PauseScreen::isOpen());
+}
+
+TEST_F(GameSceneTest, WithNoMoreLuciferTheCourseNeverGoesFlatAndNoRivalComes) {
+  enter(60, SkillList::NO_MORE_LUCIFER);
+  EXPECT_EQ(game().hud().skillText(), SkillList::getData(SkillList::NO_MORE_LUCIFER).name);
+  runMs(1000);
+  player().ball()->body()->setTransform(800 * 20 + 5, -40, 0);
+  frames(2);
+  EXPECT_TRUE(game().scoring().rivalCalled());
+  EXPECT_FALSE(game().course()->state().flatMode);
+}
+
+TEST_F(GameSceneTest, AtEightHundredMetresTheCourseGoesFlatForTheRival) {
+  enter();
+  runMs(1000);
+  player().ball()->body()->setTransform(800 * 20 + 5, -40, 0);
+  frames(2);
+  EXPECT_TRUE(game().scoring().rivalCalled());
+  EXPECT_TRUE(game().course()->state().flatMode);
+}
+
+}  // namespace

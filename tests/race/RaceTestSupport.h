@@ -1,0 +1,63 @@
+#pragma once
+// Shared set-up for the tests that run the real race or title scene in
+// process: the engine without a window, a fresh save, the scenes registered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppMain.h"
+#include "app/GameData.h"
+#include "app/GameScenes.h"
+#include "app/SecretMode.h"
+#include "app/SystemUtility.h"
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "progress/SaveData.h"
+#include "race/RaceReport.h"
+#include "ui/AudioManager.h"
+
+namespace racetest {
+
+inline bool haveAssets() {
+  return engine::fileExists(std::string(PEDALRUSH_BUILD_DIR) + "/images/item_score.png") &&
+         engine::fileExists(std::string(PEDALRUSH_BUILD_DIR) + "/images/rider1.png");
+}
+
+// Starts the engine at fps and enters the scene `name` (one frame run).
+inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0) {
+  engine::initForTests(fps);
+  SystemUtility::initFrameRate(fps);
+  SystemUtility::backKeyListener = nullptr;
+  SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::tapKeyListener = nullptr;
+  RaceReport::resetForTests();
+  AudioManager::resetForTests();
+  SaveData::init();
+  SaveData::setSkillNo(skillNo);
+  SecretMode::setSecretSound(false);
+  SecretMode::setSecretBGMode("none");
+  GameData::init();
+  GameScenes::registerAll();
+  engine::SceneManager::gotoScene(name);
+  engine::runLogicFrame();
+}
+
+inline void frames(int n) {
+  for (int i = 0; i < n; ++i) engine::runLogicFrame();
+}
+
+// Frames covering ms of logic time at the current rate.
+inline void runMs(double ms) { frames(static_cast<int>(ms / engine::frameMs() + 0.5)); }
+
+inline void leave() {
+  engine::resetForTests();
+  RaceReport::resetForTests();
+  AudioManager::resetForTests();
+  SystemUtility::backKeyListener = nullptr;
+  SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::tapKeyListener = nullptr;
+}
+
+}  // namespace racetest
