@@ -72,10 +72,10 @@ void Title::didShow() {
 
 void Title::titleStart() {
   timers_.set(50, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
-  timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) {
-    addDemoRider();
-    timers_.set(RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
-  });
+  // One after a second, then the other five every three seconds from the
+  // start: at 1, 3, 6, 9, 12 and 15 seconds.
+  timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
+  timers_.set(RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
   SystemUtility::backKeyListener = [] { exitHandler(); };
 }
 

@@ -80,11 +80,15 @@ void GameScene::create() {
   setInputOn(false);
 
   loops_.add([this] { raceLoop(); });
-  if (autoplay_) loops_.add([this] { autopilotStep(); });
+  loops_.add([this] {
+    if (autoplay_) autopilotStep();
+  });
 
   static const char* const TRACKS[] = {"pazuno", "pazuno2", "pazuno3"};
   AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
 }
+
+void GameScene::setAutoplay(bool on) { autoplay_ = on; }
 
 void GameScene::buildLayers() {
   backgroundLayer_ = engine::newGroup(&view());

@@ -43,6 +43,8 @@ class GameScene : public engine::Scene {
   // The pause routine: the pause button, or coming back to the app mid-run.
   void pauseRace();
   bool isPaused() const { return paused_; }
+  // --autoplay turns this on at creation; tests switch it themselves.
+  void setAutoplay(bool on);
   // The report listener given to every rider of the race.
   void onReport(const RiderReport& r);
 

@@ -160,14 +160,20 @@ TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot)
 
 TEST_F(GameSceneTest, SpeedsUpByTenEveryFiveSecondsToFiveHundred) {
   enter();
-  runMs(5000);
+  game().setAutoplay(true);  // keeps the rider going long enough
+  runMs(4900);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 350);
+  runMs(200);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 360);
-  for (int i = 0; i < 20 && !game().isCrashed(); ++i) player().setMaxSpeed(i < 14 ? 350 + 10 * (i + 2) : 500);
+  runMs(5000);
+  EXPECT_FLOAT_EQ(player().maxSpeed(), 370);
+  // Near the top the last step stops at the limit, and there it stays.
   player().setMaxSpeed(495);
   runMs(5000);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 500);
   runMs(5000);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 500);
+  ASSERT_FALSE(game().isCrashed()) << "the speed-up stops at the crash, so this needs a live rider";
 }
 
 TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
@@ -263,7 +269,7 @@ TEST_F(GameSceneTest, ResumingTheAppMidRunOpensThePause) {
 TEST_F(GameSceneTest, WithNoMoreLuciferTheCourseNeverGoesFlatAndNoRivalComes) {
   enter(60, SkillList::NO_MORE_LUCIFER);
   EXPECT_EQ(game().hud().skillText(), SkillList::getData(SkillList::NO_MORE_LUCIFER).name);
-  runMs(1000);
+  runMs(2000);  // past the course's own flat start
   player().ball()->body()->setTransform(800 * 20 + 5, -40, 0);
   frames(2);
   EXPECT_TRUE(game().scoring().rivalCalled());
@@ -272,7 +278,8 @@ TEST_F(GameSceneTest, WithNoMoreLuciferTheCourseNeverGoesFlatAndNoRivalComes) {
 
 TEST_F(GameSceneTest, AtEightHundredMetresTheCourseGoesFlatForTheRival) {
   enter();
-  runMs(1000);
+  runMs(2000);
+  ASSERT_FALSE(game().course()->state().flatMode);
   player().ball()->body()->setTransform(800 * 20 + 5, -40, 0);
   frames(2);
   EXPECT_TRUE(game().scoring().rivalCalled());

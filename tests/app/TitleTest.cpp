@@ -1,0 +1,80 @@
+#include "app/Title.h"
+
+#include <gtest/gtest.h>
+
+#include "../race/RaceTestSupport.h"
+#include "race/RivalRider.h"
+#include "ui/DrawUtility.h"
+
+namespace {
+
+class TitleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+    racetest::enterScene("Title");
+    title_ = dynamic_cast<Title*>(engine::SceneManager::current());
+    ASSERT_NE(title_, nullptr);
+  }
+  void TearDown() override { racetest::leave(); }
+
+  int liveRiders() {
+    int n = 0;
+    for (const auto& r : title_->charaManager().riders())
+      if (!r->isGameover() && !r->isDisposed()) ++n;
+    return n;
+  }
+
+  Title* title_ = nullptr;
+};
+
+TEST_F(TitleTest, SixDemoRidersArriveAtOneThreeSixNineTwelveAndFifteenSeconds) {
+  struct Step { double atMs; int made; };
+  const Step steps[] = {{900, 0},   {1100, 1},  {2900, 1},  {3100, 2},  {5900, 2},
+                        {6100, 3},  {9100, 4},  {12100, 5}, {15100, 6}, {18100, 6}};
+  double now = 0;
+  for (const Step& s : steps) {
+    racetest::runMs(s.atMs - now);
+    now = s.atMs;
+    // Riders that crash are replaced later, so count the ones made on schedule.
+    EXPECT_GE(title_->demoRidersMade(), s.made) << "at " << s.atMs << " ms";
+    if (s.atMs < 4000) {
+      EXPECT_EQ(title_->demoRidersMade(), s.made) << "at " << s.atMs << " ms";
+    }
+  }
+}
+
+TEST_F(TitleTest, ADemoRiderThatCrashesIsReplacedThreeSecondsLater) {
+  racetest::runMs(1100);
+  ASSERT_EQ(title_->demoRidersMade(), 1);
+  auto rider = title_->charaManager().riders().back();
+  rider->gameover();
+  racetest::runMs(2000);  // the second scheduled rider arrives at 3 s
+  EXPECT_EQ(title_->demoRidersMade(), 2);
+  racetest::runMs(900);  // not yet 3 s after the crash
+  EXPECT_EQ(title_->demoRidersMade(), 2);
+  racetest::runMs(200);  // 3 s after the crash: its replacement
+  EXPECT_EQ(title_->demoRidersMade(), 3);
+  racetest::runMs(1800);  // the third scheduled one at 6 s
+  EXPECT_EQ(title_->demoRidersMade(), 4);
+}
+
+TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonStartsARace) {
+  racetest::runMs(100);
+  ASSERT_TRUE(SystemUtility::backKeyListener);
+  auto back = SystemUtility::backKeyListener;
+  back();
+  EXPECT_TRUE(engine::exitRequested());
+  title_->startButton().press();
+  engine::runLogicFrame();
+  EXPECT_EQ(engine::SceneManager::currentName(), "Game");
+}
+
+TEST_F(TitleTest, TheLogoDoesNothingOutsideDebugMode) {
+  ASSERT_FALSE(SystemUtility::DEBUG_MODE);
+  SaveData::setBestScore(1234);
+  title_->logo().press();
+  EXPECT_EQ(SaveData::getBestScore(), 1234);
+}
+
+}  // namespace
