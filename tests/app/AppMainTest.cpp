@@ -120,11 +120,11 @@ TEST_F(AppMainTest, SuspendRemembersTheBackHandlerAndResumeCallsTheHookLast) {
   EXPECT_EQ(resumed, 1);
 }
 
-TEST_F(AppMainTest, LoadingShowsItsTextAndStaysWithoutATitle) {
+TEST_F(AppMainTest, LoadingShowsItsTextThenGoesOnToTheTitle) {
   AppMain::install();
-  frames(3);
+  frames(1);
   ASSERT_EQ(engine::SceneManager::currentName(), Loading::NAME);
-  EXPECT_TRUE(Loading::nextScene().empty());
+  EXPECT_EQ(Loading::nextScene(), "Title");
   engine::Group& view = engine::SceneManager::current()->view();
   ASSERT_EQ(view.numChildren(), 2);
   auto* white = dynamic_cast<engine::RectObject*>(view.child(0).get());
@@ -139,6 +139,8 @@ TEST_F(AppMainTest, LoadingShowsItsTextAndStaysWithoutATitle) {
   EXPECT_FLOAT_EQ(label->fontSize(), 30);
   EXPECT_FLOAT_EQ(label->x(), 320);
   EXPECT_FLOAT_EQ(label->y(), 480);
+  frames(1);
+  EXPECT_EQ(engine::SceneManager::currentName(), "Title");
 }
 
 TEST_F(AppMainTest, LoadingGoesOnToTheTitleOnceItExists) {
