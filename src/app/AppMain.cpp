@@ -6,10 +6,17 @@
 
 #include "app/GameScenes.h"
 #include "app/Loading.h"
+#include "app/Notification.h"
 #include "app/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "meta/LoginBonusDialog.h"
+#include "progress/LifeTimer.h"
+#include "progress/SaveData.h"
+#include "progress/Session.h"
+#include "services/Everyplay.h"
+#include "services/GameService.h"
 #include "ui/Toast.h"
 
 namespace {
@@ -74,7 +81,11 @@ void install() {
 void start() {
   if (started) return;
   started = true;
-  // The save data is loaded (or created and written) first.
+  // A first start (or a damaged save, kept aside) leaves a complete file.
+  if (!SaveData::load()) {
+    SaveData::init();
+    SaveData::save();
+  }
   const std::optional<uint64_t>& seed = engine::options().seed;
   engine::seedRandom(seed ? *seed : static_cast<uint64_t>(engine::now()));
   // The engine's scene manager tears a replaced scene down by design.
@@ -85,19 +96,24 @@ void start() {
   // The letterbox bands lie outside the logical screen, above everything.
   topCover = blackBand(-2000, 0);
   bottomCover = blackBand(960, 2960);
-  // Then: pending notifications are withdrawn (and a launching one reported),
-  // and on iOS the game service signs in.
+  Notification::init();
+  Notification::cancel();
+  if (auto launch = engine::notifications::launchEvent()) Notification::eventListener(*launch);
+  if (SystemUtility::isIOS()) GameService::login();
 }
 
 void suspend() {
-  // Recording pauses and the session adds its foreground time first.
+  if (Everyplay::isRecording()) Everyplay::pauseRecoding();
+  Session::suspend();
   savedBackKey = SystemUtility::backKeyListener;
-  // Then the six local notifications are scheduled when they are switched on.
+  Notification::scheduleOnSuspend();
 }
 
 void resume() {
-  // The session resumes, a due login bonus is paid (its dialog on the
-  // application dialog layer) and pending notifications are withdrawn first.
+  Session::resume();
+  if (SaveData::isFQLoginBonus() && appDialogLayer)
+    LoginBonusDialog::payIfDue(*appDialogLayer, restoreSavedBackKeyHandler);
+  Notification::cancel();
   if (SystemUtility::resumeEventListener) {
     std::function<void()> hook = SystemUtility::resumeEventListener;
     hook();
@@ -114,6 +130,9 @@ const std::function<void()>& savedBackKeyHandler() { return savedBackKey; }
 void restoreSavedBackKeyHandler() { SystemUtility::backKeyListener = savedBackKey; }
 
 void resetForTests() {
+  LoginBonusDialog::resetForTests();
+  LifeTimer::stop();
+  Session::resetForTests();
   started = false;
   appDialogLayer.reset();
   topCover.reset();

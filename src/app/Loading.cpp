@@ -3,6 +3,15 @@
 #include "app/AppMain.h"
 #include "app/FPSManager.h"
 #include "engine/Runtime.h"
+#include "meta/ChallengeList.h"
+#include "meta/SkillList.h"
+#include "progress/LifeTimer.h"
+#include "progress/Session.h"
+#include "services/Everyplay.h"
+#include "services/TobrelAnalytics.h"
+#include "services/TobrelPlugin.h"
+#include "services/VideoAd.h"
+#include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
 #include "ui/MultiLanguage.h"
 
@@ -15,9 +24,17 @@ void Loading::create() {
 
 void Loading::willShow() {
   FPSManager::init();
-  // Then, in this order: the services bridge, analytics, the session's play
-  // days, the challenge-target repair, the challenge and skill tables, audio,
-  // videos, recording and the life timer.
+  TobrelPlugin::init();
+  // Analytics before the session, so the session's own events go out.
+  TobrelAnalytics::init();
+  Session::start();
+  ChallengeList::repairTarget();
+  ChallengeList::init();
+  SkillList::init();
+  AudioManager::init();
+  VideoAd::init();
+  Everyplay::init();
+  LifeTimer::start();
 }
 
 std::string Loading::nextScene() {

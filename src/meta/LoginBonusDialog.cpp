@@ -1,0 +1,92 @@
+#include "meta/LoginBonusDialog.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/GameConst.h"
+#include "progress/SaveData.h"
+#include "services/GameService.h"
+#include "ui/MultiLanguage.h"
+
+namespace LoginBonusDialog {
+namespace {
+
+void onDialogEvent(const DialogEvent& e);
+
+class Dialog : public DialogBase {
+ public:
+  Dialog(engine::Group& parent, int gems) {
+    begin(parent, onDialogEvent);
+    addFrame(1.0f, 0.9f);
+    engine::newImage(panel(), "result_normal.png", 0, -190);
+    addMessage(MultiLanguage::get("label_login_bonus_1") + std::to_string(gems) +
+                   MultiLanguage::get("label_login_bonus_2"),
+               60);
+    auto cool = addActionButton(MultiLanguage::get("button_cool"), 0, 250,
+                                [this](DrawUtility::Button&) { close(); });
+    setBackButton(cool);
+    startOpening();
+  }
+};
+
+std::unique_ptr<Dialog> g_dialog;
+std::vector<DialogListener> g_listeners;
+
+void onDialogEvent(const DialogEvent& e) {
+  if (e.name != "closed") return;
+  // Everything is taken out of module state before anyone hears of it: a
+  // listener may open the dialog again.
+  std::vector<DialogListener> listeners;
+  listeners.swap(g_listeners);
+  std::unique_ptr<Dialog> done = std::move(g_dialog);
+  for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
+    if (*it) (*it)(DialogEvent("closed"));
+  // done is destroyed here, after its own close has finished reporting.
+  (void)done;
+}
+
+}  // namespace
+
+void open(engine::Group& parent, int gems, DialogListener listener) {
+  if (g_dialog) {
+    g_dialog->dismissNow();
+    g_dialog.reset();
+  }
+  g_listeners.push_back(std::move(listener));
+  g_dialog = std::make_unique<Dialog>(parent, gems);
+}
+
+bool isShowing() { return g_dialog != nullptr; }
+
+int amountFor(int consecutiveDays) {
+  return std::clamp(GameConst::LOGIN_BONUS_UNIT * (consecutiveDays - 1), 0, GameConst::MAX_LOGIN_BONUS);
+}
+
+bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
+  if (!SaveData::isFQLoginBonus()) return false;
+  const int amount = amountFor(SaveData::getFQPlayingDayCount());
+  // Committed before the dialog shows, so leaving the app now pays nothing twice.
+  SaveData::setFQLoginBonus(false);
+  if (amount <= 0) {
+    SaveData::save();
+    return false;
+  }
+  SaveData::setLotGemNum(SaveData::getLotGemNum() + amount);
+  SaveData::setAllLotGemNum(SaveData::getAllLotGemNum() + amount);
+  SaveData::save();
+  GameService::unlockTotalRidizGemAchievement(SaveData::getAllLotGemNum());
+  GameService::unlockLoginBonusAchievement(amount);
+  open(parent, amount, [onClosed = std::move(onClosed)](const DialogEvent& e) {
+    if (e.name == "closed" && onClosed) onClosed();
+  });
+  return true;
+}
+
+void resetForTests() {
+  if (g_dialog) g_dialog->dismissNow();
+  g_dialog.reset();
+  g_listeners.clear();
+}
+
+}  // namespace LoginBonusDialog

@@ -1,0 +1,177 @@
+// Start, suspend and resume as the player meets them: the save on disk, the
+// notifications pending while away, the login bonus on return.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/AppMain.h"
+#include "app/SystemUtility.h"
+#include "engine/Notifications.h"
+#include "meta/LoginBonusDialog.h"
+#include "progress/SaveData.h"
+#include "support/FakeBridge.h"
+#include "support/UiFixture.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+class AppLifecycleTest : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    AppMain::resetForTests();
+    SaveData::resetForTests();
+    engine::notifications::resetForTests();
+    services::setBridge(nullptr);
+    clock = std::make_shared<engine::FakeClock>();
+    engine::setClock(clock);
+    setLocal(2026, 12, 22, 18, 30, 0);  // a Tuesday
+  }
+  void TearDown() override {
+    AppMain::resetForTests();
+    SaveData::resetForTests();
+    engine::notifications::resetForTests();
+    services::setBridge(nullptr);
+    UiFixture::TearDown();
+  }
+  void setLocal(int y, int mo, int d, int h, int mi, int s) {
+    clock->set(engine::makeLocalTime(y, mo, d, h, mi, s));
+  }
+  std::string path(const std::string& name) { return (docs_ / name).string(); }
+  std::string read(const std::string& name) {
+    std::ifstream f(path(name), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream f(path(name), std::ios::binary);
+    f << text;
+  }
+  // Launch: start, then the loading scene's start-up steps.
+  void launch() {
+    AppMain::install();
+    frames(3);
+  }
+  static bool backKey() {
+    engine::KeyEvent e;
+    e.key = engine::Key::Back;
+    return engine::dispatchKey(e);
+  }
+  std::shared_ptr<engine::FakeClock> clock;
+};
+
+TEST_F(AppLifecycleTest, FirstLaunchWritesTheSaveAndTheFrameRate) {
+  launch();
+  const json save = json::parse(read(SaveData::FILE_NAME));
+  EXPECT_EQ(save["main"]["gem"], 100);
+  EXPECT_EQ(save["main"]["point"], 7);
+  EXPECT_EQ(save["main"]["tabirane_score"], 25000);
+  EXPECT_EQ(save["tobrel"]["totalLaunchCount"], 1);
+  EXPECT_EQ(read("fps.txt"), "60");
+}
+
+TEST_F(AppLifecycleTest, SecondLaunchKeepsTheSave) {
+  launch();
+  SaveData::setLotGemNum(55);
+  SaveData::save();
+  AppMain::resetForTests();
+  SaveData::resetForTests();
+  engine::SceneManager::reset();
+  launch();
+  EXPECT_EQ(SaveData::getLotGemNum(), 55);
+  EXPECT_EQ(SaveData::getTotlaLaunchCount(), 2);
+  EXPECT_EQ(read("fps.txt"), "60");
+}
+
+TEST_F(AppLifecycleTest, DamagedSaveIsKeptAsideAndPlayGoesOn) {
+  write(SaveData::FILE_NAME, "{\"main\":{\"gem\":9");
+  launch();
+  EXPECT_EQ(read(std::string(SaveData::FILE_NAME) + ".damaged-20261222-183000"), "{\"main\":{\"gem\":9");
+  EXPECT_EQ(json::parse(read(SaveData::FILE_NAME))["main"]["gem"], 100);
+}
+
+TEST_F(AppLifecycleTest, StartupRaisesATargetEqualToTheBest) {
+  write(SaveData::FILE_NAME, R"({"main":{"best":30000,"tabirane_score":30000},"tobrel":{"tobrelUID":1}})");
+  launch();
+  EXPECT_EQ(json::parse(read(SaveData::FILE_NAME))["main"]["tabirane_score"], 32400);
+}
+
+TEST_F(AppLifecycleTest, SuspendSchedulesSixAndResumeWithdrawsThem) {
+  launch();
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  EXPECT_EQ(engine::notifications::pending().size(), 6u);
+  EXPECT_EQ(SaveData::getRemainderIndex(), 3);
+  clock->advance(600);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  EXPECT_TRUE(engine::notifications::pending().empty());
+  EXPECT_EQ(SaveData::getTotlaSessionTime(), 0);  // the away time is not counted
+
+  SaveData::setNotificationFlg(false);
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  EXPECT_TRUE(engine::notifications::pending().empty());
+  EXPECT_EQ(SaveData::getRemainderIndex(), 3);
+}
+
+TEST_F(AppLifecycleTest, StartWithdrawsOldNotificationsAndReportsTheLaunchingOne) {
+  engine::setPlatform(engine::PlatformKind::Android);
+  auto bridge = std::make_shared<testsupport::FakeBridge>();
+  services::setBridge(bridge);
+  engine::notifications::schedule(100, "left from last time");
+  engine::notifications::setLaunchEvent(engine::notifications::Event{true, "Your bike misses you!!!"});
+  launch();
+  EXPECT_TRUE(engine::notifications::pending().empty());
+  const auto sent = bridge->callsStartingWith("sendAnalyticsEvent");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0], "sendAnalyticsEvent(ReturnedViaNotification,bridge-uid-1,1)");
+}
+
+TEST_F(AppLifecycleTest, LoadingInitialisesAnalyticsBeforeTheSessionSpeaks) {
+  engine::setPlatform(engine::PlatformKind::Android);
+  auto bridge = std::make_shared<testsupport::FakeBridge>();
+  services::setBridge(bridge);
+  launch();
+  std::vector<std::string> order;
+  for (const auto& c : bridge->calls)
+    if (c.rfind("createUserID", 0) != 0) order.push_back(c);
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(order[0], "initAnalytics()");
+  EXPECT_EQ(order[1], "sendAnalyticsEvent(GameLoginPeriod,bridge-uid-1,1)");
+  EXPECT_EQ(order[2], "initVungle()");
+  EXPECT_EQ(order[3], "initUnityAd()");
+}
+
+TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
+  REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
+  launch();
+  int titleBacks = 0;
+  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  setLocal(2026, 12, 23, 9, 0, 0);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+
+  EXPECT_FALSE(SaveData::isFQLoginBonus());
+  EXPECT_EQ(SaveData::getLotGemNum(), 110);
+  EXPECT_EQ(SaveData::getAllLotGemNum(), 10);
+  ASSERT_TRUE(LoginBonusDialog::isShowing());
+  EXPECT_EQ(AppMain::dialogLayer().numChildren(), 2);  // blocker and panel
+
+  runMs(600);  // the dialog has opened and owns the back key
+  backKey();
+  EXPECT_EQ(titleBacks, 0);
+  runMs(600);
+  EXPECT_FALSE(LoginBonusDialog::isShowing());
+  EXPECT_EQ(AppMain::dialogLayer().numChildren(), 0);
+  backKey();
+  EXPECT_EQ(titleBacks, 1);
+
+  // Paid once: the next resume pays nothing.
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  EXPECT_FALSE(LoginBonusDialog::isShowing());
+  EXPECT_EQ(SaveData::getLotGemNum(), 110);
+}
+
+}  // namespace
