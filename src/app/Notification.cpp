@@ -58,6 +58,7 @@ void scheduleOnSuspend() {
   if (!SaveData::isNotificationOn()) return;
   const Schedule s =
       suspendSchedule(engine::localNow(), SaveData::getPlayingDayCount(), SaveData::getRemainderIndex());
+  engine::notifications::Batch batch;
   for (const auto& p : s.items) set(p.delaySeconds, MultiLanguage::get(p.textKey));
   SaveData::setRemainderIndex(s.storedIndex);
   SaveData::save();

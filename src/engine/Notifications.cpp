@@ -10,11 +10,25 @@ namespace {
 std::vector<Pending> g_pending;
 std::optional<Event> g_launch;
 Listener g_listener;
+int g_batchDepth = 0;
+bool g_changedInBatch = false;
 
 void changed() {
+  if (g_batchDepth > 0) {
+    g_changedInBatch = true;
+    return;
+  }
   if (options().debugNotifications) print();
 }
 }  // namespace
+
+Batch::Batch() { ++g_batchDepth; }
+Batch::~Batch() {
+  if (--g_batchDepth == 0 && g_changedInBatch) {
+    g_changedInBatch = false;
+    changed();
+  }
+}
 
 void schedule(int64_t delaySeconds, const std::string& text) {
   g_pending.push_back({delaySeconds, now() + delaySeconds, text});
@@ -51,6 +65,8 @@ void resetForTests() {
   g_pending.clear();
   g_launch.reset();
   g_listener = nullptr;
+  g_batchDepth = 0;
+  g_changedInBatch = false;
 }
 
 }  // namespace engine::notifications

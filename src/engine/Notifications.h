@@ -35,6 +35,15 @@ using Listener = std::function<void(const Event&)>;
 void setListener(Listener l);
 void deliver(const Event& e);
 
+// Changes made while a batch is alive are printed once, when it ends.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
+
 // Prints the pending list ("--debug-notifications").
 void print();
 void resetForTests();

@@ -46,7 +46,12 @@ class EngineBackend : public Backend {
 constexpr int kSlots = 2;
 constexpr int kEventSoundCount = 9;
 
-std::shared_ptr<Backend> g_backend;
+// Held for the whole process and never destroyed: decoded sounds must not be
+// released by exit handlers after the mixer's own state is gone.
+std::shared_ptr<Backend>& backendSlot() {
+  static auto* slot = new std::shared_ptr<Backend>();
+  return *slot;
+}
 int g_slotChannel[kSlots + 1] = {-1, -1, -1};
 int g_currentSlot = 0;
 // Key to channel of its last mixed play, in the order they were tracked.
@@ -55,8 +60,9 @@ std::vector<std::pair<std::string, int>> g_tracked;
 std::set<int> g_withHandler;
 
 Backend& backend() {
-  if (!g_backend) g_backend = std::make_shared<EngineBackend>();
-  return *g_backend;
+  auto& b = backendSlot();
+  if (!b) b = std::make_shared<EngineBackend>();
+  return *b;
 }
 
 bool validSlot(int slot) { return slot >= 1 && slot <= kSlots; }
@@ -76,7 +82,7 @@ void onChannelFinished(int channel) {
 
 }  // namespace
 
-void setBackend(std::shared_ptr<Backend> b) { g_backend = std::move(b); }
+void setBackend(std::shared_ptr<Backend> b) { backendSlot() = std::move(b); }
 
 const std::vector<std::string>& musicKeys() {
   static const std::vector<std::string> keys = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
@@ -192,7 +198,7 @@ int trackedChannel(const std::string& key) {
 int slotChannel(int slot) { return validSlot(slot) ? g_slotChannel[slot] : -1; }
 
 void resetForTests() {
-  g_backend.reset();
+  backendSlot().reset();
   for (int& c : g_slotChannel) c = -1;
   g_currentSlot = 0;
   g_tracked.clear();

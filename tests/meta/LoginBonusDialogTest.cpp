@@ -78,7 +78,11 @@ TEST_F(LoginBonusDialogTest, ShowsTheAmountLineByLineAndClosesOnItsButton) {
     if (!button) button = dynamic_cast<DrawUtility::Button*>(panel->child(i).get());
   }
   ASSERT_NE(block, nullptr);
-  ASSERT_EQ(block->texts.size(), 5u);
+  ASSERT_EQ(block->texts.size(), 4u);
+  auto* first = dynamic_cast<DrawUtility::ShadowText*>(block->texts[0].get());
+  auto* plain = dynamic_cast<engine::TextObject*>(block->texts[0].get());
+  const std::string line = first ? first->front()->text() : plain ? plain->text() : std::string();
+  EXPECT_EQ(line, MultiLanguage::get("label_login_bonus_1") + "20 Ridiz Gems");
   EXPECT_FLOAT_EQ(block->texts[1]->y() - block->texts[0]->y(), 30);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->text, nullptr);
