@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Display.h"
 
 namespace audio = engine::audio;
 using namespace std::chrono_literals;
@@ -187,4 +188,29 @@ TEST(AudioClosed, SoundsHeldPastShutdownAreHarmless) {
   EXPECT_EQ(audio::play(s, -1, 0), -1);
   s.reset();
   std::filesystem::remove(path);
+}
+
+// The generated game sounds decode through the same path the game uses.
+TEST(AudioAssets, EveryGeneratedSoundLoadsWholeRelativeToTheAssetRoot) {
+  const std::string root = PEDALRUSH_BUILD_DIR;
+  if (!std::filesystem::exists(root + "/audios/title.mp3")) GTEST_SKIP() << "generated sounds not built yet";
+  const std::string oldRoot = engine::assetRoot();
+  engine::setAssetRoot(root);
+  ASSERT_TRUE(audio::init(true));
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/audios")) {
+    if (!entry.is_regular_file()) continue;
+    std::string rel = std::filesystem::relative(entry.path(), root).string();
+    auto s = audio::loadSound(rel);
+    ASSERT_NE(s, nullptr) << rel;
+    EXPECT_GT(audio::durationMs(s), 10) << rel;
+    ++loaded;
+  }
+  EXPECT_GE(loaded, 5);
+  auto title = audio::loadSound("audios/title.mp3");
+  int ch = audio::play(title, 0, -1);
+  EXPECT_EQ(ch, 0);
+  EXPECT_TRUE(audio::isPlaying(0));
+  audio::shutdown();
+  engine::setAssetRoot(oldRoot);
 }

@@ -557,3 +557,37 @@ TEST(PhysicsWorld, ObjectsMayOutliveTheirWorld) {
   plank.reset();
   EXPECT_EQ(liveBodies(), before);
 }
+
+// The gem pickup: the pre-contact disables the contact and turns the gem into
+// a sensor (deferred to the end of the step); the rider rolls on unslowed.
+TEST_F(WorldFixture, AGemTurnedSensorInsideItsPreContactLetsTheRiderThrough) {
+  world->setGravity(0, 0);
+  auto gem = newCircle(nullptr, 0, 0, 12);
+  Body* g = world->addBody(*gem, [] {
+    BodyDef d;
+    d.type = BodyType::Static;
+    d.shapes.push_back(ShapeDef::circle(12).withFilter(PhysicsConst::SCORE_ITEM_FILTER));
+    return d;
+  }());
+  auto ball = newCircle(nullptr, -60, 5, BALL_R);
+  Body* b = world->addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
+  int pre = 0, began = 0;
+  bool sensorInside = true;
+  b->onPreCollision = [&](const PreCollisionEvent& e) {
+    ++pre;
+    e.contact->disable();
+    e.other->body()->setSensor(true);
+    sensorInside = e.other->body()->isSensor();
+  };
+  b->onCollision = [&](const CollisionEvent& e) {
+    if (e.phase == ContactPhase::Began) ++began;
+  };
+  b->setLinearVelocity(300, 0);
+  steps(15);
+  EXPECT_EQ(pre, 1);
+  EXPECT_FALSE(sensorInside) << "the change waits for the step to end";
+  EXPECT_TRUE(g->isSensor());
+  EXPECT_EQ(began, 1);
+  EXPECT_NEAR(b->linearVelocity().x, 300, 0.5);
+  EXPECT_NEAR(ball->y(), 5, 0.01);
+}
