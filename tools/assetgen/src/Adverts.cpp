@@ -51,7 +51,7 @@ void mascot(cairo_t* cr, int index) {
     case 1: {  // a frog on clouds, mid-hop
       for (double x : {cx - 160, cx + 40, cx + 200}) {
         cloudPath(cr, x, cy + 150, 220, 90);
-        fillOutline(cr, pal::white, 6);
+        unionOutline(cr, pal::white, 6);
       }
       ellipse(cr, cx, cy, 110, 90);
       fillOutline(cr, pal::green, 9);

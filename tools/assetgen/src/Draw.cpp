@@ -87,15 +87,28 @@ void polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& pts) {
 }
 
 void cloudPath(cairo_t* cr, double cx, double cy, double w, double h) {
-  // Bumps on top, flat-ish bottom: the classic cartoon cloud.
-  double x0 = cx - w / 2;
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, x0 + h * 0.3, cy + h / 2);
-  cairo_arc(cr, x0 + h * 0.3, cy + h * 0.2, h * 0.3, M_PI / 2, 1.5 * M_PI);
-  cairo_arc(cr, x0 + w * 0.32, cy - h * 0.05, h * 0.42, M_PI, 1.85 * M_PI);
-  cairo_arc(cr, x0 + w * 0.6, cy - h * 0.12, h * 0.5, 1.1 * M_PI, 1.95 * M_PI);
-  cairo_arc(cr, x0 + w - h * 0.32, cy + h * 0.18, h * 0.32, 1.4 * M_PI, 0.5 * M_PI);
-  cairo_close_path(cr);
+  // Overlapping bumps over a flat rounded base; drawn as sub-paths so a
+  // winding fill makes their union.
+  const double x0 = cx - w / 2;
+  roundRect(cr, x0, cy, w, h / 2, h / 4);
+  circle(cr, x0 + h * 0.3, cy + h * 0.22, h * 0.28);
+  circle(cr, x0 + w * 0.33, cy + h * 0.02, h * 0.4);
+  circle(cr, x0 + w * 0.62, cy - h * 0.06, h * 0.5);
+  circle(cr, x0 + w - h * 0.3, cy + h * 0.2, h * 0.3);
+}
+
+void unionOutline(cairo_t* cr, Color fill, double lineWidth, Color outline) {
+  // Stroke everything wide first, then fill on top: only the outer edge of
+  // the union keeps its outline, however the parts overlap.
+  cairo_save(cr);
+  setColor(cr, outline);
+  cairo_set_line_width(cr, lineWidth * 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  setColor(cr, fill);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }

@@ -76,8 +76,11 @@ void circle(cairo_t* cr, double cx, double cy, double r);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void star(cairo_t* cr, double cx, double cy, double rOut, double rIn, int points, double rotDeg = -90);
 void polygon(cairo_t* cr, const std::vector<std::pair<double, double>>& pts);
-// A soft blob made of overlapping circles along a baseline (clouds, bushes).
+// A cloud made of overlapping sub-paths; paint it with unionOutline.
 void cloudPath(cairo_t* cr, double cx, double cy, double w, double h);
+// Fills the current path (overlapping sub-paths unite) with one clean
+// outline around the whole union.
+void unionOutline(cairo_t* cr, Color fill, double lineWidth, Color outline = pal::ink);
 
 // --- paint -----------------------------------------------------------------
 void setColor(cairo_t* cr, Color c);

@@ -196,7 +196,16 @@ void puff(cairo_t* cr, double cx, double cy, double r, Color c, Color shade, dou
   const double offs[6][3] = {{0, 0, 1}, {-0.55, 0.2, 0.7}, {0.55, 0.15, 0.75}, {-0.3, -0.45, 0.65},
                              {0.35, -0.4, 0.6}, {0, 0.45, 0.65}};
   for (auto& o : offs) circle(cr, cx + o[0] * r, cy + o[1] * r, o[2] * r * 0.75);
-  fillOutline(cr, c, lw, withAlpha(shade, 0.9));
+  unionOutline(cr, c, lw, shade);
+  // Shade the lower half inside the puff.
+  cairo_save(cr);
+  for (auto& o : offs) circle(cr, cx + o[0] * r, cy + o[1] * r, o[2] * r * 0.75);
+  cairo_clip(cr);
+  for (auto& o : offs) circle(cr, cx + o[0] * r + r * 0.12, cy + o[1] * r + r * 0.18, o[2] * r * 0.75);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  setColor(cr, withAlpha(shade, 0.25));
+  cairo_fill(cr);
+  cairo_restore(cr);
   circle(cr, cx - r * 0.25, cy - r * 0.25, r * 0.28);
   setColor(cr, withAlpha(pal::white, 0.7));
   cairo_fill(cr);

@@ -275,7 +275,7 @@ void skillPicture(cairo_t* cr, int n) {
   switch (n) {
     case 0:  // a dud: a grumpy cloud with a question mark
       cloudPath(cr, c, c + 6, 96, 52);
-      fillOutline(cr, pal::white, 5);
+      unionOutline(cr, pal::white, 5);
       outlinedText(cr, "?", c + 2, c + 8, 44, pal::grey, pal::ink, 5);
       break;
     case 1:  // higher jumps: a spring and an up arrow

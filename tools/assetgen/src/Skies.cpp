@@ -35,16 +35,18 @@ void skyGradient(cairo_t* cr, Color top, Color bottom) {
 
 void clouds(cairo_t* cr, std::mt19937& rng, Color c, int count, double yMin, double yMax) {
   for (int i = 0; i < count; ++i) {
-    double w = uniform(rng, 120, 240), h = w * uniform(rng, 0.36, 0.46);
-    double x = uniform(rng, -40, W + 40), y = uniform(rng, yMin, yMax);
+    double w = uniform(rng, 130, 240), h = w * uniform(rng, 0.36, 0.44);
+    // Spread the clouds across the width instead of clumping them.
+    double x = (i + uniform(rng, 0.1, 0.9)) * (W + 80) / count - 40;
+    double y = uniform(rng, yMin, yMax);
     cloudPath(cr, x, y, w, h);
-    fillOutline(cr, c, 4, withAlpha(pal::ink, 0.55));
-    // A flat shadow under the bumps.
+    unionOutline(cr, c, 2.5, withAlpha(darker(c, 0.45), 0.8));
+    // A flat shadow along the base.
     cairo_save(cr);
     cloudPath(cr, x, y, w, h);
     cairo_clip(cr);
-    cairo_rectangle(cr, x - w, y + h * 0.22, w * 2, h);
-    setColor(cr, withAlpha(darker(c, 0.12), 0.6));
+    cairo_rectangle(cr, x - w, y + h * 0.28, w * 2, h);
+    setColor(cr, withAlpha(darker(c, 0.1), 0.7));
     cairo_fill(cr);
     cairo_restore(cr);
   }
@@ -171,6 +173,10 @@ void daySky(cairo_t* cr, int index) {
   skyGradient(cr, p.top, p.bottom);
   clouds(cr, rng, p.cloud, 3 + int(rng() % 3), 90, 460);
   const double horizon = uniform(rng, 640, 680);
+  // Land behind everything, so nothing floats above the horizon.
+  cairo_rectangle(cr, 0, horizon, W, H - horizon);
+  setColor(cr, theme == 5 ? hex(0xf0c070) : (theme == 4 ? hex(0x2f8fd8) : p.mid));
+  cairo_fill(cr);
   switch (theme) {
     case 0:  // meadow
       hills(cr, rng, horizon - 40, 80, mix(p.far, p.mid, 0.4), 4);

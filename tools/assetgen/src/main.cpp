@@ -18,6 +18,7 @@
 
 #include "Audio.h"
 #include "Draw.h"
+#include "Preview.h"
 #include "Sheet.h"
 
 namespace fs = std::filesystem;
@@ -156,7 +157,13 @@ int main(int argc, char** argv) {
     sf << s.file << " " << s.samples << " " << secs << " " << (s.loop ? "loop" : "once") << "\n";
   }
 
-  writeContactSheet(thumbs, out / "assets" / "contact_sheet.png");
+  try {
+    writeContactSheet(thumbs, out / "assets" / "contact_sheet.png");
+    writeScalePreview(out, out / "assets" / "scale_preview.png");
+  } catch (const std::exception& e) {
+    std::cerr << "assetgen: " << e.what() << "\n";
+    return 1;
+  }
   for (auto& t : thumbs) destroyThumb(t);
   if (!mf || !sf) {
     std::cerr << "assetgen: cannot write the manifest\n";
