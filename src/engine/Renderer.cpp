@@ -152,8 +152,13 @@ const ImageTex& imageTexture(const std::string& file) {
   return gImages.emplace(file, t).first->second;
 }
 
+// Pixels per logical point on the output: texts are rasterised at this
+// size so they stay sharp in a large window (1 offscreen).
+float gTextScale = 1;
+
 const TextTex* textTexture(const TextObject& t) {
-  const int px = std::clamp(static_cast<int>(std::lround(t.fontSize())), 1, 512);
+  const float rasterSize = t.fontSize() * gTextScale;
+  const int px = std::clamp(static_cast<int>(std::lround(rasterSize)), 1, 512);
   gKey.assign(t.text());
   gKey += '\x1f';
   gKey += std::to_string(px);
@@ -165,8 +170,8 @@ const TextTex* textTexture(const TextObject& t) {
   }
   TextTex tt;
   tt.lastUsed = gDrawCount;
-  TTF_Font* f = fonts::get(t.fontSize());
-  const Vec2 size = fonts::measure(t.text(), t.fontSize());
+  TTF_Font* f = fonts::get(rasterSize);
+  const Vec2 size = fonts::measure(t.text(), rasterSize);
   const int w = static_cast<int>(std::ceil(size.x)), h = static_cast<int>(std::ceil(size.y));
   if (f && w > 0 && h > 0) {
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -216,7 +221,6 @@ void drawShape(const DisplayObject& o, const Affine& m, float alpha, const std::
   const float sw = o.strokeWidth();
   if (sw <= 0 || o.strokeColor().a <= 0) return;
   const int n = static_cast<int>(outline.size());
-  const float s = scaleOf(m);
   if (circle) {
     const float cx = (strokeOuterSrc.xMin + strokeOuterSrc.xMax) / 2, cy = (strokeOuterSrc.yMin + strokeOuterSrc.yMax) / 2;
     circleContour(cx, cy, radius + sw / 2, n, gOuter);
@@ -226,7 +230,6 @@ void drawShape(const DisplayObject& o, const Affine& m, float alpha, const std::
     roundedContour(grown(strokeOuterSrc, sw / 2), radius + sw / 2, segs, gOuter);
     roundedContour(grown(strokeOuterSrc, -sw / 2), std::max(0.0f, radius - sw / 2), segs, gInner);
   }
-  (void)s;
   fillRing(m, gOuter, gInner, toColor(o.strokeColor(), alpha));
 }
 
@@ -264,7 +267,8 @@ void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha)
     if (text->text().empty()) return;
     const TextTex* t = textTexture(*text);
     if (!t) return;
-    const Bounds tr{r.xMin, r.yMin, r.xMin + static_cast<float>(t->w), r.yMin + static_cast<float>(t->h)};
+    const Bounds tr{r.xMin, r.yMin, r.xMin + static_cast<float>(t->w) / gTextScale,
+                    r.yMin + static_cast<float>(t->h) / gTextScale};
     quad(m, tr, toColor(o.fill(), alpha), t->tex, 0, 0, 1, 1);
   }
 }
@@ -294,7 +298,17 @@ void drawPhysicsOutlines() {
   }
 }
 
+float outputScale() {
+  if (!gWindow) return 1;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 1;
+  const float s = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  // Coarse steps, so resizing does not re-rasterise every text each frame.
+  return std::clamp(std::ceil(s * 4) / 4, 0.25f, 4.0f);
+}
+
 void drawAll() {
+  gTextScale = outputScale();
   SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);

@@ -79,9 +79,18 @@ void sendKey(SDL_Keycode code, KeyPhase phase) {
   }
 }
 
+// The mouse press in progress, so losing the window can cancel it (the
+// button-up may never arrive).
+bool gMouseDown = false;
+float gMouseX = 0, gMouseY = 0;
+
 void suspend() {
   if (gSuspended) return;
   gSuspended = true;
+  if (gMouseDown) {
+    gMouseDown = false;
+    dispatchTouch(TouchPhase::Cancelled, gMouseX, gMouseY, 0);
+  }
   dispatchSystem(SystemEventType::Suspend);
 }
 
@@ -101,16 +110,25 @@ void pollSdlEvents() {
     switch (e.type) {
       case SDL_QUIT: requestQuit(0); break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          dispatchTouch(TouchPhase::Began, static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          gMouseDown = true;
+          gMouseX = static_cast<float>(e.button.x);
+          gMouseY = static_cast<float>(e.button.y);
+          dispatchTouch(TouchPhase::Began, gMouseX, gMouseY, 0);
+        }
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-          dispatchTouch(TouchPhase::Moved, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), 0);
+        if (gMouseDown && e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
+          gMouseX = static_cast<float>(e.motion.x);
+          gMouseY = static_cast<float>(e.motion.y);
+          dispatchTouch(TouchPhase::Moved, gMouseX, gMouseY, 0);
+        }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        if (gMouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          gMouseDown = false;
           dispatchTouch(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+        }
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

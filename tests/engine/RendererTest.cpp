@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestUtil.h"
+#include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -135,6 +136,38 @@ TEST_F(RendererTest, StrokeRingsTheShape) {
   expectNear(at(300, 300 - 36), {0, 0, 0});
   // The rounded corner leaves the very corner empty.
   expectNear(at(300 - 52, 300 - 32), {0, 0, 0});
+}
+
+TEST_F(RendererTest, PhysicsOutlinesFollowTheGroupHoldingTheBodies) {
+  auto world = newGroup(&stage());
+  world->setPosition(200, 100);  // the camera has moved the world
+  auto box = newRect(world.get(), 100, 100, 60, 60);
+  box->setFillColor(0, 0, 0);
+  physics::World w;
+  physics::BodyDef def;
+  def.type = physics::BodyType::Static;
+  def.shapes.push_back(physics::ShapeDef::box(60, 60));
+  w.addBody(*box, def);
+  snap();
+  expectNear(at(300 - 30, 200), {0, 0, 0});  // outlines are off by default
+  physics::setDebugDraw(true);
+  snap();
+  physics::setDebugDraw(false);
+  // Static outline on the box's left edge, where the box is drawn on screen.
+  const Pixel p = at(300 - 30, 200);
+  EXPECT_GT(p.g, 150);
+  EXPECT_LT(p.r, 150);
+  expectNear(at(100 - 30, 100), {0, 0, 0});  // not where the world's own origin would put it
+}
+
+TEST_F(RendererTest, CaptureWritesTheLogicalScreenIntoTheTempFolder) {
+  newRect(&stage(), 320, 480, 100, 100)->setFillColor(1, 1, 0);
+  ASSERT_TRUE(captureScreen("capture.png"));
+  SDL_Surface* s = IMG_Load(tempPath("capture.png").c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 640);
+  EXPECT_EQ(s->h, 960);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
