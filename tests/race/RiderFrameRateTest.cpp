@@ -58,3 +58,28 @@ TEST(RiderFrameRate, DoubleJumpAtTopSpeedMatchesAcrossRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ground contacts after a jump are ignored for the same 67 ms at either rate
+// (2 frames at 30, 4 at 60), one rider step per frame however far it moved.
+TEST(RiderFrameRate, ContactSuppressionLastsTheSameTimeAtBothRates) {
+  for (int fps : {30, 60}) {
+    const int frames = 2 * fps / 30;
+    for (int wait = 1; wait <= frames + 1; ++wait) {
+      RiderRig rig(fps);
+      auto& player = rig.addPlayer(350);
+      rig.frames(1);
+      auto cannon = rig.addThing("cannon", "", 3000, -200);  // a long throw in one frame
+      RiderRig::began(player, cannon);
+      rig.frames(1);
+      ASSERT_GT(player.x(), 2000);
+      rig.frames(wait - 1);
+      RiderRig::began(player, rig.addThing("ground", "normal"));
+      rig.frames(1);
+      EXPECT_EQ(player.isGrounded(), wait >= frames) << fps << " fps, landing fed after " << wait << " frames";
+    }
+  }
+}
+
+}  // namespace

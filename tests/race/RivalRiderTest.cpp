@@ -181,3 +181,43 @@ TEST(DemoRiders, DemoRiderNearTheEndOfTheCourseFallsOutAndCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RivalLedge, RivalOffALedgeKeepsItsSpinAndRubberBand) {
+  RiderRig rig;
+  rig.addPlayer(350);
+  auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, -200, -10, 3000, rig.player, nullptr);
+  rival->setMaxSpeed(400);
+  auto ledge = rig.addThing("ground", "normal");
+  bodyAttr(ledge.get())->id = 3;
+  RiderRig::began(*rival, ledge);
+  rig.frames(1);
+  ASSERT_TRUE(rival->isGrounded());
+  RiderRig::ended(*rival, ledge);
+  rig.frames(1);
+  EXPECT_TRUE(rival->isGrounded());  // rivals keep riding on air
+  EXPECT_GE(rival->spinRate(), 2999);
+  rival->ball()->setPosition(rig.player->x() + 50, rival->y());
+  rig.frames(1);
+  EXPECT_FLOAT_EQ(rival->maxSpeed(), 300);
+}
+
+TEST(RivalStomped, StompedRivalSpinsForOneSecondThenSettles) {
+  RiderRig rig;
+  rig.addBox("ground", "normal", -1000, 40, 20000, 20, 1);
+  rig.addPlayer(350);
+  auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 0, 30, 3000, rig.player, nullptr);
+  rig.frames(1);
+  RiderRig::post(*rig.player, rival->ball(), 2);
+  rig.frames(1);
+  EXPECT_NEAR(rival->picture()->body()->angularVelocity(), -1500, 1);
+  rig.ms(1100);
+  EXPECT_NEAR(rival->picture()->body()->angularVelocity(), 0, 1e-3);
+  // Free spin is over: on the ground the picture follows the motion again.
+  ASSERT_TRUE(rival->isGrounded());
+  const auto v = rival->velocity();
+  EXPECT_NEAR(rival->picture()->rotation(), std::atan2(v.y, v.x) * 180 / 3.14159265f, 2);
+}
+
+}  // namespace
