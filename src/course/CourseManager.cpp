@@ -54,10 +54,7 @@ void walkObjects(CourseState& s) {
           drop = right < -200;
           break;
       }
-      if (drop) {
-        if (o.mover) s.loops.remove(o.mover);
-        o.obj->removeSelf();
-      }
+      if (drop) o.obj->removeSelf();
     }
     if (drop) {
       if (o.mover) s.loops.remove(o.mover);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/GameConst.h"
 #include "app/GameData.h"
 #include "app/SystemUtility.h"
 #include "course/CourseManager.h"
@@ -23,6 +24,30 @@ namespace {
 constexpr int TILE_W = 640, TILE_H = 960;
 // The strip is halved so that long courses stay a manageable picture.
 constexpr int STRIP_SCALE_DIV = 2;
+
+// What the player would do for the pot to come: take the big gems passed
+// and, once three are held, the pot box; the pot section ends the cycle.
+void collect(CourseManager& course, const StandInRider& rider, bool& potRide) {
+  CourseState& s = course.state();
+  for (const auto& o : s.objects) {
+    if (!o.obj->isVisible() || o.obj->x() > rider.x()) continue;
+    const BodyAttr* a = bodyAttr(o.obj.get());
+    if (!a) continue;
+    if (o.kind == ObjKind::Gem && a->attr2 == "big") {
+      o.obj->setVisible(false);
+      if (++GameData::superDropNum >= GameConst::MAX_BIG_GEM) course.setDBAppearFlg(true);
+    } else if (o.kind == ObjKind::ItemBox && (a->item == "db" || a->item == "db2")) {
+      o.obj->setVisible(false);
+      course.setDBAppearFlg(false);
+      if (a->item == "db2") course.setDBTimer();
+      potRide = true;
+    }
+  }
+  if (potRide && !s.section) {
+    potRide = false;
+    GameData::superDropNum = 0;
+  }
+}
 
 struct Surface {
   SDL_Surface* s = nullptr;
@@ -75,11 +100,13 @@ int run(const engine::Options& given) {
     }
     const std::string tilePath = engine::tempPath("course_preview_tile.png");
     int next = 0;
+    bool potRide = false;
     // Each tile is taken when the camera has just reached it: its road and
     // objects are all built and nothing in it has been cleared yet.
     for (int64_t frame = 0; code == 0 && next < tiles && frame < 30LL * 60 * 60; ++frame) {
       rider.ride();
       engine::runLogicFrame();
+      collect(course, rider, potRide);
       const float tileX = static_cast<float>(next) * TILE_W;
       if (rider.x() < tileX + 180) continue;
       const float keepX = world->x();
