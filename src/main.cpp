@@ -5,6 +5,7 @@
 
 #include "app/AppMain.h"
 #include "app/SystemUtility.h"
+#include "course/CoursePreview.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
     return 2;
   }
+  if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
   if (!engine::init(*opt)) {
     engine::shutdown();
     return 1;
