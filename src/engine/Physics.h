@@ -177,6 +177,9 @@ using JointPtr = std::shared_ptr<Joint>;
 
 struct DebugLine { Vec2 a, b; Color color; };
 
+// A world starts paused (call start) with gravity (0, 9.8). It may be
+// destroyed from a began/ended or post-contact listener (delivery stops
+// there), but not from a pre-contact one: Box2D is inside its step then.
 class World {
  public:
   World();
