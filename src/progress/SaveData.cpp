@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -108,7 +109,8 @@ std::string damagedName(const std::string& path) {
                 t.hour, t.minute, t.second);
   std::string base = path + stamp;
   std::string name = base;
-  for (int i = 2; engine::fileExists(name) && i < 1000; ++i) name = base + "-" + std::to_string(i);
+  std::error_code ec;
+  for (int i = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)) && i < 1000; ++i) name = base + "-" + std::to_string(i);
   return name;
 }
 
@@ -132,7 +134,13 @@ void resetForTests() {
 bool load() {
   const std::string path = filePath();
   auto text = engine::readFile(path);
-  if (!text) return false;
+  if (!text) {
+    // Something is there but cannot be read: move it aside rather than let
+    // the fresh save replace it (or fail against it for ever).
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) engine::renameFile(path, damagedName(path));
+    return false;
+  }
   json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     keepDamaged(path, *text);

@@ -10,6 +10,8 @@
 #include "engine/Notifications.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
+#include "services/Everyplay.h"
+#include "services/GameService.h"
 #include "support/FakeBridge.h"
 #include "support/UiFixture.h"
 
@@ -34,6 +36,8 @@ class AppLifecycleTest : public UiFixture {
     SaveData::resetForTests();
     engine::notifications::resetForTests();
     services::setBridge(nullptr);
+    GameService::resetForTests();
+    Everyplay::resetForTests();
     UiFixture::TearDown();
   }
   void setLocal(int y, int mo, int d, int h, int mi, int s) {
@@ -172,6 +176,47 @@ TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
   engine::dispatchSystem(engine::SystemEventType::Resume);
   EXPECT_FALSE(LoginBonusDialog::isShowing());
   EXPECT_EQ(SaveData::getLotGemNum(), 110);
+}
+
+class RecordingGameCenter : public GameService::GameCenter {
+ public:
+  int inits = 0;
+  void init(std::function<void(bool)> done) override {
+    ++inits;
+    done(true);
+  }
+  void setHighScore(const std::string&, long long) override {}
+  void unlockAchievement(const std::string&) override {}
+  void showLeaderboards() override {}
+  void showAchievements() override {}
+};
+
+TEST_F(AppLifecycleTest, IosSignsInAtStartAndPausesRecordingOnSuspend) {
+  engine::setPlatform(engine::PlatformKind::IOS);
+  auto bridge = std::make_shared<testsupport::FakeBridge>();
+  services::setBridge(bridge);
+  auto gc = std::make_shared<RecordingGameCenter>();
+  GameService::setGameCenter(gc);
+  launch();
+  EXPECT_EQ(gc->inits, 1);
+  EXPECT_TRUE(GameService::isLoggedIn());
+
+  Everyplay::startRecoding();
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  EXPECT_FALSE(Everyplay::isRecording());
+  EXPECT_EQ(bridge->callsStartingWith("pauseEveryplayRecoding").size(), 1u);
+  // Not recording: a second suspend leaves the recorder alone.
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  EXPECT_EQ(bridge->callsStartingWith("pauseEveryplayRecoding").size(), 1u);
+}
+
+TEST_F(AppLifecycleTest, AndroidDoesNotSignInByItself) {
+  engine::setPlatform(engine::PlatformKind::Android);
+  auto bridge = std::make_shared<testsupport::FakeBridge>();
+  services::setBridge(bridge);
+  launch();
+  EXPECT_TRUE(bridge->callsStartingWith("signInGooglePlay").empty());
 }
 
 }  // namespace

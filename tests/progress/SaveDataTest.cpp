@@ -237,6 +237,16 @@ TEST_F(SaveDataTest, TwoDamagedSavesInOneSecondBothSurvive) {
   EXPECT_EQ(contents, (std::set<std::string>{"garbage one", "garbage two"}));
 }
 
+TEST_F(SaveDataTest, UnreadableThingAtTheSavePathIsMovedAsideToo) {
+  fs::create_directories(savePath());
+  EXPECT_FALSE(SaveData::load());
+  ASSERT_EQ(damagedFiles().size(), 1u);
+  EXPECT_TRUE(fs::is_directory(damagedFiles()[0]));
+  SaveData::init();
+  EXPECT_TRUE(SaveData::save());
+  EXPECT_TRUE(fs::is_regular_file(savePath()));
+}
+
 // A writer that follows the atomic protocol (temporary file beside the
 // target, flush, rename) and can be made to die after any step.
 enum class FailAt { CreateTemp, PartialWrite, BeforeFlush, BeforeRename, Never };
