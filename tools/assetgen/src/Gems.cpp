@@ -261,13 +261,28 @@ void pumpkin(cairo_t* cr, const PotLook& p) {
   fillOutline(cr, pal::yellow, 3);
 }
 
-void drawPot(cairo_t* cr, const PotLook& p) {
+void drawPotShape(cairo_t* cr, const PotLook& p) {
   switch (p.shape) {
     case PotShape::Donabe: donabe(cr, p); break;
     case PotShape::Bucket: bucket(cr, p); break;
     case PotShape::Teapot: teapot(cr, p); break;
     case PotShape::Pumpkin: pumpkin(cr, p); break;
   }
+}
+
+// Pots are drawn a little larger than the canvas; this fits them in.
+constexpr double kPotFit = 0.9;
+void fitPot(cairo_t* cr) {
+  cairo_translate(cr, kPot / 2.0, kPot / 2.0 + 4);
+  cairo_scale(cr, kPotFit, kPotFit);
+  cairo_translate(cr, -kPot / 2.0, -kPot / 2.0 - 10);
+}
+
+void drawPot(cairo_t* cr, const PotLook& p) {
+  cairo_save(cr);
+  fitPot(cr);
+  drawPotShape(cr, p);
+  cairo_restore(cr);
 }
 
 // --- gold pots: ten designs, six crack stages ------------------------------
@@ -278,39 +293,79 @@ PotLook goldLook(int id) {
                                    Pattern::Sakura, Pattern::Gems, Pattern::Dots, Pattern::Stripes, Pattern::Gems};
   Color body = id == 10 ? hex(0xdfe6f2) : mix(pal::gold, hex(0xffa000), (id % 3) * 0.25);
   Color lid = id == 10 ? hex(0xf4f8ff) : lighter(pal::gold, 0.15);
-  return {PotShape::Donabe, body, lid, gemsC[id - 1], pats[id - 1], true};
+  // No face: the gold pots are treasure, their pattern runs round the middle.
+  return {PotShape::Donabe, body, lid, gemsC[id - 1], pats[id - 1], false};
+}
+
+// The gold pot's outline, for keeping cracks on the pot.
+void donabeSilhouette(cairo_t* cr) {
+  const double cx = kPot / 2.0;
+  cairo_move_to(cr, cx - 80, 92);
+  cairo_curve_to(cr, cx - 86, 150, cx - 50, 170, cx, 170);
+  cairo_curve_to(cr, cx + 50, 170, cx + 86, 150, cx + 80, 92);
+  cairo_close_path(cr);
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, cx - 76, 88);
+  cairo_curve_to(cr, cx - 70, 34, cx + 70, 34, cx + 76, 88);
+  cairo_close_path(cr);
 }
 
 void cracks(cairo_t* cr, int id, int stage) {
   if (stage <= 1) return;
+  // Cracks spread from one knock on the pot's shoulder; each hit adds a
+  // crack and lengthens the others.
   std::mt19937 rng = seededRng("gold_cracks_" + std::to_string(id));
   const double cx = kPot / 2.0;
-  const int count = (stage - 1) * 2;
-  for (int k = 0; k < count; ++k) {
-    double x = uniform(rng, cx - 70, cx + 70), y = uniform(rng, 50, 150);
-    cairo_move_to(cr, x, y);
-    double a = uniform(rng, 0, 2 * M_PI);
-    const double len = 10 + 6 * stage;
-    for (int s = 0; s < 4; ++s) {
-      a += uniform(rng, -0.9, 0.9);
-      x += std::cos(a) * len / 4 * 1.6;
-      y += std::sin(a) * len / 4 * 1.6;
-      cairo_line_to(cr, x, y);
+  const double ix = cx + (id % 2 ? -38 : 38) + uniform(rng, -8, 8), iy = uniform(rng, 100, 112);
+  const int count = std::min(stage - 1, 5);
+  cairo_save(cr);
+  donabeSilhouette(cr);
+  cairo_clip(cr);
+  std::vector<std::vector<std::pair<double, double>>> lines;
+  for (int k = 0; k < 5; ++k) {
+    double a = k * 2 * M_PI / 5 + uniform(rng, -0.4, 0.4);
+    std::vector<std::pair<double, double>> pts{{ix, iy}};
+    double x = ix, y = iy;
+    for (int seg = 0; seg < 8; ++seg) {
+      a += uniform(rng, -0.8, 0.8);
+      const double len = uniform(rng, 9, 15);
+      x += std::cos(a) * len;
+      y += std::sin(a) * len;
+      pts.push_back({x, y});
     }
+    lines.push_back(pts);
   }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < count; ++k) {
+      const size_t n = std::min<size_t>(lines[size_t(k)].size(), size_t(2 + stage + (k < 2 ? 1 : 0)));
+      for (size_t i = 0; i < n; ++i) {
+        auto [x, y] = lines[size_t(k)][i];
+        if (pass == 0) y += 2.5;  // a light edge under each crack gives it depth
+        if (i == 0)
+          cairo_move_to(cr, x, y);
+        else
+          cairo_line_to(cr, x, y);
+      }
+    }
+    setColor(cr, pass == 0 ? withAlpha(pal::white, 0.55) : pal::ink);
+    cairo_set_line_width(cr, pass == 0 ? 2.5 : 2.5 + 0.45 * stage);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+  }
+  // The dent where it was knocked.
+  star(cr, ix, iy, 4 + 1.6 * stage, 2 + 0.6 * stage, 6, 10);
   setColor(cr, pal::ink);
-  cairo_set_line_width(cr, 2.5 + 0.4 * stage);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo_stroke(cr);
+  cairo_fill(cr);
   if (stage >= 5) {
     // Chips knocked off the rim.
     for (int k = 0; k < stage - 3; ++k) {
-      double x = uniform(rng, cx - 70, cx + 60);
-      polygon(cr, {{x, 84}, {x + 12, 84}, {x + 6, 96}});
+      double x = uniform(rng, cx - 60, cx + 50);
+      polygon(cr, {{x, 82}, {x + 14, 82}, {x + 7, 96}});
       setColor(cr, pal::ink);
       cairo_fill(cr);
     }
   }
+  cairo_restore(cr);
 }
 
 void brokenHalf(cairo_t* cr, bool left) {
@@ -328,10 +383,16 @@ void brokenHalf(cairo_t* cr, bool left) {
     for (auto& e : edge) poly.push_back(e);
     poly.push_back({kPot, kPot});
   }
+  // Each half is centred on its own picture, so it turns about itself.
+  cairo_translate(cr, left ? 40 : -40, 0);
+  fitPot(cr);
   cairo_save(cr);
   polygon(cr, poly);
   cairo_clip(cr);
-  drawPot(cr, goldLook(1));
+  PotLook look = goldLook(2);
+  look.pattern = Pattern::Stripes;
+  look.trim = pal::red;
+  drawPotShape(cr, look);
   cracks(cr, 1, 4);
   cairo_restore(cr);
   cairo_new_path(cr);
@@ -371,7 +432,8 @@ void addGems(ImageList& out) {
     for (int stage = 1; stage <= 6; ++stage)
       out.push_back({"item_db_gold" + std::to_string(id) + "_" + std::to_string(stage) + ".png", kPot, kPot,
                      [id, stage](cairo_t* cr) {
-                       drawPot(cr, goldLook(id));
+                       fitPot(cr);
+                       drawPotShape(cr, goldLook(id));
                        if (id == 10) {
                          // The extra pot wears a crown.
                          polygon(cr, {{62, 36}, {66, 14}, {78, 26}, {90, 8}, {102, 26}, {114, 14}, {118, 36}});

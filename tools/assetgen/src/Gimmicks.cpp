@@ -12,41 +12,47 @@ namespace {
 constexpr int kRampW = 128, kRampH = 72;
 
 void ramp(cairo_t* cr, int style) {
-  static const Color tops[4] = {pal::red, pal::yellow, pal::teal, pal::pink};
-  Color top = tops[style - 1];
+  static const Color sides[4] = {pal::red, pal::blue, pal::green, pal::purple};
+  static const Color boards[4] = {pal::yellow, pal::white, pal::orange, pal::pink};
+  Color side = sides[style - 1], board = boards[style - 1];
   const double lw = 5;
-  const double x0 = 8, x1 = kRampW - 8, yb = kRampH - 6, yt = 14;
-  // Base block with a spring, springboard on top rising to the right.
-  roundRect(cr, x0, yb - 16, x1 - x0, 16, 4);
-  fillOutline(cr, style == 3 ? pal::steel : pal::brown, lw);
-  if (style == 2) {
-    for (double x = x0 + 10; x < x1 - 4; x += 20) {
-      cairo_rectangle(cr, x, yb - 15, 9, 14);
-      setColor(cr, withAlpha(pal::ink, 0.3));
-      cairo_fill(cr);
-    }
-  }
-  // Zig-zag spring under the board.
-  cairo_move_to(cr, x1 - 30, yb - 16);
-  for (int k = 0; k < 5; ++k) cairo_line_to(cr, x1 - 30 + (k % 2 ? -10 : 10), yb - 20 - k * 6);
+  const double x0 = 6, x1 = kRampW - 10, yb = kRampH - 6;
+  // Base plate.
+  roundRect(cr, x0, yb - 10, x1 - x0 + 4, 10, 4);
+  fillOutline(cr, pal::steel, lw);
+  // The wedge rises to the right; the springy tip overhangs a coil.
+  polygon(cr, {{x0 + 2, yb - 10}, {x1 - 26, yb - 10}, {x1 - 26, 26}, {x0 + 2, yb - 18}});
+  gradientOutline(cr, 20, yb, lighter(side, 0.15), darker(side, 0.15), lw);
+  cairo_move_to(cr, x1 - 14, yb - 10);
+  for (int k = 1; k <= 5; ++k) cairo_line_to(cr, x1 - 14 + (k % 2 ? -9 : 9), yb - 10 - k * 6.5);
   setColor(cr, pal::ink);
-  cairo_set_line_width(cr, 7);
+  cairo_set_line_width(cr, 8);
   cairo_stroke_preserve(cr);
   setColor(cr, pal::lightGrey);
   cairo_set_line_width(cr, 3.5);
   cairo_stroke(cr);
-  polygon(cr, {{x0, yb - 16}, {x1, yt}, {x1, yt + 12}, {x0 + 6, yb - 12}});
-  fillOutline(cr, top, lw);
-  // Chevrons on the board point the way.
+  polygon(cr, {{x0, yb - 16}, {x1 + 4, 10}, {x1 + 6, 20}, {x0 + 2, yb - 8}});
+  fillOutline(cr, board, lw);
+  // Up-arrows on the side say "jump".
   for (int k = 0; k < 3; ++k) {
-    double t = 0.3 + k * 0.2;
-    double cx = x0 + (x1 - x0) * t, cy = (yb - 14) + (yt + 6 - (yb - 14)) * t;
-    cairo_move_to(cr, cx - 5, cy - 4);
-    cairo_line_to(cr, cx + 3, cy);
-    cairo_line_to(cr, cx - 5, cy + 6);
-    setColor(cr, pal::white);
-    cairo_set_line_width(cr, 3.5);
+    double cx = x0 + 24 + k * 26, cy = yb - 20 - k * 7;
+    cairo_move_to(cr, cx - 7, cy + 4);
+    cairo_line_to(cr, cx, cy - 4);
+    cairo_line_to(cr, cx + 7, cy + 4);
+    setColor(cr, withAlpha(pal::white, 0.9));
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+  }
+  // Stripes along the board.
+  for (int k = 0; k < 4; ++k) {
+    double t0 = 0.12 + k * 0.22, t1 = t0 + 0.1;
+    auto at = [&](double t, double off) {
+      return std::pair<double, double>{x0 + (x1 + 4 - x0) * t, (yb - 16) + (10 - (yb - 16)) * t + off};
+    };
+    polygon(cr, {at(t0, 1.5), at(t1, 1.5), at(t1, 7), at(t0, 7)});
+    setColor(cr, withAlpha(style == 2 ? pal::red : pal::white, 0.85));
+    cairo_fill(cr);
   }
 }
 

@@ -73,7 +73,8 @@ void jumpHint(cairo_t* cr) {
   roundRect(cr, 6, 16, W - 12, H - 30, 36);
   setColor(cr, withAlpha(pal::black, 0.45));
   cairo_fill(cr);
-  outlinedText(cr, "TAP TO JUMP!", W / 2 + 24, H / 2 + 1, 38, pal::white, pal::ink, 6);
+  const std::string label = "TAP TO JUMP!";
+  outlinedText(cr, label, W / 2 + 30, H / 2 + 1, fitTextSize(cr, label, 38, W - 110), pal::white, pal::ink, 6);
   // A pointing hand.
   double hx = 42, hy = 58;
   roundRect(cr, hx - 16, hy - 4, 32, 30, 10);

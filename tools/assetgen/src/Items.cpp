@@ -108,21 +108,23 @@ void motorModel(cairo_t* cr) {
 constexpr int kPropW = 160, kPropH = 460;
 void propellerRod(cairo_t* cr) {
   riderFrame(cr, kPropW, kPropH, 0.3);
-  // A pole strapped to the rider's back, up past the helmet.
-  limb(cr, -3, -26, -3, -63, 1.6, pal::steel, 0.9);
-  roundRect(cr, -6, -30, 6, 5, 1.5);
-  fillOutline(cr, pal::brown, 0.9);
-  circle(cr, -3, -64, 2.2);
+  // A propeller cap: a mast on top of the helmet, so nothing crosses the rider.
+  const double x = rider::headX - 0.5, top = rider::headY - 8.5;
+  limb(cr, x, top, x, -62, 1.5, pal::steel, 0.9);
+  cairo_new_path(cr);
+  cairo_arc(cr, x, top + 0.8, 3.2, M_PI, 2 * M_PI);
+  cairo_close_path(cr);
   fillOutline(cr, pal::red, 0.9);
 }
 
 void propellerWing(cairo_t* cr) {
   riderFrame(cr, kPropW, kPropH, 0.3);
+  const double x = rider::headX - 0.5;
   for (int k = 0; k < 2; ++k) {
-    ellipse(cr, -3 + (k ? 11 : -11), -65, 11, 2.6);
+    ellipse(cr, x + (k ? 10.5 : -10.5), -63, 10.5, 2.4);
     fillOutline(cr, k ? pal::red : pal::yellow, 0.9);
   }
-  circle(cr, -3, -65, 1.8);
+  circle(cr, x, -63, 1.8);
   fillOutline(cr, pal::white, 0.8);
 }
 

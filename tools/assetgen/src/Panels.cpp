@@ -18,12 +18,18 @@ void dialogBack(cairo_t* cr, double w, double h) {
   fillOutline(cr, hex(0xffb43c), 10);
   roundRect(cr, 26, 26, w - 52, h - 56, 30);
   gradientOutline(cr, 26, h - 30, hex(0xfffaf0), hex(0xfff0d6), 5);
-  // Rivets in the corners.
-  for (double x : {18.0, w - 18})
-    for (double y : {18.0, h - 30}) {
-      circle(cr, x, y, 5);
-      fillOutline(cr, hex(0xffe6a0), 3);
-    }
+  // A light edge on the rim and a stitched line inside the panel.
+  roundRect(cr, 14, 12, w - 28, h - 30, 40);
+  setColor(cr, withAlpha(pal::white, 0.45));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  roundRect(cr, 40, 40, w - 80, h - 84, 20);
+  const double dash[2] = {10, 8};
+  cairo_set_dash(cr, dash, 2, 0);
+  setColor(cr, withAlpha(hex(0xe8b060), 0.7));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void blackButton(cairo_t* cr) {

@@ -71,6 +71,24 @@ void writeScalePreview(const std::filesystem::path& outDir, const std::filesyste
   p.put("jumpbutton.png", 320, 750, 1);
   p.put("crow.png", 560, road - 130, 1);
   p.put("rockfall.png", 470, road - 200, 1);
+  // Abilities on the rider, three times the race's size: each model at its
+  // final scale and placement over the rider picture.
+  cairo_rectangle(cr, 0, 820, 640, 140);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+  cairo_fill(cr);
+  const double k = 2.0, y = 905;
+  p.put("item_db.png", 60, y, 0.6 * k);
+  p.put("rider1.png", 60, y, 0.22 * k);
+  p.put("rider1.png", 180, y, 0.22 * k);
+  p.put("model_motor.png", 180, y, 0.3 * k);
+  p.put("model_propeller_rod.png", 300, y, 0.3 * k);
+  p.put("rider1.png", 300, y, 0.22 * k);
+  p.put("model_propeller_rod.png", 300, y, 0.3 * k);
+  p.put("model_propeller_wing.png", 300, y, 0.3 * k);
+  p.put("rider1.png", 420, y, 0.22 * k);
+  p.put("model_met.png", 420 - 7 * k, y - 11 * k, 0.4 * k);
+  p.put("rider1.png", 540, y, 0.22 * k);
+  p.put("model_cave.png", 540, y, 0.3 * k);
   cairo_destroy(cr);
   cairo_surface_flush(surf);
   if (cairo_surface_write_to_png(surf, file.c_str()) != CAIRO_STATUS_SUCCESS)

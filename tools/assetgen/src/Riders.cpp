@@ -27,7 +27,7 @@ Costume costume(int n) {
 }
 
 Costume rivalCostume() {
-  Costume c{hex(0x3a2740), hex(0x24182a), hex(0xd8232a), hex(0x2a1a2a), hex(0x2a2a36), hex(0x24182a), hex(0x111111)};
+  Costume c{hex(0x4a2a66), hex(0x2e1a40), hex(0xd8232a), hex(0x2a1a2a), hex(0xd8232a), hex(0x2a2030), hex(0x111111)};
   c.horns = true;
   c.scarf = true;
   return c;
@@ -103,7 +103,7 @@ void crank(cairo_t* cr, const Costume& c, double lw, double angle) {
 void leg(cairo_t* cr, const Costume& c, double lw, double footX, double footY, bool back) {
   double mx = (hipX + footX) / 2, my = (hipY + footY) / 2;
   double dx = footX - hipX, dy = footY - hipY, len = std::hypot(dx, dy);
-  const double thigh = 11.5;
+  const double thigh = 15.0;
   double bend = len < 2 * thigh ? std::sqrt(thigh * thigh - len * len / 4) : 0;
   double kx = mx + dy / len * bend * -1, ky = my - dx / len * bend * -1;
   if (kx < mx) kx = mx - (kx - mx), ky = my - (ky - my);
@@ -200,7 +200,7 @@ void head(cairo_t* cr, const Costume& c, double lw) {
 
 void drawRider(cairo_t* cr, const Costume& c, double lw) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  const double a = 0.9;  // crank angle: front foot forward and down
+  const double a = 0.6;  // crank angle: front foot forward and down
   double fx = crankX + std::cos(a) * 4.2, fy = crankY + std::sin(a) * 4.2;
   double bx = crankX - std::cos(a) * 4.2, by = crankY - std::sin(a) * 4.2;
   leg(cr, c, lw, bx, by, true);
