@@ -234,6 +234,21 @@ void drawShape(const DisplayObject& o, const Affine& m, float alpha, const std::
 }
 
 std::vector<Vec2> gShape;
+Bounds gVisible{0, 0, kContentWidth, kContentHeight};
+
+// Scrolled-away course pieces cost nothing to skip and a lot to rasterise.
+bool offScreen(const Affine& m, const Bounds& r, float stroke) {
+  const Bounds g{r.xMin - stroke, r.yMin - stroke, r.xMax + stroke, r.yMax + stroke};
+  const Vec2 p[4] = {m.apply(g.xMin, g.yMin), m.apply(g.xMax, g.yMin), m.apply(g.xMin, g.yMax), m.apply(g.xMax, g.yMax)};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const auto& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return x1 < gVisible.xMin || x0 > gVisible.xMax || y1 < gVisible.yMin || y0 > gVisible.yMax;
+}
 
 void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha) {
   if (!o.isVisible()) return;
@@ -245,6 +260,7 @@ void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha)
     return;
   }
   const Bounds r = contentRect(o);
+  if (offScreen(m, r, o.strokeWidth())) return;
   if (auto* img = dynamic_cast<const ImageObject*>(&o)) {
     const ImageTex& t = imageTexture(img->file());
     if (!t.tex || t.w == 0 || t.h == 0) return;
@@ -309,6 +325,7 @@ float outputScale() {
 
 void drawAll() {
   gTextScale = outputScale();
+  gVisible = screenBounds();
   SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);

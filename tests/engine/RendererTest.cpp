@@ -68,6 +68,21 @@ TEST_F(RendererTest, ShapesFillWhereTheyStand) {
   expectNear(at(422, 422), {0, 0, 255});  // outside the circle, inside its box
 }
 
+TEST_F(RendererTest, ObjectsHalfOffTheScreenAreStillDrawn) {
+  auto left = newRect(&stage(), -10, 300, 40, 40);  // spans -30..10
+  left->setFillColor(1, 0, 0);
+  auto g = newGroup(&stage());
+  g->setPosition(700, 500);  // the group is off screen, its child reaches back in
+  auto reach = newRect(g.get(), -80, 0, 40, 40);
+  reach->setFillColor(0, 1, 0);
+  auto gone = newRect(&stage(), 320, 1100, 40, 40);
+  gone->setFillColor(1, 1, 1);
+  snap();
+  expectNear(at(5, 300), {255, 0, 0});
+  expectNear(at(630, 500), {0, 255, 0});
+  expectNear(at(320, 955), {0, 0, 0});
+}
+
 TEST_F(RendererTest, NestedRotationScaleAndAlphaCompose) {
   auto g = newGroup(&stage());
   g->setPosition(320, 480);
