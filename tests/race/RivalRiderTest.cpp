@@ -127,6 +127,7 @@ TEST_F(RivalRiderTest, TouchingThePotCarrierCrashesTheRival) {
 
 TEST_F(RivalRiderTest, CrashedRivalIsDisposedTwoSecondsLater) {
   auto rival = addRival(-300, -10);
+  const auto probes = rival->probes();
   rival->gameover();
   EXPECT_EQ(rig.manager->liveEnemy(), nullptr);
   rig.ms(1900);
@@ -134,7 +135,7 @@ TEST_F(RivalRiderTest, CrashedRivalIsDisposedTwoSecondsLater) {
   rig.ms(200);
   EXPECT_TRUE(rival->isDisposed());
   EXPECT_TRUE(rival->ball()->isRemoved());
-  for (auto& p : rival->probes()) EXPECT_TRUE(p->isRemoved());
+  for (auto& p : probes) EXPECT_TRUE(p->isRemoved());
   EXPECT_EQ(rig.manager->riders().size(), 1u);  // only the player is left
 }
 
