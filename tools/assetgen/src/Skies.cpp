@@ -2,6 +2,7 @@
 // road. 33 day skies mix seven landscapes with five times of day; three
 // night skies and three candy-coloured ones serve the secret modes.
 #include <cmath>
+#include <vector>
 
 #include "Draw.h"
 
@@ -52,20 +53,55 @@ void clouds(cairo_t* cr, std::mt19937& rng, Color c, int count, double yMin, dou
   }
 }
 
-// A row of rounded hills across the width, top near `y`.
+// A row of rounded hills across the width, top near `y`, with a lit rim
+// along the crests and a scatter of bushes.
 void hills(cairo_t* cr, std::mt19937& rng, double y, double amp, Color c, double outline) {
-  cairo_move_to(cr, -10, H + 10);
-  double x = -10;
-  cairo_line_to(cr, x, y);
+  struct Bump {
+    double x, step, peak, end;
+  };
+  std::vector<Bump> bumps;
+  double x = -10, last = y;
   while (x < W + 10) {
     double step = uniform(rng, 140, 260);
     double peak = y - uniform(rng, amp * 0.4, amp);
-    cairo_curve_to(cr, x + step * 0.3, peak, x + step * 0.7, peak, x + step, y + uniform(rng, -8, 8));
+    double end = y + uniform(rng, -8, 8);
+    bumps.push_back({x, step, peak, end});
     x += step;
+    last = end;
   }
-  cairo_line_to(cr, W + 10, H + 10);
-  cairo_close_path(cr);
+  (void)last;
+  auto path = [&](double dy) {
+    cairo_move_to(cr, -10, H + 10);
+    cairo_line_to(cr, -10, y + dy);
+    for (auto& b : bumps)
+      cairo_curve_to(cr, b.x + b.step * 0.3, b.peak + dy, b.x + b.step * 0.7, b.peak + dy, b.x + b.step, b.end + dy);
+    cairo_line_to(cr, W + 10, H + 10);
+    cairo_close_path(cr);
+  };
+  path(0);
   fillOutline(cr, c, outline, withAlpha(pal::ink, 0.6));
+  if (outline <= 0) return;
+  cairo_save(cr);
+  path(0);
+  cairo_clip(cr);
+  // Lit rim: the crest line again, a little lower, in a lighter tone.
+  cairo_new_path(cr);
+  cairo_move_to(cr, -10, y + 7);
+  for (auto& b : bumps)
+    cairo_curve_to(cr, b.x + b.step * 0.3, b.peak + 7, b.x + b.step * 0.7, b.peak + 7, b.x + b.step, b.end + 7);
+  setColor(cr, withAlpha(lighter(c, 0.35), 0.8));
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+  // Bushes and flowers dotted over the slope.
+  for (int i = 0; i < 9; ++i) {
+    double bx = uniform(rng, 0, W), by = y + uniform(rng, 20, 120);
+    double r = uniform(rng, 5, 10);
+    circle(cr, bx, by, r);
+    circle(cr, bx + r * 0.9, by + r * 0.2, r * 0.75);
+    circle(cr, bx - r * 0.9, by + r * 0.25, r * 0.7);
+    unionOutline(cr, darker(c, 0.12), 2, withAlpha(darker(c, 0.4), 0.7));
+  }
+  cairo_restore(cr);
 }
 
 void mountains(cairo_t* cr, std::mt19937& rng, double y, Color c, bool snow) {
@@ -166,13 +202,41 @@ void sea(cairo_t* cr, std::mt19937& rng, double y, const SkyPalette& p) {
   }
 }
 
+// Warm light round the corner where the turning sun stands.
+void sunGlow(cairo_t* cr, Color c) {
+  circle(cr, 610, 40, 360);
+  fillRadial(cr, 610, 40, 360, withAlpha(c, 0.45), withAlpha(c, 0));
+}
+
+// Small birds far off, two strokes each.
+void birds(cairo_t* cr, std::mt19937& rng, int count) {
+  for (int i = 0; i < count; ++i) {
+    double x = uniform(rng, 40, 520), y = uniform(rng, 180, 480), s = uniform(rng, 5, 9);
+    cairo_move_to(cr, x - s, y - s * 0.5);
+    cairo_curve_to(cr, x - s * 0.5, y - s, x - s * 0.2, y - s * 0.6, x, y);
+    cairo_curve_to(cr, x + s * 0.2, y - s * 0.6, x + s * 0.5, y - s, x + s, y - s * 0.5);
+  }
+  setColor(cr, withAlpha(pal::ink, 0.55));
+  cairo_set_line_width(cr, 2.2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+}
+
+void haze(cairo_t* cr, double horizon, Color c) {
+  cairo_rectangle(cr, 0, horizon - 160, W, 170);
+  fillVertical(cr, horizon - 160, horizon + 10, withAlpha(c, 0), withAlpha(c, 0.55));
+}
+
 void daySky(cairo_t* cr, int index) {
   std::mt19937 rng = seededRng("back_" + std::to_string(index));
   const int theme = index % 7;
   const SkyPalette& p = kTimes[(index / 7 + index) % 5];
   skyGradient(cr, p.top, p.bottom);
+  sunGlow(cr, mix(p.bottom, hex(0xfff4c0), 0.6));
+  birds(cr, rng, 2 + int(rng() % 3));
   clouds(cr, rng, p.cloud, 3 + int(rng() % 3), 90, 460);
   const double horizon = uniform(rng, 640, 680);
+  haze(cr, horizon - 40, p.bottom);
   // Land behind everything, so nothing floats above the horizon.
   cairo_rectangle(cr, 0, horizon, W, H - horizon);
   setColor(cr, theme == 5 ? hex(0xf0c070) : (theme == 4 ? hex(0x2f8fd8) : p.mid));
