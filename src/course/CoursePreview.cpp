@@ -49,6 +49,21 @@ void collect(CourseManager& course, const StandInRider& rider, bool& potRide) {
   }
 }
 
+// The road's height range over [x0, x1], from the ground segments there.
+bool roadRange(const CourseState& s, float x0, float x1, float* lo, float* hi) {
+  bool any = false;
+  for (const auto& seg : s.roads) {
+    const BodyAttr* a = bodyAttr(seg.get());
+    if (!a || a->attr != "ground" || a->x2 < x0 || a->x1 > x1) continue;
+    for (float y : {a->y1, a->y2}) {
+      *lo = any ? std::min(*lo, y) : y;
+      *hi = any ? std::max(*hi, y) : y;
+      any = true;
+    }
+  }
+  return any;
+}
+
 struct Surface {
   SDL_Surface* s = nullptr;
   ~Surface() {
@@ -101,6 +116,9 @@ int run(const engine::Options& given) {
     const std::string tilePath = engine::tempPath("course_preview_tile.png");
     int next = 0;
     bool potRide = false;
+    // World y at the top of the tiles: kept while the road stays well in
+    // view, so the strip only steps where the road has really moved on.
+    float frameTop = -600;
     // Each tile is taken when the camera has just reached it: its road and
     // objects are all built and nothing in it has been cleared yet.
     for (int64_t frame = 0; code == 0 && next < tiles && frame < 30LL * 60 * 60; ++frame) {
@@ -109,12 +127,23 @@ int run(const engine::Options& given) {
       collect(course, rider, potRide);
       const float tileX = static_cast<float>(next) * TILE_W;
       if (rider.x() < tileX + 180) continue;
-      const float keepX = world->x();
+      const float keepX = world->x(), keepY = world->y(), keepScale = world->xScale();
+      bool reframed = false;
+      float lo = 0, hi = 0;
+      if (roadRange(course.state(), tileX, tileX + TILE_W, &lo, &hi) &&
+          (lo - frameTop < 250 || hi - frameTop > TILE_H - 150)) {
+        frameTop = (lo + hi) / 2 - 600;
+        reframed = next > 0;
+      }
+      world->setScale(1);
       world->setX(-tileX);
+      world->setY(-frameTop);
       top->setVisible(false);
       const bool ok = engine::render::savePng(tilePath);
       top->setVisible(true);
       world->setX(keepX);
+      world->setY(keepY);
+      world->setScale(keepScale);
       Surface tile;
       tile.s = ok ? IMG_Load(tilePath.c_str()) : nullptr;
       if (!tile.s) {
@@ -124,6 +153,11 @@ int run(const engine::Options& given) {
       }
       SDL_Rect dst{next * TILE_W / STRIP_SCALE_DIV, 0, TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV};
       SDL_BlitScaled(tile.s, nullptr, strip.s, &dst);
+      if (reframed) {
+        // A red tick where the picture's height changes.
+        SDL_Rect tick{dst.x, 0, 2, 24};
+        SDL_FillRect(strip.s, &tick, SDL_MapRGB(strip.s->format, 230, 30, 30));
+      }
       ++next;
     }
     if (code == 0 && IMG_SavePNG(strip.s, opt.coursePreview.c_str()) != 0) {
