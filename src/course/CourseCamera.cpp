@@ -47,7 +47,8 @@ void updateZoom(CourseState& s) {
   const float cur = w.xScale();
   if (!s.zooming && std::fabs(w.scale - cur) >= 0.1f - 1e-6f) {
     s.zooming = true;
-    s.zoomStep = (w.scale - cur) / 10;
+    // Ten frames at 30 fps; the same third of a second at 60.
+    s.zoomStep = (w.scale - cur) / (10.0f * static_cast<float>(SystemUtility::FPS_C));
   }
   if (!s.zooming) return;
   float next = cur + s.zoomStep;

@@ -207,16 +207,18 @@ void startBirdAttack(CourseState& s) {
     std::weak_ptr<engine::DisplayObject> weak = crow;
     struct Flight { float phase = 0, amplitude = 100; };
     auto flight = std::make_shared<Flight>();
-    const auto mover = s.loops.add([weak, flight, speed, waving, growing, startY]() {
+    // Steps are per 30 fps frame, divided at 60 so crows fly alike at both rates.
+    const float k = 1.0f / static_cast<float>(SystemUtility::FPS_C);
+    const auto mover = s.loops.add([weak, flight, speed, waving, growing, startY, k]() {
       auto c = weak.lock();
       if (!c || c->isRemoved()) return;
       float y = startY;
       if (waving) {
-        flight->phase = std::fmod(flight->phase + 10, 360.0f);
-        if (growing) flight->amplitude += 1;
+        flight->phase = std::fmod(flight->phase + 10 * k, 360.0f);
+        if (growing) flight->amplitude += k;
         y = startY + std::sin(flight->phase * 3.14159265f / 180) * flight->amplitude;
       }
-      c->setPosition(c->x() - speed, y);
+      c->setPosition(c->x() - speed * k, y);
     });
     s.objects.push_back({crow, ObjKind::Crow, mover});
   }, 0);

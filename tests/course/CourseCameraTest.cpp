@@ -139,3 +139,36 @@ TEST_F(CourseCamera, BackgroundAndTurningSun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CourseCameraRates, ZoomAndCrowsTakeTheSameTimeAt60Fps) {
+  engine::initForTests(60);
+  SystemUtility::initFrameRate(60);
+  SaveData::init();
+  GameData::init();
+  auto world = WorldGroup::create(&engine::stage(), nullptr);
+  {
+    CourseManager course("run", world);
+    StandInRider rider(course.state());
+    world->setScale(3);
+    world->scale = 1;
+    for (int i = 0; i < 19; ++i) course::updateZoom(course.state());
+    EXPECT_NEAR(world->xScale(), 1.1f, 1e-4);
+    course::updateZoom(course.state());
+    EXPECT_FLOAT_EQ(world->xScale(), 1);
+    course.setPlayer(&rider);
+    GameData::scoreDistance = 100;
+    course.startBirdAttack();
+    for (int i = 0; i < 62; ++i) engine::runLogicFrame();  // one crow after 1000 ms
+    ASSERT_EQ(course.state().objects.size(), 1u);
+    const float x0 = course.state().objects[0].obj->x();
+    for (int i = 0; i < 60; ++i) engine::runLogicFrame();
+    EXPECT_NEAR(course.state().objects[0].obj->x(), x0 - 3.5f * 30, 1e-2) << "3.5 a frame at 30 fps";
+  }
+  world->removeSelf();
+  SystemUtility::initFrameRate(30);
+  engine::resetForTests();
+}
+
+}  // namespace
