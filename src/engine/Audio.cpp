@@ -38,6 +38,9 @@ ChannelFinished g_listener;
 
 // Plays on a channel that come from playEvent report no finish.
 std::atomic<bool> g_eventPlay[MAX_CHANNELS];
+// Volumes as set per channel; the master scales them, except for event
+// sounds, which keep their own level (the system's, on a phone).
+float g_channelVolume[MAX_CHANNELS];
 
 std::mutex g_queueMutex;
 std::vector<int> g_finished;
@@ -49,6 +52,22 @@ void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
 }
 
 bool validChannel(int channel) { return g_initialized && channel >= 0 && channel < channelCount(); }
+
+float effective(int channel) {
+  return g_channelVolume[channel] * (g_eventPlay[channel].load() ? 1.0f : g_master);
+}
+
+void applyVolume(int channel) {
+  Mix_Volume(channel, static_cast<int>(effective(channel) * MIX_MAX_VOLUME + 0.5f));
+}
+
+// The first free channel off the reserved ones, as the mixer itself would pick.
+int freeChannel() {
+  int count = channelCount();
+  for (int ch = g_reserved; ch < count; ++ch)
+    if (!Mix_Playing(ch)) return ch;
+  return -1;
+}
 
 bool openDevice(const char* driver) {
   // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
@@ -92,8 +111,9 @@ bool init(bool headless) {
   // MP3 may come from a decoder library loaded on demand.
   if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
   Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
-  Mix_AllocateChannels(CHANNELS);
+  Mix_AllocateChannels(CHANNELS);  // at most MAX_CHANNELS: the per-channel tables are fixed
   for (auto& f : g_eventPlay) f = false;
+  for (auto& v : g_channelVolume) v = 1.0f;
   Mix_ChannelFinished(onChannelFinished);
   g_initialized = true;
   g_reserved = 0;
@@ -160,10 +180,11 @@ void reserveChannels(int n) {
 int play(const SoundPtr& s, int channel, int loops) {
   if (!g_initialized || !s || !s->chunk) return -1;
   if (channel >= channelCount()) return -1;
-  if (channel >= 0) g_eventPlay[channel] = false;
-  int got = Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
-  if (got >= 0 && got < MAX_CHANNELS) g_eventPlay[got] = false;
-  return got;
+  if (channel < 0) channel = freeChannel();
+  if (channel < 0) return -1;  // every free channel is busy
+  g_eventPlay[channel] = false;
+  applyVolume(channel);
+  return Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
 }
 
 void pause(int channel) {
@@ -179,10 +200,17 @@ void stop(int channel) {
 }
 
 void setVolume(int channel, float v) {
-  if (validChannel(channel)) Mix_Volume(channel, static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  if (!validChannel(channel)) return;
+  g_channelVolume[channel] = std::clamp(v, 0.0f, 1.0f);
+  applyVolume(channel);
 }
 
 float volume(int channel) {
+  if (!validChannel(channel)) return 0;
+  return g_channelVolume[channel];
+}
+
+float effectiveVolume(int channel) {
   if (!validChannel(channel)) return 0;
   return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
 }
@@ -193,21 +221,20 @@ bool isPaused(int channel) { return validChannel(channel) && Mix_Playing(channel
 
 void setMasterVolume(float v) {
   g_master = std::clamp(v, 0.0f, 1.0f);
-  if (g_initialized) Mix_MasterVolume(static_cast<int>(g_master * MIX_MAX_VOLUME + 0.5f));
+  if (!g_initialized) return;
+  for (int ch = 0; ch < channelCount(); ++ch) applyVolume(ch);
 }
 
 float masterVolume() { return g_master; }
 
 void playEvent(const SoundPtr& s) {
   if (!g_initialized || !s || !s->chunk) return;
-  // Pick the free channel ourselves so it is marked before it can finish.
-  int count = std::min(channelCount(), MAX_CHANNELS);
-  for (int ch = g_reserved; ch < count; ++ch) {
-    if (Mix_Playing(ch)) continue;
-    g_eventPlay[ch] = true;
-    if (Mix_PlayChannel(ch, s->chunk, 0) < 0) g_eventPlay[ch] = false;
-    return;
-  }
+  // Marked before it plays, so its end can never be reported.
+  int ch = freeChannel();
+  if (ch < 0) return;
+  g_eventPlay[ch] = true;
+  applyVolume(ch);
+  if (Mix_PlayChannel(ch, s->chunk, 0) < 0) g_eventPlay[ch] = false;
 }
 
 void setChannelFinishedListener(ChannelFinished fn) { g_listener = std::move(fn); }

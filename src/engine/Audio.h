@@ -29,12 +29,16 @@ void pause(int channel);
 void resume(int channel);
 void stop(int channel);
 void setVolume(int channel, float v);  // 0..1
-float volume(int channel);
+float volume(int channel);             // as set
+// What the channel plays at: its volume times the master, except for event
+// sounds, which the master leaves alone.
+float effectiveVolume(int channel);
 bool isPlaying(int channel);  // playing or paused
 bool isPaused(int channel);
 void setMasterVolume(float v);
 float masterVolume();
-// Fire-and-forget short sound on a free channel.
+// Fire-and-forget short sound on a free channel: no loop, no finished
+// event, not scaled by the master volume.
 void playEvent(const SoundPtr& s);
 
 using ChannelFinished = std::function<void(int channel)>;

@@ -2,6 +2,7 @@
 // real (short) time, and finished events reaching the game thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -148,19 +149,54 @@ TEST_F(AudioFixture, ReservedChannelsStayOffTheFreePoolAndEventSoundsAreUntracke
   EXPECT_EQ(finished.size(), 5u);
 }
 
-TEST_F(AudioFixture, VolumesAreKeptPerChannelAndForTheMaster) {
-  audio::setVolume(3, 0.5f);
-  EXPECT_NEAR(audio::volume(3), 0.5f, 0.01f);
-  audio::setVolume(3, 2.0f);
-  EXPECT_FLOAT_EQ(audio::volume(3), 1.0f);
+TEST_F(AudioFixture, TheMasterScalesMixedSoundsButNotEventSounds) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  audio::setVolume(5, 0.5f);
+  EXPECT_NEAR(audio::volume(5), 0.5f, 0.01f);
+  audio::setVolume(5, 2.0f);
+  EXPECT_FLOAT_EQ(audio::volume(5), 1.0f);
+  audio::setVolume(5, 0.5f);
+  ASSERT_EQ(audio::play(s, 5, -1), 5);
   audio::setMasterVolume(0.3f);
   EXPECT_FLOAT_EQ(audio::masterVolume(), 0.3f);
+  EXPECT_NEAR(audio::effectiveVolume(5), 0.15f, 0.01f);
+  EXPECT_NEAR(audio::volume(5), 0.5f, 0.01f);
+
+  audio::playEvent(s);
+  int eventChannel = -1;
+  for (int ch = 0; ch < audio::channelCount(); ++ch)
+    if (ch != 5 && audio::isPlaying(ch)) eventChannel = ch;
+  ASSERT_GE(eventChannel, 0);
+  EXPECT_NEAR(audio::effectiveVolume(eventChannel), 1.0f, 0.01f);
+
+  // The same channel used for a mixed sound afterwards is scaled again.
+  audio::stop(eventChannel);
+  ASSERT_EQ(audio::play(s, eventChannel, 0), eventChannel);
+  EXPECT_NEAR(audio::effectiveVolume(eventChannel), 0.3f, 0.01f);
   audio::setMasterVolume(1.0f);
+  EXPECT_NEAR(audio::effectiveVolume(5), 0.5f, 0.01f);
+
   // Bad channels are ignored.
   audio::setVolume(-1, 0.2f);
   audio::pause(-1);
   audio::stop(999);
   EXPECT_FALSE(audio::isPlaying(999));
+}
+
+TEST_F(AudioFixture, WithEveryFreeChannelBusyAPlayIsRefused) {
+  auto s = audio::loadSound(tone);
+  ASSERT_NE(s, nullptr);
+  audio::reserveChannels(2);
+  std::vector<int> got;
+  for (int i = 2; i < audio::channelCount(); ++i) got.push_back(audio::play(s, -1, -1));
+  EXPECT_EQ(std::count(got.begin(), got.end(), -1), 0);
+  EXPECT_EQ(audio::play(s, -1, 0), -1);
+  audio::playEvent(s);  // nowhere to play: dropped
+  EXPECT_FALSE(audio::isPlaying(0));
+  EXPECT_FALSE(audio::isPlaying(1));
+  EXPECT_EQ(audio::play(s, 0, 0), 0) << "a reserved channel asked by number still plays";
+  audio::reserveChannels(0);
 }
 
 TEST(AudioClosed, EveryCallIsASafeNoOpWithoutADevice) {
