@@ -11,6 +11,8 @@
 #include "app/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
+#include "engine/Runtime.h"
+#include "engine/Time.h"
 
 using namespace engine;
 using namespace engine::physics;
@@ -590,4 +592,28 @@ TEST_F(WorldFixture, AGemTurnedSensorInsideItsPreContactLetsTheRiderThrough) {
   EXPECT_EQ(began, 1);
   EXPECT_NEAR(b->linearVelocity().x, 300, 0.5);
   EXPECT_NEAR(ball->y(), 5, 0.01);
+}
+
+// The frame loop steps every running world once a frame by 1 / fps, after
+// the per-frame listeners, and leaves paused ones alone.
+TEST(PhysicsFrameLoop, RunningWorldsStepOncePerFrameAfterTheFrameListeners) {
+  for (int rate : {30, 60}) {
+    initForTests(rate);
+    World running, paused;
+    running.setGravity(0, 0);
+    running.start();
+    auto a = newCircle(nullptr, 0, 0, BALL_R);
+    auto b = newCircle(nullptr, 0, 0, BALL_R);
+    running.addBody(*a, ballDef())->setLinearVelocity(300, 0);
+    paused.addBody(*b, ballDef())->setLinearVelocity(300, 0);
+    std::vector<float> seenByListener;
+    addFrameListener([&] { seenByListener.push_back(a->x()); });
+    for (int i = 0; i < rate; ++i) runLogicFrame();  // one second
+    EXPECT_NEAR(a->x(), 300, 0.5) << rate;
+    EXPECT_FLOAT_EQ(b->x(), 0) << rate;
+    ASSERT_EQ(seenByListener.size(), static_cast<size_t>(rate));
+    EXPECT_FLOAT_EQ(seenByListener[0], 0) << "listeners run before the frame's step";
+    EXPECT_NEAR(seenByListener[1], 300.0f / static_cast<float>(rate), 0.01);
+    resetForTests();
+  }
 }
