@@ -242,8 +242,15 @@ void crow(cairo_t* cr, bool ugly) {
   const double lw = 3.5;
   polygon(cr, {{62, 30}, {80, 22}, {78, 40}});
   fillOutline(cr, body, lw);
-  // Wing up, body, head with beak.
-  polygon(cr, {{30, 28}, {44, 2}, {58, 6}, {52, 30}});
+  // Wing raised in a flap: a feathered curve over the back.
+  cairo_move_to(cr, 32, 30);
+  cairo_curve_to(cr, 34, 14, 44, 4, 60, 2);
+  cairo_line_to(cr, 56, 9);
+  cairo_line_to(cr, 64, 10);
+  cairo_line_to(cr, 58, 17);
+  cairo_line_to(cr, 64, 20);
+  cairo_curve_to(cr, 58, 28, 52, 32, 46, 32);
+  cairo_close_path(cr);
   fillOutline(cr, ugly ? hex(0xa8987e) : hex(0x3a3d52), lw);
   ellipse(cr, 44, 36, 24, 14);
   fillOutline(cr, body, lw);

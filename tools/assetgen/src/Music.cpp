@@ -229,7 +229,7 @@ struct Composer {
     chords();
     melody();
     softClip(mix, 1.3f);
-    normalize(mix, 0.89f);
+    normalize(mix, 0.8f);  // headroom for the MP3 overshoot
     return mix;
   }
 };

@@ -235,7 +235,9 @@ void daySky(cairo_t* cr, int index) {
   sunGlow(cr, mix(p.bottom, hex(0xfff4c0), 0.6));
   birds(cr, rng, 2 + int(rng() % 3));
   clouds(cr, rng, p.cloud, 3 + int(rng() % 3), 90, 460);
-  const double horizon = uniform(rng, 640, 680);
+  // The road covers the screen from about 590 down, so the land starts
+  // just above it and the scenery shows over the road.
+  const double horizon = uniform(rng, 585, 615);
   haze(cr, horizon - 40, p.bottom);
   // Land behind everything, so nothing floats above the horizon.
   cairo_rectangle(cr, 0, horizon, W, H - horizon);
