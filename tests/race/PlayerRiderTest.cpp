@@ -206,3 +206,41 @@ TEST(PlayerRiderSpeed, SpeedIsHeldBetweenLimitLessThirtyAndLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerRiderPause, PauseHoldsTimersAndStepExactly) {
+  RiderRig rig;
+  rig.addGround();
+  rig.addPlayer(350);
+  ASSERT_TRUE(rig.settle(*rig.player));
+  rig.player->jump();
+  rig.frames(1);  // 17 ms of the 50 ms lock used
+  rig.player->pause();
+  rig.physics.pause();
+  const float x = rig.player->x();
+  rig.frames(30);
+  EXPECT_TRUE(rig.player->isJumpLocked());
+  EXPECT_FLOAT_EQ(rig.player->x(), x);
+  rig.player->resume();
+  rig.physics.start();
+  rig.frames(1);  // 33 ms
+  EXPECT_TRUE(rig.player->isJumpLocked());
+  rig.frames(2);  // 67 ms
+  EXPECT_FALSE(rig.player->isJumpLocked());
+}
+
+TEST(PlayerRiderPause, PausedRiderSkipsItsStep) {
+  RiderRig rig;
+  rig.addPlayer(350);
+  rig.frames(1);
+  rig.player->pause();
+  rig.player->setVelocity(100, 0);
+  rig.frames(1);  // the physics runs on, the speed floor does not
+  EXPECT_NEAR(rig.player->velocity().x, 100, 1);
+  rig.player->resume();
+  rig.frames(1);
+  EXPECT_NEAR(rig.player->velocity().x, 320, 1);
+}
+
+}  // namespace
