@@ -219,7 +219,8 @@ void Tween::begin() {
 bool Tween::advance(double ms) {
   if (done_ || cancelled_ || paused_) return false;
   if (!target_ || target_->isRemoved()) {
-    done_ = true;
+    // As if cancelled, so the registries holding it sweep it away too.
+    cancelled_ = true;
     return false;
   }
   elapsed_ += ms;

@@ -104,7 +104,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
 TweenPtr startTween(DisplayPtr target, TweenParams p);
 
 // A tween whose target has been removed stops where it is and counts as
-// done; its onComplete does not run (the owner it would call back may be gone).
+// cancelled; its onComplete does not run (the owner it would call back may be gone).
 
 // Easing curve value at t in [0, 1] (ContinuousLoop goes 0 -> 1 -> 0).
 float ease(Easing e, float t);

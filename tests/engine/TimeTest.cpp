@@ -260,6 +260,7 @@ TEST_F(TimeTest, TweenOnRemovedTargetFinishesQuietly) {
   r->removeSelf();
   frames(30);
   EXPECT_TRUE(t->isDone());
+  EXPECT_TRUE(t->isCancelled());
   EXPECT_FALSE(completed);
   EXPECT_EQ(liveTweens(), 0u);
 }
