@@ -280,16 +280,18 @@ void Rider::knockBack() {
 
 float Rider::directionDeg(float vx, float vy) { return std::atan2(vy, vx) * 180.0f / PI; }
 
-std::vector<Rider::QueuedContact> Rider::takeContacts() {
-  std::vector<QueuedContact> out;
-  out.swap(contacts_);
-  return out;
+// The queues swap with buffers kept from frame to frame, so a frame's
+// contacts cost no allocation once the buffers have grown.
+std::vector<Rider::QueuedContact>& Rider::takeContacts() {
+  handlingContacts_.clear();
+  handlingContacts_.swap(contacts_);
+  return handlingContacts_;
 }
 
-std::vector<Rider::QueuedPost> Rider::takePosts() {
-  std::vector<QueuedPost> out;
-  out.swap(posts_);
-  return out;
+std::vector<Rider::QueuedPost>& Rider::takePosts() {
+  handlingPosts_.clear();
+  handlingPosts_.swap(posts_);
+  return handlingPosts_;
 }
 
 void Rider::pause() {

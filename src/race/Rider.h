@@ -129,8 +129,9 @@ class Rider : public std::enable_shared_from_this<Rider> {
     engine::DisplayPtr other;
     float force;
   };
-  std::vector<QueuedContact> takeContacts();
-  std::vector<QueuedPost> takePosts();
+  // Valid until the next call; handlers never add to the queues.
+  std::vector<QueuedContact>& takeContacts();
+  std::vector<QueuedPost>& takePosts();
 
   CharaManager* manager_;
   CharaType kind_;
@@ -166,5 +167,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   int suppressToken_ = 0;
   std::vector<QueuedContact> contacts_;
   std::vector<QueuedPost> posts_;
+  std::vector<QueuedContact> handlingContacts_;
+  std::vector<QueuedPost> handlingPosts_;
   std::vector<std::weak_ptr<engine::DisplayObject>> effects_;
 };
