@@ -4,6 +4,7 @@
 // buffer of exactly the loop's length with note tails wrapping round to the
 // start, so the last sample runs straight into the first.
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <random>
 
@@ -44,6 +45,34 @@ struct Composer {
   }
 
   size_t at(int step) const { return size_t(std::lround(step * stepSec * kRate)); }
+
+  // Loops repeat the same notes and hits many times; render each once.
+  std::map<std::vector<double>, Samples> toneCache;
+  const Samples& cachedTone(const ToneSpec& t) {
+    std::vector<double> key{t.hz, t.seconds, double(int(t.wave)), t.env.attack, t.env.decay, t.env.sustain,
+                            t.env.release, t.vibratoHz, t.vibratoCents, t.slideToHz, t.cutoffHz, t.detuneCents};
+    auto it = toneCache.find(key);
+    if (it == toneCache.end()) it = toneCache.emplace(std::move(key), tone(t)).first;
+    return it->second;
+  }
+  std::map<int, Samples> drumCache;
+  // Drum hits come in a few variants (by seed) so repeats still differ a little.
+  const Samples& drum(int kind, uint32_t seed) {
+    int key = kind * 16 + int(seed % 4);
+    auto it = drumCache.find(key);
+    if (it != drumCache.end()) return it->second;
+    Samples s;
+    switch (kind) {
+      case 0: s = kick(); break;
+      case 1: s = kick(0.5); break;
+      case 2: s = snare(seed % 4 + 1); break;
+      case 3: s = clap(seed % 4 + 11); break;
+      case 4: s = hat(seed % 4 + 21, false); break;
+      case 5: s = hat(seed % 4 + 31, true); break;
+      default: s = crash(seed % 4 + 41); break;
+    }
+    return drumCache.emplace(key, std::move(s)).first->second;
+  }
   int pick(int n) { return int(rng() % uint32_t(n)); }
 
   // MIDI note of scale degree d (may run past an octave either way).
@@ -61,21 +90,21 @@ struct Composer {
       for (int s = 0; s < 16; ++s) {
         int step = bar * 16 + s;
         uint32_t seed = uint32_t(step * 7919 + 17);
-        if (s % 4 == 0) mixInto(mix, kick(), at(step), 0.85f, true);
-        if (s == 10 && bar % 2 == 1) mixInto(mix, kick(0.5), at(step), 0.5f, true);
+        if (s % 4 == 0) mixInto(mix, drum(0, 0), at(step), 0.85f, true);
+        if (s == 10 && bar % 2 == 1) mixInto(mix, drum(1, 0), at(step), 0.5f, true);
         if (s == 4 || s == 12) {
-          mixInto(mix, snare(seed), at(step), 0.5f, true);
-          mixInto(mix, clap(seed + 1), at(step), 0.22f, true);
+          mixInto(mix, drum(2, seed), at(step), 0.5f, true);
+          mixInto(mix, drum(3, seed + 1), at(step), 0.22f, true);
         }
-        if (fill && s >= 12) mixInto(mix, snare(seed + 3), at(step), 0.18f + 0.07f * float(s - 12), true);
+        if (fill && s >= 12) mixInto(mix, drum(2, seed + 3), at(step), 0.18f + 0.07f * float(s - 12), true);
         bool hatHere = st.sixteenthHats ? true : (s % 2 == 0);
         if (hatHere) {
           bool open = (s % 4 == 2);
           float g = open ? 0.12f : ((s % 2) ? 0.07f : 0.11f);
-          mixInto(mix, hat(seed + 5, open), at(step), g, true);
+          mixInto(mix, drum(open ? 5 : 4, seed + 5), at(step), g, true);
         }
       }
-      if (bar % 8 == 0) mixInto(mix, crash(uint32_t(bar + 99)), at(bar * 16), 0.16f, true);
+      if (bar % 8 == 0) mixInto(mix, drum(6, uint32_t(bar + 99)), at(bar * 16), 0.16f, true);
     }
   }
 
@@ -95,7 +124,7 @@ struct Composer {
         t.wave = st.bass;
         t.env = {0.004, 0.08, 0.55, 0.05};
         t.cutoffHz = 700;
-        mixInto(mix, tone(t), at(bar * 16 + e * 2), 0.5f, true);
+        mixInto(mix, cachedTone(t), at(bar * 16 + e * 2), 0.5f, true);
       }
     }
   }
@@ -113,7 +142,7 @@ struct Composer {
           t.env = {0.08, 0.3, 0.6, 0.25};
           t.cutoffHz = 1400;
           t.detuneCents = 9;
-          mixInto(mix, tone(t), at(bar * 16), 0.06f, true);
+          mixInto(mix, cachedTone(t), at(bar * 16), 0.06f, true);
         }
       }
       for (int s = 2; s < 16; s += 4) {
@@ -124,7 +153,7 @@ struct Composer {
           t.wave = Wave::Square;
           t.env = {0.003, 0.05, 0.4, 0.04};
           t.cutoffHz = 2600;
-          mixInto(mix, tone(t), at(bar * 16 + s), st.pad ? 0.045f : 0.075f, true);
+          mixInto(mix, cachedTone(t), at(bar * 16 + s), st.pad ? 0.045f : 0.075f, true);
         }
       }
       if (st.arp) {
@@ -136,7 +165,7 @@ struct Composer {
           t.seconds = stepSec * 0.5;
           t.wave = Wave::Triangle;
           t.env = {0.002, 0.04, 0.3, 0.05};
-          mixInto(mix, tone(t), at(bar * 16 + s), 0.07f, true);
+          mixInto(mix, cachedTone(t), at(bar * 16 + s), 0.07f, true);
         }
       }
     }
@@ -212,7 +241,7 @@ struct Composer {
         t.vibratoHz = 5.5;
         t.vibratoCents = n.len >= 4 ? 18 : 0;
         t.cutoffHz = 4500;
-        mixInto(leadBus, tone(t), at(sec * 64 + n.step), 0.26f, true);
+        mixInto(leadBus, cachedTone(t), at(sec * 64 + n.step), 0.26f, true);
       }
     }
     // A dotted-eighth echo, read round the loop so it wraps too.

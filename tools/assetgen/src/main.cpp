@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,10 +91,14 @@ int main(int argc, char** argv) {
   std::mutex errMutex;
   std::string firstError;
 
+  // ASSETGEN_TIMING=1 prints how long each piece took, to find the slow ones.
+  const bool timing = std::getenv("ASSETGEN_TIMING") != nullptr;
+  std::mutex timingMutex;
   auto worker = [&] {
     for (;;) {
       size_t i = next.fetch_add(1);
       if (i >= total) return;
+      auto t0 = std::chrono::steady_clock::now();
       try {
         if (i < sounds.size()) {
           const SoundDef& def = sounds[i];
@@ -122,6 +128,11 @@ int main(int argc, char** argv) {
       } catch (const std::exception& e) {
         std::lock_guard<std::mutex> lock(errMutex);
         if (firstError.empty()) firstError = e.what();
+      }
+      if (timing) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::lock_guard<std::mutex> lock(timingMutex);
+        std::cerr << (i < sounds.size() ? sounds[i].key : images[i - sounds.size()].name) << " " << ms << " ms\n";
       }
     }
   };
