@@ -421,6 +421,11 @@ bool savePng(const std::string& path) {
   return ok;
 }
 
+bool saveDrawn(const std::string& path) {
+  if (gSurface) return IMG_SavePNG(gSurface, path.c_str()) == 0;
+  return savePng(path);
+}
+
 Vec2 windowToLogical(float x, float y) {
   if (!gWindow) return {x, y};
   float lx = x, ly = y;

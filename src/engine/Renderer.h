@@ -18,6 +18,9 @@ void drawFrame();
 void present();
 // Draws the current state at 640 x 960 and writes it as a PNG.
 bool savePng(const std::string& path);
+// Writes the frame drawFrame just drew (offscreen; a window draws it again
+// into a logical-size target, as savePng does).
+bool saveDrawn(const std::string& path);
 
 // A window point (or a normalised touch point, 0..1) in logical coordinates.
 Vec2 windowToLogical(float x, float y);

@@ -39,6 +39,7 @@ std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 // Script playback.
 size_t gScriptPos = 0;
 std::vector<std::string> gShotsThisFrame;
+bool gFinalShotDone = false;  // --screenshot written from the last --frames frame
 
 // The headless wall clock: its start, plus script jumps, plus game time.
 std::shared_ptr<FakeClock> gRunClock;
@@ -303,6 +304,7 @@ bool init(const Options& opt) {
   if (!opt.headless) SDL_StartTextInput();
 
   gScriptPos = 0;
+  gFinalShotDone = false;
   gUpdateUs.clear();
   gDrawUs.clear();
   if (opt.frames) {
@@ -351,8 +353,11 @@ void runFrame() {
     render::present();
     gDrawUs.push_back(microsSince(t1));
   }
-  for (const auto& path : gShotsThisFrame)
-    if (!render::savePng(path)) std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", path.c_str());
+  if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
+  for (const auto& path : gShotsThisFrame) {
+    if (!render::saveDrawn(path)) std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", path.c_str());
+    if (path == gOptions.screenshot) gFinalShotDone = true;
+  }
   gShotsThisFrame.clear();
   endFrame();
 }
@@ -375,7 +380,8 @@ int run() {
       }
     }
   }
-  if (!gOptions.screenshot.empty() && !saveScreenshot(gOptions.screenshot)) {
+  // Ended some other way than by --frames: the frame as it stands now.
+  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
   }
   if (!gOptions.report.empty()) {
@@ -428,6 +434,7 @@ void resetForTests() {
   gSuspended = false;
   gScriptPos = 0;
   gShotsThisFrame.clear();
+  gFinalShotDone = false;
   gRunClock.reset();
   clearExitRequest();
   fonts::closeAll();

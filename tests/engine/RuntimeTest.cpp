@@ -130,6 +130,30 @@ TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {
   EXPECT_EQ(mids[0], mids[1]);
 }
 
+TEST_F(RuntimeTest, FinalScreenshotIsTheLastFrameRun) {
+  const std::string dir = tempPath("last");
+  const std::string script = tempPath("last.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "39 screenshot " + dir + "/scripted.png\n"));
+  RunResult r = runGame("--headless --frames 40 --seed 1 --clock 2026-12-20T05:59:00 --data-dir " + dir +
+                        " --input " + script + " --screenshot " + dir + "/end.png");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string scripted = readFile(dir + "/scripted.png").value_or("");
+  ASSERT_FALSE(scripted.empty());
+  EXPECT_EQ(readFile(dir + "/end.png").value_or(""), scripted);
+}
+
+TEST_F(RuntimeTest, QuitEventEndsTheRunEarly) {
+  const std::string dir = tempPath("quit");
+  const std::string script = tempPath("quit.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "9 quit\n"));
+  RunResult r = runGame("--headless --frames 500 --data-dir " + dir + " --input " + script + " --report " + dir +
+                        "/r.json --screenshot " + dir + "/end.png");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto report = nlohmann::json::parse(readFile(dir + "/r.json").value_or("{}"));
+  EXPECT_EQ(report["frames"], 10);
+  EXPECT_TRUE(fileExists(dir + "/end.png"));
+}
+
 TEST_F(RuntimeTest, FrameRateFileSetsTheRunRate) {
   const std::string dir = tempPath("fps30");
   std::filesystem::create_directories(dir);
