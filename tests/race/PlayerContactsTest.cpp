@@ -201,3 +201,53 @@ TEST_F(PlayerContactsTest, ExplodingPlankDropsWhenLandedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+int imagesOf(const engine::Group& layer, const std::string& file) {
+  int n = 0;
+  for (const auto& c : layer.children()) {
+    auto* img = dynamic_cast<const engine::ImageObject*>(c.get());
+    if (img && img->file() == file) ++n;
+  }
+  return n;
+}
+
+TEST(PlayerEffects, CannonSmokeTenPuffsThatClearAway) {
+  RiderRig rig;
+  rig.addPlayer(350);
+  rig.frames(1);
+  RiderRig::began(*rig.player, rig.addThing("cannon", "", 200, 100));
+  rig.frames(1);
+  const auto& layer = *rig.world->charaLayer;
+  rig.ms(550);
+  EXPECT_EQ(imagesOf(layer, "images/effect_cannon.png"), 5);
+  rig.ms(500);
+  EXPECT_EQ(imagesOf(layer, "images/effect_cannon.png"), 10);
+  rig.ms(1200);
+  EXPECT_EQ(imagesOf(layer, "images/effect_cannon.png"), 0);
+}
+
+TEST(PlayerEffects, StarSparklesStopAndFadeAway) {
+  RiderRig rig;
+  rig.addPlayer(350);
+  rig.frames(1);
+  rig.player->jump();
+  rig.ms(60);
+  rig.player->jump();
+  rig.player->setVelocity(rig.player->velocity().x, 0);
+  ASSERT_TRUE(rig.player->jump().jumped);  // a 1000 ms star state
+  const auto& layer = *rig.world->charaLayer;
+  rig.ms(500);
+  const int early = imagesOf(layer, "images/effect_4star.png");
+  EXPECT_GE(early, 15);
+  rig.ms(600);
+  const int peak = imagesOf(layer, "images/effect_4star.png");
+  EXPECT_GT(peak, early);
+  rig.ms(500);
+  EXPECT_EQ(imagesOf(layer, "images/effect_4star.png"), peak);  // no new ones after the star state
+  rig.ms(2600);
+  EXPECT_EQ(imagesOf(layer, "images/effect_4star.png"), 0);
+}
+
+}  // namespace
