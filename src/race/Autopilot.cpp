@@ -10,7 +10,6 @@ constexpr float STEP_S = 1.0f / 120.0f;
 constexpr float MAX_FLIGHT_S = 2.5f;
 
 bool isVertical(const Segment& s) { return std::fabs(s.x2 - s.x1) < 0.5f; }
-bool rises(const Segment& s) { return s.y2 < s.y1; }
 
 // Index of the first segment whose right end lies at or beyond x.
 size_t firstEndingAfter(const std::vector<Segment>& road, float x) {
@@ -56,53 +55,64 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
     const float ny = y + vy * STEP_S + 0.5f * r.gravity * STEP_S * STEP_S;
     vy += r.gravity * STEP_S;
     t += STEP_S;
-    if (nx > end) return {Outcome::Unknown, t, nx};
-    if (ny > r.fallLimitY) return {Outcome::Falls, t, nx};
-    if (inHazard(v, nx, ny)) return {Outcome::Hazard, t, nx};
+    if (nx > end) return {Outcome::Unknown, t, nx, ny};
+    if (ny > r.fallLimitY) return {Outcome::Falls, t, nx, ny};
+    if (inHazard(v, nx, ny)) return {Outcome::Hazard, t, nx, ny};
     const size_t from = firstEndingAfter(v.road, x - r.radius);
     // A rising wall or cliff crossed on the way: hit unless above its top.
     for (size_t i = from; i < v.road.size(); ++i) {
       const Segment& s = v.road[i];
       if (s.x1 > nx + r.radius) break;
-      if (!isVertical(s) || !rises(s)) continue;
-      if (s.kind == Segment::Kind::WallDown) continue;
-      if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.y2)
-        return {Outcome::Blocked, t, nx};
+      if (s.kind != Segment::Kind::Wall) continue;
+      if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.top())
+        return {Outcome::Blocked, t, nx, ny};
     }
     float gy = 0;
     if (vy > 0 && groundYAt(v.road, nx, from, &gy) && ny + r.radius >= gy && y + r.radius <= gy + 8)
-      return {Outcome::Lands, t, nx};
+      return {Outcome::Lands, t, nx, gy - r.radius};
     x = nx;
     y = ny;
   }
-  return {Outcome::Unknown, t, x};
+  return {Outcome::Unknown, t, x, y};
 }
 
-Threat threatAhead(const View& v, float horizon) {
+namespace {
+
+Threat threatFrom(const View& v, float x, float y, float horizon) {
   const RiderState& r = v.rider;
-  const float limit = r.x + horizon;
-  float roadY = r.y + r.radius;
-  for (size_t i = firstEndingAfter(v.road, r.x); i < v.road.size(); ++i) {
+  const float limit = x + horizon;
+  float roadY = y + r.radius;
+  for (size_t i = firstEndingAfter(v.road, x); i < v.road.size(); ++i) {
     const Segment& s = v.road[i];
     if (s.x1 > limit) break;
-    if (isVertical(s)) {
-      if (s.x1 < r.x - 1) continue;
-      if (s.kind == Segment::Kind::WallDown) { roadY = std::max(s.y1, s.y2); continue; }
-      if (rises(s)) return {s.x1 - r.x, Outcome::Blocked, s.y1 - s.y2};
-      if (s.kind == Segment::Kind::Cliff) return {s.x1 - r.x, Outcome::Falls, 0};
+    if (s.kind != Segment::Kind::Ground || isVertical(s)) {
+      if (s.x1 < x - 1) continue;
+      if (s.kind == Segment::Kind::Wall) return {s.x1 - x, Outcome::Blocked, roadY - s.top()};
+      if (s.kind == Segment::Kind::Edge) return {s.x1 - x, Outcome::Falls, 0};
+      roadY = std::max(s.y1, s.y2);  // a step down
       continue;
     }
     // A hazard lying on this stretch of road.
     for (const Hazard& h : v.hazards) {
-      if (h.xMax < std::max(s.x1, r.x) || h.xMin > s.x2 || h.xMin > limit) continue;
+      if (h.xMax < std::max(s.x1, x) || h.xMin > s.x2 || h.xMin > limit) continue;
       const float gy = s.y1 + (s.y2 - s.y1) * std::clamp((h.xMin - s.x1) / (s.x2 - s.x1), 0.0f, 1.0f);
-      if (h.yMax >= gy - 2 * r.radius - 4) return {std::max(0.0f, h.xMin - r.x), Outcome::Hazard, gy - h.yMin};
+      if (h.yMax >= gy - 2 * r.radius - 4) return {std::max(0.0f, h.xMin - x), Outcome::Hazard, gy - h.yMin};
     }
     roadY = s.y2;
   }
-  (void)roadY;
   return {};
 }
+
+// A landing right in front of a wall leaves no room to jump it from the
+// ground: then the jump left in the air is the better one.
+bool roomAfterLanding(const View& v, const Flight& f, float needed) {
+  const Threat th = threatFrom(v, f.x, f.y, needed);
+  return th.distance < 0 || th.kind == Outcome::Falls;
+}
+
+}  // namespace
+
+Threat threatAhead(const View& v, float horizon) { return threatFrom(v, v.rider.x, v.rider.y, horizon); }
 
 bool shouldTap(const View& v) {
   const RiderState& r = v.rider;
@@ -110,6 +120,7 @@ bool shouldTap(const View& v) {
   const float apexTime = r.jumpSpeed / r.gravity;
   const float jumpHeight = r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
   if (r.grounded && r.jumpCount == 0) {
+    if (r.stuckSeconds >= STUCK_SECONDS) return true;
     const Threat th = threatAhead(v, vx * 0.9f);
     if (th.distance < 0) return false;
     const float frameX = vx / v.fps;
@@ -129,15 +140,22 @@ bool shouldTap(const View& v) {
     }
   }
   const Flight coast = predictFlight(v, r.x, r.y, vx, r.vy);
-  if (coast.outcome == Outcome::Lands || coast.outcome == Outcome::Unknown) return false;
+  if (coast.outcome == Outcome::Unknown) return false;
+  if (coast.outcome == Outcome::Lands && roomAfterLanding(v, coast, vx * apexTime * 0.6f)) return false;
+  const Flight tap = predictFlight(v, r.x, r.y, vx, -r.jumpSpeed);
+  const bool tapSafe = tap.outcome == Outcome::Unknown ||
+                       (tap.outcome == Outcome::Lands && roomAfterLanding(v, tap, vx * apexTime * 0.6f));
+  // A tap that only meets trouble sooner (a trap overhead, say) is no help;
+  // one that gets further, or meets the same wall higher up, is.
+  const bool tapHelps = tapSafe || tap.x > coast.x + 1 || (std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first; tap earlier only
     // when the end is near.
+    if (!tapHelps) return false;
     if (r.vy >= -60 || coast.time < 0.15f) return true;
-    const Flight tap = predictFlight(v, r.x, r.y, vx, -r.jumpSpeed);
-    return tap.outcome == Outcome::Lands && coast.time < apexTime;
+    return tapSafe && coast.time < apexTime;
   }
-  if (!r.canMultiJump) return false;
+  if (!r.canMultiJump || !tapHelps) return false;
   const int extra = std::min(r.jumpCount - 2, 45);
   return std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
 }

@@ -8,10 +8,15 @@
 
 namespace Autopilot {
 
+// A road segment as the autopilot reads it. Vertical pieces are told apart
+// by what they do to a rider coming from the left: a Wall stops it (a rising
+// step, or the far side of a hole) below its top, the lowest y of its two
+// ends; a Drop is a step down; an Edge is where a hole begins.
 struct Segment {
-  enum class Kind { Ground, Wall, WallDown, Cliff };
+  enum class Kind { Ground, Wall, Drop, Edge };
   Kind kind = Kind::Ground;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // world units, y down
+  float top() const { return y1 < y2 ? y1 : y2; }
 };
 
 // Something that must not be touched (spikes, falling traps, rocks, crows).
@@ -30,7 +35,12 @@ struct RiderState {
   float jumpSpeed = 350;   // upward speed a jump gives (points per second)
   float fallLimitY = 850;  // below this the rider is out
   bool canMultiJump = true;
+  float stuckSeconds = 0;  // how long the rider has not moved forward
 };
+
+// Seconds without forward motion after which a rider on the ground is stuck
+// (wedged under a ceiling, say) and a player would jump out.
+inline constexpr float STUCK_SECONDS = 0.4f;
 
 struct View {
   RiderState rider;
@@ -44,7 +54,7 @@ enum class Outcome { Lands, Blocked, Falls, Hazard, Unknown };
 struct Flight {
   Outcome outcome = Outcome::Unknown;
   float time = 0;  // seconds until it ends
-  float x = 0;     // where it ends
+  float x = 0, y = 0;  // where it ends (the ball's centre)
 };
 // Where a free flight from (x, y) with (vx, vy) ends, followed in small steps.
 // Unknown: it leaves the road built so far, or lasts too long to matter.

@@ -46,10 +46,12 @@ void GameScene::autopilotStep() {
     if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
     Autopilot::Segment s;
     s.x1 = a->x1; s.y1 = a->y1; s.x2 = a->x2; s.y2 = a->y2;
-    if (a->attr == "wall") s.kind = Autopilot::Segment::Kind::Wall;
-    else if (a->attr == "walldown") s.kind = Autopilot::Segment::Kind::WallDown;
-    else if (a->attr == "cliff") s.kind = Autopilot::Segment::Kind::Cliff;
-    else s.kind = Autopilot::Segment::Kind::Ground;
+    using Kind = Autopilot::Segment::Kind;
+    if (a->attr == "wall") s.kind = Kind::Wall;
+    else if (a->attr == "walldown") s.kind = Kind::Drop;
+    // A hole's near side follows ground; its far side is what stops a rider.
+    else if (a->attr == "cliff") s.kind = a->attr2 == "last" ? Kind::Edge : Kind::Wall;
+    else s.kind = Kind::Ground;
     v.road.push_back(s);
   }
   for (const CourseObject& o : cs.objects) {
@@ -62,9 +64,16 @@ void GameScene::autopilotStep() {
     if (a->attr2 == "bridge" || a->attr2 == "bridgebom") {
       // A plank is road to land on.
       v.road.push_back({Autopilot::Segment::Kind::Ground, h.xMin, h.yMin, h.xMax, h.yMin});
-    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall") {
+    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall" || a->isTrap) {
       v.hazards.push_back(h);
     }
+  }
+  // The cave ceiling's steps hang down into the way.
+  for (const engine::DisplayPtr& seg : cs.ceilings) {
+    const BodyAttr* a = bodyAttr(seg.get());
+    if (!a || seg->isRemoved() || std::fabs(a->x2 - a->x1) > 0.5f) continue;
+    if (a->x1 < px - LOOK_BEHIND || a->x1 > px + LOOK_AHEAD) continue;
+    v.hazards.push_back({a->x1 - 2.5f, std::min(a->y1, a->y2), a->x1 + 2.5f, std::max(a->y1, a->y2)});
   }
   std::stable_sort(v.road.begin(), v.road.end(), [](const Autopilot::Segment& l, const Autopilot::Segment& r) {
     return std::max(l.x1, l.x2) < std::max(r.x1, r.x2);
@@ -88,6 +97,13 @@ void GameScene::autopilotStep() {
                 engine::physics::POINTS_PER_METRE;
   r.fallLimitY = course_->getCameraLimitY() + 350;
   r.canMultiJump = player_->playerModel() != "propeller";
+  if (px > autopilotBestX_ + 1) {
+    autopilotBestX_ = px;
+    autopilotStuckFrames_ = 0;
+  } else {
+    ++autopilotStuckFrames_;
+  }
+  r.stuckSeconds = static_cast<float>(autopilotStuckFrames_) / v.fps;
 
   if (Autopilot::shouldTap(v)) tap();
 }

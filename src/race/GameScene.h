@@ -127,4 +127,6 @@ class GameScene : public engine::Scene {
   std::string lastSection_;
   bool autoplay_ = false;
   Autopilot::View autopilotView_;  // reused every frame
+  float autopilotBestX_ = -1e9f;
+  int autopilotStuckFrames_ = 0;
 };

@@ -19,11 +19,12 @@ struct RoadBuilder {
   RoadBuilder& flat(float w) { road.push_back({Kind::Ground, x, y, x + w, y}); x += w; return *this; }
   RoadBuilder& slope(float w, float dy) { road.push_back({Kind::Ground, x, y, x + w, y + dy}); x += w; y += dy; return *this; }
   RoadBuilder& stepUp(float h) { road.push_back({Kind::Wall, x, y, x, y - h}); y -= h; return *this; }
-  RoadBuilder& stepDown(float h) { road.push_back({Kind::WallDown, x, y, x, y + h}); y += h; return *this; }
+  RoadBuilder& stepDown(float h) { road.push_back({Kind::Drop, x, y, x, y + h}); y += h; return *this; }
+  // Both cliffs hang down from just under the road, as the course lays them.
   RoadBuilder& hole(float w) {
-    road.push_back({Kind::Cliff, x, y, x, y + 10000});
+    road.push_back({Kind::Edge, x, y + 10, x, y + 10010});
     x += w;
-    road.push_back({Kind::Cliff, x, y + 10000, x, y});
+    road.push_back({Kind::Wall, x, y + 10, x, y + 10010});
     return *this;
   }
 };
@@ -51,8 +52,8 @@ struct BikeModel {
   }
   bool hitsWall(float x0, float x1, float y) const {
     for (const Segment& s : view.road) {
-      if (std::fabs(s.x2 - s.x1) > 0.5f || s.y2 >= s.y1) continue;
-      if (s.x1 > x0 + view.rider.radius && s.x1 <= x1 + view.rider.radius && y + view.rider.radius > s.y2 + 1) return true;
+      if (s.kind != Kind::Wall) continue;
+      if (s.x1 > x0 + view.rider.radius && s.x1 <= x1 + view.rider.radius && y + view.rider.radius > s.top() + 1) return true;
     }
     return false;
   }
@@ -168,6 +169,18 @@ TEST(Autopilot, JumpsOverAHazardLyingOnTheRoad) {
   b.view.hazards.push_back({500, -20, 530, 0});
   EXPECT_TRUE(b.rideTo(1100)) << "stopped at x " << b.view.rider.x;
   EXPECT_GT(b.taps, 0);
+}
+
+TEST(Autopilot, AWedgedRiderJumpsOut) {
+  Autopilot::View v;
+  v.road = RoadBuilder().flat(2000).road;
+  v.rider.grounded = true;
+  v.rider.x = 300;
+  v.rider.y = -10;
+  v.rider.stuckSeconds = Autopilot::STUCK_SECONDS / 2;
+  EXPECT_FALSE(Autopilot::shouldTap(v));
+  v.rider.stuckSeconds = Autopilot::STUCK_SECONDS;
+  EXPECT_TRUE(Autopilot::shouldTap(v));
 }
 
 TEST(Autopilot, HoleEdgeTapComesAtTheLastFrames) {
