@@ -75,6 +75,7 @@ struct PotLook {
   Color body, lid, trim;
   Pattern pattern;
   bool face;
+  int knob = 0;  // 0 round, 1 gem, 2 star, 3 heart, 4 ball
 };
 
 void potPattern(cairo_t* cr, const PotLook& p, double cx, double y0, double y1) {
@@ -188,8 +189,34 @@ void donabe(cairo_t* cr, const PotLook& p) {
   ellipse(cr, cx - 30, 60, 22, 8);
   setColor(cr, withAlpha(pal::white, 0.45));
   cairo_fill(cr);
-  roundRect(cr, cx - 14, 30, 28, 18, 8);
-  fillOutline(cr, p.trim, lw);
+  switch (p.knob) {
+    case 1:
+      polygon(cr, {{cx - 16, 34}, {cx - 8, 22}, {cx + 8, 22}, {cx + 16, 34}, {cx, 50}});
+      fillOutline(cr, p.trim, lw);
+      break;
+    case 2:
+      star(cr, cx, 32, 18, 8, 5);
+      fillOutline(cr, p.trim, lw);
+      break;
+    case 3:
+      cairo_move_to(cr, cx, 48);
+      cairo_curve_to(cr, cx - 22, 34, cx - 14, 16, cx, 28);
+      cairo_curve_to(cr, cx + 14, 16, cx + 22, 34, cx, 48);
+      cairo_close_path(cr);
+      fillOutline(cr, p.trim, lw);
+      break;
+    case 4:
+      circle(cr, cx, 34, 13);
+      fillOutline(cr, p.trim, lw);
+      circle(cr, cx - 4, 30, 4);
+      setColor(cr, withAlpha(pal::white, 0.7));
+      cairo_fill(cr);
+      break;
+    default:
+      roundRect(cr, cx - 14, 30, 28, 18, 8);
+      fillOutline(cr, p.trim, lw);
+      break;
+  }
 }
 
 void bucket(cairo_t* cr, const PotLook& p) {
@@ -289,12 +316,12 @@ void drawPot(cairo_t* cr, const PotLook& p) {
 PotLook goldLook(int id) {
   static const Color gemsC[10] = {pal::red, pal::blue, pal::green, pal::purple, pal::pink,
                                   pal::teal, pal::orange, hex(0x3050d0), hex(0xe02060), pal::white};
-  static const Pattern pats[10] = {Pattern::Drips, Pattern::Dots, Pattern::Gems, Pattern::Waves, Pattern::Stripes,
+  static const Pattern pats[10] = {Pattern::Sakura, Pattern::Dots, Pattern::Gems, Pattern::Waves, Pattern::Stripes,
                                    Pattern::Sakura, Pattern::Gems, Pattern::Dots, Pattern::Stripes, Pattern::Gems};
   Color body = id == 10 ? hex(0xdfe6f2) : mix(pal::gold, hex(0xffa000), (id % 3) * 0.25);
   Color lid = id == 10 ? hex(0xf4f8ff) : lighter(pal::gold, 0.15);
   // No face: the gold pots are treasure, their pattern runs round the middle.
-  return {PotShape::Donabe, body, lid, gemsC[id - 1], pats[id - 1], false};
+  return {PotShape::Donabe, body, lid, gemsC[id - 1], pats[id - 1], false, id % 5};
 }
 
 // The gold pot's outline, for keeping cracks on the pot.

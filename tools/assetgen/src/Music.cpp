@@ -27,6 +27,7 @@ struct Style {
   bool arp;                      // sparkling 16th arpeggio on top
   bool pad;                      // sustained chords instead of off-beat stabs
   uint32_t seed;
+  int groove = 0;                // 0 four on the floor, 1 rock beat, 2 broken beat
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -90,8 +91,14 @@ struct Composer {
       for (int s = 0; s < 16; ++s) {
         int step = bar * 16 + s;
         uint32_t seed = uint32_t(step * 7919 + 17);
-        if (s % 4 == 0) mixInto(mix, drum(0, 0), at(step), 0.85f, true);
-        if (s == 10 && bar % 2 == 1) mixInto(mix, drum(1, 0), at(step), 0.5f, true);
+        bool kickHere = false;
+        switch (st.groove) {
+          case 1: kickHere = s == 0 || s == 8 || s == 10 || (s == 14 && bar % 2 == 1); break;
+          case 2: kickHere = s == 0 || s == 6 || s == 10 || (s == 13 && bar % 4 == 3); break;
+          default: kickHere = s % 4 == 0; break;
+        }
+        if (kickHere) mixInto(mix, drum(0, 0), at(step), 0.85f, true);
+        if (st.groove == 0 && s == 10 && bar % 2 == 1) mixInto(mix, drum(1, 0), at(step), 0.5f, true);
         if (s == 4 || s == 12) {
           mixInto(mix, drum(2, seed), at(step), 0.5f, true);
           mixInto(mix, drum(3, seed + 1), at(step), 0.22f, true);
@@ -278,11 +285,11 @@ SoundDef song(Style st) {
 std::vector<SoundDef> musicList() {
   std::vector<SoundDef> out;
   // 60 = middle C. Degrees: 0 I, 1 ii, 3 IV, 4 V, 5 vi.
-  out.push_back(song({"title", 124, 20, 72, false, {0, 5, 3, 4}, Wave::Pulse25, Wave::Saw, false, false, true, 11}));
-  out.push_back(song({"pazuno", 140, 24, 67, false, {0, 3, 4, 0, 5, 3, 1, 4}, Wave::Square, Wave::Saw, true, false, false, 23}));
-  out.push_back(song({"pazuno2", 146, 24, 69, false, {0, 4, 5, 3}, Wave::Pulse25, Wave::Square, true, false, false, 37}));
-  out.push_back(song({"pazuno3", 150, 28, 64, true, {0, 5, 2, 6}, Wave::Square, Wave::Saw, true, false, false, 41}));
-  out.push_back(song({"fever", 160, 20, 74, false, {0, 3, 4, 3}, Wave::Square, Wave::Saw, true, true, false, 53}));
+  out.push_back(song({"title", 124, 20, 72, false, {0, 5, 3, 4}, Wave::Pulse25, Wave::Saw, false, false, true, 11, 1}));
+  out.push_back(song({"pazuno", 140, 24, 67, false, {0, 3, 4, 0, 5, 3, 1, 4}, Wave::Square, Wave::Saw, true, false, false, 23, 0}));
+  out.push_back(song({"pazuno2", 146, 24, 69, false, {0, 4, 5, 3}, Wave::Saw, Wave::Square, false, false, false, 37, 1}));
+  out.push_back(song({"pazuno3", 150, 28, 64, true, {0, 5, 2, 6}, Wave::Square, Wave::Saw, true, false, false, 41, 2}));
+  out.push_back(song({"fever", 160, 20, 74, false, {0, 3, 4, 3}, Wave::Square, Wave::Saw, true, true, false, 53, 0}));
   return out;
 }
 
