@@ -10,6 +10,7 @@
 #include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
 #include "progress/SaveData.h"
 
 namespace {
@@ -58,13 +59,22 @@ void BM_CourseDecision(benchmark::State& state) {
   race.rideTo(1500);
   CourseState& s = race.course->state();
   for (auto _ : state) {
+    s.excite = 100;  // densest gem arcs
     race.course->decideCourseType();
     // Keep the window the size a race sees: scroll to the new cursor and sweep.
     race.world->setX(-(s.cursorX - 700) * race.world->xScale());
     course::walkObjects(s);
+    // Between decisions the race goes on: a frame of time and physics (Box2D
+    // only settles destroyed bodies' moves in its step).
+    state.PauseTiming();
+    engine::advanceClock();
+    engine::advanceTimers();
+    race.physics->step(1.0f / 60);
+    state.ResumeTiming();
   }
   state.counters["objects"] = static_cast<double>(s.objects.size());
   state.counters["roads"] = static_cast<double>(s.roads.size());
+  state.counters["bodies"] = static_cast<double>(engine::physics::liveBodies());
 }
 BENCHMARK(BM_CourseDecision);
 
@@ -73,9 +83,14 @@ void BM_CourseLoopFrame(benchmark::State& state) {
   race.rideTo(2500);
   CourseState& s = race.course->state();
   for (auto _ : state) {
+    s.excite = 100;
     race.rider->ride();
     engine::advanceClock();
+    engine::advanceTimers();
     course::runLoop(s);
+    state.PauseTiming();
+    race.physics->step(1.0f / 60);
+    state.ResumeTiming();
   }
   state.counters["objects"] = static_cast<double>(s.objects.size());
   state.counters["live"] = static_cast<double>(engine::liveDisplayObjects());
