@@ -75,7 +75,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   bool isVisible() const { return visible_; }
   void setVisible(bool v) { visible_ = v; }
   // Touches reach a visible, hit-testable object whatever its opacity (a
-  // blocker at opacity 0 still catches them); switch it off to let them pass.
+  // blocker at opacity 0 still catches them); switch it off to let them pass
+  // (on a group: its whole subtree). Hidden objects never get touches.
   bool isHitTestable() const { return hitTestable_; }
   void setHitTestable(bool v) { hitTestable_ = v; }
   // Fill colour of shapes and text; a multiplicative tint on images.

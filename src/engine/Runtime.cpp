@@ -342,7 +342,9 @@ void runFrame() {
   pollSdlEvents();
   runScriptEvents();
   runLogic();
-  gUpdateUs.push_back(microsSince(t0));
+  // Samples are kept only for a report: an evening's play must not grow them.
+  const bool sample = !gOptions.report.empty();
+  if (sample) gUpdateUs.push_back(microsSince(t0));
 
   const bool lastFrame = gOptions.frames && frameCount() + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
@@ -351,7 +353,7 @@ void runFrame() {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
     render::present();
-    gDrawUs.push_back(microsSince(t1));
+    if (sample) gDrawUs.push_back(microsSince(t1));
   }
   if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
   for (const auto& path : gShotsThisFrame) {
