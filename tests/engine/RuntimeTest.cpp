@@ -8,6 +8,9 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <SDL.h>
+
+#include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -76,6 +79,106 @@ TEST_F(RuntimeTest, TestSetUpGivesPrivateFoldersAndAFixedClock) {
   initForTests(30);
   EXPECT_EQ(fps(), 30);
   EXPECT_NE(documentsDir(), docs);
+}
+
+// A headless engine fed with SDL events, as a window would deliver them.
+class SdlEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initForTests(60);
+    Options o;
+    o.headless = true;
+    o.dataDir = tempPath("events");
+    ASSERT_TRUE(init(o));
+  }
+  void TearDown() override {
+    shutdown();
+    resetForTests();
+  }
+  static void push(SDL_Event e) { SDL_PushEvent(&e); }
+  static void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = SDL_BUTTON_LEFT;
+    }
+    push(e);
+  }
+  static void key(SDL_Keycode k, Uint32 type = SDL_KEYDOWN) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    push(e);
+  }
+  static void window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    push(e);
+  }
+};
+
+TEST_F(SdlEventsTest, MouseBecomesTouchesAndKeysGetTheirNames) {
+  std::vector<TouchPhase> phases;
+  auto r = newRect(&stage(), 100, 100, 50, 50);
+  r->setTouchListener([&](const TouchEvent& e) {
+    phases.push_back(e.phase);
+    setFocus(r.get());
+    return true;
+  });
+  std::vector<std::pair<Key, std::string>> keys;
+  setKeyListener([&](const KeyEvent& e) {
+    if (e.phase == KeyPhase::Down) keys.emplace_back(e.key, e.name);
+    return true;
+  });
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  mouse(SDL_MOUSEMOTION, 300, 300);
+  mouse(SDL_MOUSEBUTTONUP, 300, 300);
+  for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_VOLUMEUP, SDLK_VOLUMEDOWN, SDLK_SPACE, SDLK_UP, SDLK_RETURN})
+    key(k);
+  runFrame();
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}));
+  const std::vector<std::pair<Key, std::string>> want = {
+      {Key::Back, "back"},   {Key::Back, "back"}, {Key::VolumeUp, "volumeUp"}, {Key::VolumeDown, "volumeDown"},
+      {Key::Space, "space"}, {Key::Up, "up"},     {Key::Enter, "enter"}};
+  EXPECT_EQ(keys, want);
+}
+
+TEST_F(SdlEventsTest, LosingTheWindowSuspendsOnceAndCancelsAPress) {
+  std::vector<SystemEventType> sys;
+  setSystemListener([&](SystemEventType t) { sys.push_back(t); });
+  std::vector<TouchPhase> phases;
+  auto r = newRect(&stage(), 100, 100, 50, 50);
+  r->setTouchListener([&](const TouchEvent& e) {
+    phases.push_back(e.phase);
+    if (e.phase == TouchPhase::Began) setFocus(r.get());
+    return true;
+  });
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_MINIMIZED);  // the same going-away: no second suspend
+  runFrame();
+  EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Cancelled}));
+  mouse(SDL_MOUSEBUTTONUP, 100, 100);  // the lost press's release is ignored
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  window(SDL_WINDOWEVENT_RESTORED);
+  runFrame();
+  EXPECT_EQ(phases.size(), 2u);
+  EXPECT_EQ(sys, (std::vector<SystemEventType>{SystemEventType::Suspend, SystemEventType::Resume}));
+}
+
+TEST_F(SdlEventsTest, QuitEventEndsTheLoop) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(frameCount(), 1);
 }
 
 // ---- The built game, run headless ----
