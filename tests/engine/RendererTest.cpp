@@ -185,4 +185,49 @@ TEST_F(RendererTest, CaptureWritesTheLogicalScreenIntoTheTempFolder) {
   SDL_FreeSurface(s);
 }
 
+// A window on SDL's dummy video driver: letterboxing and the logical-size capture.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    initForTests(60);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    ASSERT_TRUE(render::init(false));
+  }
+  void TearDown() override {
+    render::shutdown();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    resetForTests();
+  }
+};
+
+TEST_F(WindowTest, WideWindowLetterboxesTheLogicalScreen) {
+  Bounds b = screenBounds();
+  EXPECT_NEAR(b.xMin, 0, 0.5);  // 480 x 720 has the logical shape
+  EXPECT_NEAR(b.yMax, 960, 0.5);
+  SDL_Window* w = SDL_GetWindowFromID(1);
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 900, 600);
+  SDL_PumpEvents();
+  b = screenBounds();
+  // Scale 600 / 960: the window is 1440 x 960 logical points, bands left and right.
+  EXPECT_NEAR(b.xMin, -400, 1);
+  EXPECT_NEAR(b.xMax, 1040, 1);
+  EXPECT_NEAR(b.yMin, 0, 1);
+  EXPECT_NEAR(b.yMax, 960, 1);
+  const Vec2 centre = render::windowToLogical(450, 300);
+  EXPECT_NEAR(centre.x, 320, 2);
+  EXPECT_NEAR(centre.y, 480, 2);
+  const Vec2 edge = render::windowToLogical(250, 0);  // where the content starts
+  EXPECT_NEAR(edge.x, 0, 2);
+
+  newRect(&stage(), 320, 480, 100, 100)->setFillColor(1, 0, 0);
+  const std::string path = tempPath("window.png");
+  ASSERT_TRUE(render::savePng(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 640);
+  EXPECT_EQ(shot->h, 960);
+  SDL_FreeSurface(shot);
+}
+
 }  // namespace
