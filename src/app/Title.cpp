@@ -3,6 +3,7 @@
 #include "app/GameData.h"
 #include "app/SystemUtility.h"
 #include "engine/Scene.h"
+#include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
@@ -76,7 +77,10 @@ void Title::titleStart() {
   // start: at 1, 3, 6, 9, 12 and 15 seconds.
   timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
   timers_.set(RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
-  SystemUtility::backKeyListener = [] { exitHandler(); };
+  // A due login bonus is paid here on a cold start; the back key becomes the
+  // exit once its dialog has closed.
+  auto exitKey = [] { SystemUtility::backKeyListener = [] { exitHandler(); }; };
+  if (!LoginBonusDialog::payIfDue(*menuLayer_, exitKey)) exitKey();
 }
 
 void Title::exitHandler() { SystemUtility::exit(); }

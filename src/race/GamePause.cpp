@@ -4,6 +4,8 @@
 #include "app/SystemUtility.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
+#include "services/Everyplay.h"
+#include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 
 void GameScene::pauseRace() {
@@ -12,10 +14,12 @@ void GameScene::pauseRace() {
   AudioManager::puaseAllSE();
   AudioManager::pauseBGM(AudioManager::getCurentBGMTrack());
   SystemUtility::resumeEventListener = nullptr;
+  if (Everyplay::isRecording()) Everyplay::pauseRecoding();
   setPauseAll(true);
   PauseScreen::open(*dialogLayer_, [this](const DialogEvent& e) {
     if (e.name == "closed") resumeRace();
   });
+  TobrelAnalytics::send("ViewedPauseAdMob", 1);
 }
 
 void GameScene::resumeRace() {
@@ -24,6 +28,8 @@ void GameScene::resumeRace() {
   AudioManager::resumeAllSE();
   AudioManager::resumeBGM(AudioManager::getCurentBGMTrack());
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
+  // A paused recorder does not count as recording.
+  if (!Everyplay::isRecording()) Everyplay::resumeRecoding();
   setPauseAll(false);
 }
 

@@ -16,6 +16,7 @@
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
+#include "services/Everyplay.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
 #include "ui/MultiLanguage.h"
@@ -154,6 +155,7 @@ void GameScene::didShow() {
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
   SystemUtility::tapKeyListener = [this] { tap(); };
+  Everyplay::startRecoding();
 }
 
 void GameScene::destroy() {
@@ -296,11 +298,23 @@ void GameScene::onPlayerCrash() {
   run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
 
   timers_.set(1000, [this](const engine::TimerEvent&) {
+    Everyplay::stopRecoding();
     if (auto& h = raceEndHandler()) h(*this);
   });
   // One command, one race: an autopiloted run without a frame budget ends
-  // two seconds after the crash.
-  if (autoplay_ && !engine::options().frames) timers_.set(2000, [](const engine::TimerEvent&) { engine::requestQuit(0); });
+  // two seconds after the crash. With a budget the autopilot rides again,
+  // through the retry bounce as a player would, until the frames run out.
+  if (autoplay_) {
+    const bool budget = engine::options().frames.has_value();
+    timers_.set(2000, [budget](const engine::TimerEvent&) {
+      if (!budget) {
+        engine::requestQuit(0);
+        return;
+      }
+      GameData::init();
+      engine::SceneManager::gotoScene("ForRetry");
+    });
+  }
 }
 
 void GameScene::trackRun() {

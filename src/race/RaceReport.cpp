@@ -15,6 +15,8 @@ namespace {
 std::vector<Run> g_runs;
 std::vector<Sample> g_samples;
 long g_peakObjects = 0, g_peakBodies = 0;
+// Range of the live counts within the minute being sampled.
+long g_minObjects = -1, g_maxObjects = 0, g_minBodies = -1, g_maxBodies = 0;
 bool g_installed = false;
 
 long readStatusKb(const char* field) {
@@ -54,15 +56,27 @@ const std::vector<Run>& runs() { return g_runs; }
 const std::vector<Sample>& samples() { return g_samples; }
 
 void sampleFrame() {
-  g_peakObjects = std::max(g_peakObjects, engine::liveDisplayObjects());
-  g_peakBodies = std::max(g_peakBodies, engine::physics::liveBodies());
+  const long objects = engine::liveDisplayObjects();
+  const long bodies = engine::physics::liveBodies();
+  g_peakObjects = std::max(g_peakObjects, objects);
+  g_peakBodies = std::max(g_peakBodies, bodies);
+  g_minObjects = g_minObjects < 0 ? objects : std::min(g_minObjects, objects);
+  g_minBodies = g_minBodies < 0 ? bodies : std::min(g_minBodies, bodies);
+  g_maxObjects = std::max(g_maxObjects, objects);
+  g_maxBodies = std::max(g_maxBodies, bodies);
   const int64_t framesPerMinute = 60LL * engine::fps();
   const int64_t frame = engine::frameCount() + 1;  // this frame, counted from 1
   if (frame % framesPerMinute == 0) {
     Sample s;
     s.minute = static_cast<int>(frame / framesPerMinute);
-    s.displayObjects = engine::liveDisplayObjects();
-    s.bodies = engine::physics::liveBodies();
+    s.displayObjects = objects;
+    s.displayObjectsMin = g_minObjects;
+    s.displayObjectsMax = g_maxObjects;
+    s.bodies = bodies;
+    s.bodiesMin = g_minBodies;
+    s.bodiesMax = g_maxBodies;
+    g_minObjects = g_minBodies = -1;
+    g_maxObjects = g_maxBodies = 0;
     s.timers = engine::liveTimers();
     s.tweens = engine::liveTweens();
     s.frameListeners = engine::liveFrameListeners();
@@ -100,7 +114,11 @@ nlohmann::json samplesJson() {
   for (const Sample& s : g_samples) {
     a.push_back({{"minute", s.minute},
                  {"display_objects", s.displayObjects},
+                 {"display_objects_min", s.displayObjectsMin},
+                 {"display_objects_max", s.displayObjectsMax},
                  {"bodies", s.bodies},
+                 {"bodies_min", s.bodiesMin},
+                 {"bodies_max", s.bodiesMax},
                  {"timers", s.timers},
                  {"tweens", s.tweens},
                  {"frame_listeners", s.frameListeners}});
@@ -112,6 +130,8 @@ void resetForTests() {
   g_runs.clear();
   g_samples.clear();
   g_peakObjects = g_peakBodies = 0;
+  g_minObjects = g_minBodies = -1;
+  g_maxObjects = g_maxBodies = 0;
   g_installed = false;  // the engine's test reset drops hooks and sections
 }
 

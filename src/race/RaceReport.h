@@ -19,10 +19,12 @@ struct Run {
   std::vector<std::string> itemSections;
 };
 
+// Live counts at the end of each minute of game time, with the lowest and
+// highest seen during that minute: a leak lifts the lows minute by minute.
 struct Sample {
   int minute = 0;
-  long displayObjects = 0;
-  long bodies = 0;
+  long displayObjects = 0, displayObjectsMin = 0, displayObjectsMax = 0;
+  long bodies = 0, bodiesMin = 0, bodiesMax = 0;
   size_t timers = 0, tweens = 0, frameListeners = 0;
 };
 

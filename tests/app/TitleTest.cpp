@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../race/RaceTestSupport.h"
+#include "meta/LoginBonusDialog.h"
 #include "race/RivalRider.h"
 #include "ui/DrawUtility.h"
 
@@ -68,6 +69,25 @@ TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonStartsARace) {
   title_->startButton().press();
   engine::runLogicFrame();
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
+}
+
+TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialog) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  int gems = 0;
+  racetest::enterScene("Title", 60, 0, [&] {
+    SaveData::setFQLoginBonus(true);
+    SaveData::setFQPlayingDayCount(3);
+    gems = SaveData::getLotGemNum();
+  });
+  engine::runLogicFrame();
+  EXPECT_EQ(SaveData::getLotGemNum(), gems + 20);
+  EXPECT_FALSE(SaveData::isFQLoginBonus());
+  EXPECT_TRUE(LoginBonusDialog::isShowing());
+  // Resuming the app now pays nothing more.
+  AppMain::resume();
+  EXPECT_EQ(SaveData::getLotGemNum(), gems + 20);
+  LoginBonusDialog::resetForTests();
+  racetest::leave();
 }
 
 TEST_F(TitleTest, TheLogoDoesNothingOutsideDebugMode) {

@@ -139,18 +139,7 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
 }
 
 TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot) {
-  racetest::enterScene("Game");
-  // The scene reads the run state at creation: go again with three gems held.
-  racetest::leave();
-  engine::initForTests(60);
-  SystemUtility::initFrameRate(60);
-  RaceReport::resetForTests();
-  SaveData::init();
-  GameData::init();
-  GameData::superDropNum = 3;
-  GameScenes::registerAll();
-  engine::SceneManager::gotoScene("Game");
-  engine::runLogicFrame();
+  racetest::enterScene("Game", 60, 0, [] { GameData::superDropNum = 3; });
   game_ = GameScene::current();
   ASSERT_NE(game_, nullptr);
   EXPECT_TRUE(game().course()->state().potFlag);

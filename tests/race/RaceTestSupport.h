@@ -3,6 +3,7 @@
 // process: the engine without a window, a fresh save, the scenes registered.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/AppMain.h"
@@ -26,7 +27,8 @@ inline bool haveAssets() {
 }
 
 // Starts the engine at fps and enters the scene `name` (one frame run).
-inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0) {
+inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
+                       const std::function<void()>& beforeEnter = {}) {
   engine::initForTests(fps);
   SystemUtility::initFrameRate(fps);
   SystemUtility::backKeyListener = nullptr;
@@ -40,6 +42,7 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0) {
   SecretMode::setSecretBGMode("none");
   GameData::init();
   GameScenes::registerAll();
+  if (beforeEnter) beforeEnter();
   engine::SceneManager::gotoScene(name);
   engine::runLogicFrame();
 }
