@@ -78,6 +78,7 @@ TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
     if (c.lo != c.hi) course::bridgeVariant(st());
     else EXPECT_EQ(course::bridgeVariant(st()), 1);
   }
+  st().draw = nullptr;
 }
 
 TEST_F(CourseGimmicks, VariantOneStoresBothJointsWhateverItsPlank) {
