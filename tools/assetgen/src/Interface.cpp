@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Draw.h"
+#include "Rider.h"
 #include "Ui.h"
 
 namespace ag {
@@ -54,16 +55,22 @@ void title(cairo_t* cr) {
   setColor(cr, withAlpha(pal::white, 0.15));
   cairo_fill(cr);
   cairo_restore(cr);
-  outlinedText(cr, "PEDAL", W / 2 - 4, 82, 74, pal::yellow, pal::ink, 9);
-  outlinedText(cr, "RUSH!", W / 2 + 4, 156, 86, pal::red, pal::ink, 9);
-  outlinedText(cr, "PEDAL", W / 2 - 4, 80, 74, pal::yellow, pal::ink, 0);
-  // Speed streaks to the left of the words.
+  // The words on the right, our rider dashing in on the left.
+  const double tx = 292, maxW = 290;
+  const double s1 = fitTextSize(cr, "PEDAL", 74, maxW), s2 = fitTextSize(cr, "RUSH!", 88, maxW);
+  outlinedText(cr, "PEDAL", tx - 4, 82, s1, pal::yellow, pal::ink, 9);
+  outlinedText(cr, "RUSH!", tx + 4, 156, s2, pal::red, pal::ink, 9);
   for (int k = 0; k < 3; ++k) {
-    double y = 140 + k * 16;
-    roundRect(cr, 32 + k * 8, y, 48 - k * 10, 7, 3.5);
+    double y = 120 + k * 18;
+    roundRect(cr, 34 + k * 6, y, 40 - k * 8, 7, 3.5);
     fillOutline(cr, pal::white, 3);
   }
-  // A tiny wheel dotting the "!".
+  cairo_save(cr);
+  cairo_translate(cr, 112, 132);
+  cairo_scale(cr, 2.1, 2.1);
+  cairo_rotate(cr, -0.12);
+  drawRider(cr, costume(1), 1.6);
+  cairo_restore(cr);
   star(cr, W - 40, 46, 22, 9, 5);
   fillOutline(cr, pal::yellow, 5);
 }

@@ -236,9 +236,9 @@ constexpr int kPlayerSize = 128;
 void playerPicture(cairo_t* cr, const Costume& c) {
   // Tight framing for the menu and the garage slots.
   cairo_translate(cr, kPlayerSize / 2.0, kPlayerSize / 2.0);
-  double s = (kPlayerSize - 10) / 62.0;
+  double s = (kPlayerSize - 14) / 64.0;
   cairo_scale(cr, s, s);
-  cairo_translate(cr, -1.5, 20);
+  cairo_translate(cr, -1.5, 19);
   drawRider(cr, c, 1.3);
 }
 
