@@ -110,6 +110,28 @@ TEST_F(AssetFiles, FullScreenPicturesAndSheetsHaveTheirSizes) {
   }
 }
 
+// Sprites keep a clear margin: content touching the border means a part of
+// the drawing was cut off. Pictures that fill or tile by design are exempt.
+TEST_F(AssetFiles, SpritesAreNotCutOffAtTheirEdges) {
+  const std::set<std::string> fillsItsFrame = {
+      "ground_grass.png", "ground_grass2.png",  // tile along the road
+      "eff_cave.png",                           // darkness meeting the black bands
+      "effect_shiny.png", "whiteout.png",       // light that fills its square
+      "damage_gauge_mask.png", "scroll_blocker.png"};
+  for (const auto& name : gameImages()) {
+    if (fillsItsFrame.count(name) || name.rfind("back_", 0) == 0 ||
+        (name.rfind("tobrel_ad_", 0) == 0 && name != "tobrel_ad_close.png"))
+      continue;
+    SCOPED_TRACE(name);
+    Picture p(kBuild / "images" / name);
+    ASSERT_NE(p.s, nullptr);
+    int touching = 0;
+    for (int x = 0; x < p.s->w; ++x) touching += (p.px(x, 0)[3] > 40) + (p.px(x, p.s->h - 1)[3] > 40);
+    for (int y = 0; y < p.s->h; ++y) touching += (p.px(0, y)[3] > 40) + (p.px(p.s->w - 1, y)[3] > 40);
+    EXPECT_EQ(touching, 0);
+  }
+}
+
 // The game tints these, so they must carry no colour of their own.
 TEST_F(AssetFiles, TintedPicturesAreGreyscale) {
   for (const char* name : {"item_score.png", "effect_4star.png"}) {

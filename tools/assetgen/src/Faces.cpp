@@ -263,23 +263,27 @@ void chief(cairo_t* cr) {
 void sorryFrame(cairo_t* cr, double ox, bool bowing) {
   // The chief bowing his apology: upright, then bent forward with sweat drops.
   cairo_save(cr);
-  cairo_translate(cr, ox + 100, 120);
+  cairo_rectangle(cr, ox, 0, 200, 200);
+  cairo_clip(cr);
+  cairo_save(cr);
+  cairo_translate(cr, ox + 100, 100);
   FaceLook f = chiefLook();
   f.eyes = bowing ? 1 : 0;
   f.mouth = 2;
-  if (bowing) cairo_rotate(cr, 0.45);
-  drawFace(cr, 0, bowing ? 10 : -10, 56, f);
+  if (bowing) cairo_rotate(cr, 0.35);
+  drawFace(cr, 0, bowing ? 6 : -6, 50, f);
   cairo_restore(cr);
-  // Hands together.
-  circle(cr, ox + 100, 186, 12);
+  // Hands pressed together.
+  circle(cr, ox + 100, 168, 11);
   fillOutline(cr, hex(0xf5c08e), 4);
   for (int k = 0; k < (bowing ? 3 : 1); ++k) {
-    double x = ox + 40 + k * 18, y = 40 + k * 10;
+    double x = ox + 42 + k * 18, y = 36 + k * 10;
     cairo_move_to(cr, x, y - 12);
     cairo_curve_to(cr, x + 8, y, x + 6, y + 8, x, y + 8);
     cairo_curve_to(cr, x - 6, y + 8, x - 8, y, x, y - 12);
     fillOutline(cr, hex(0x8ad0ff), 3);
   }
+  cairo_restore(cr);
 }
 
 }  // namespace

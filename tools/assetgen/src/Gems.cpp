@@ -65,7 +65,9 @@ void gem(cairo_t* cr) {
 }
 
 // --- pots (shown at 0.5 on the course, 0.6 / 1.2 when ridden) -------------
-constexpr int kPot = 180;
+// The pot's body spans the picture's middle, so a pot spinning with the
+// rider's ball turns about its own centre.
+constexpr int kPot = 192;
 
 enum class PotShape { Donabe, Bucket, Teapot, Pumpkin };
 enum class Pattern { Drips, Dots, Waves, Stripes, Sakura, Gems };
@@ -162,8 +164,8 @@ void potFace(cairo_t* cr, double cx, double cy) {
 void donabe(cairo_t* cr, const PotLook& p) {
   const double cx = kPot / 2.0, lw = 6;
   // Handles, body, rim, lid and knob.
-  for (double hx : {cx - 84, cx + 84}) {
-    roundRect(cr, hx - 12, 86, 24, 18, 8);
+  for (double hx : {cx - 80, cx + 80}) {
+    roundRect(cr, hx - 10, 86, 20, 18, 8);
     fillOutline(cr, darker(p.body, 0.1), lw);
   }
   cairo_move_to(cr, cx - 80, 92);
@@ -221,7 +223,7 @@ void donabe(cairo_t* cr, const PotLook& p) {
 
 void bucket(cairo_t* cr, const PotLook& p) {
   const double cx = kPot / 2.0, lw = 6;
-  cairo_arc(cr, cx, 70, 70, M_PI, 2 * M_PI);
+  cairo_arc(cr, cx, 74, 62, M_PI, 2 * M_PI);
   setColor(cr, pal::ink);
   cairo_set_line_width(cr, 10);
   cairo_stroke_preserve(cr);
@@ -243,7 +245,7 @@ void bucket(cairo_t* cr, const PotLook& p) {
 }
 
 void teapot(cairo_t* cr, const PotLook& p) {
-  const double cx = kPot / 2.0 - 6, lw = 6;
+  const double cx = kPot / 2.0 - 2, lw = 6;
   // Spout to the right, handle to the left.
   cairo_move_to(cr, cx + 50, 120);
   cairo_curve_to(cr, cx + 80, 110, cx + 80, 80, cx + 92, 70);
@@ -251,7 +253,7 @@ void teapot(cairo_t* cr, const PotLook& p) {
   cairo_curve_to(cr, cx + 92, 100, cx + 86, 140, cx + 52, 146);
   cairo_close_path(cr);
   fillOutline(cr, p.body, lw);
-  cairo_arc(cr, cx - 64, 116, 26, M_PI / 2, 1.5 * M_PI);
+  cairo_arc(cr, cx - 62, 116, 22, M_PI / 2, 1.5 * M_PI);
   setColor(cr, pal::ink);
   cairo_set_line_width(cr, 16);
   cairo_stroke_preserve(cr);
@@ -292,18 +294,22 @@ void drawPotShape(cairo_t* cr, const PotLook& p) {
   switch (p.shape) {
     case PotShape::Donabe: donabe(cr, p); break;
     case PotShape::Bucket: bucket(cr, p); break;
-    case PotShape::Teapot: teapot(cr, p); break;
+    case PotShape::Teapot:
+      // Spout and handle reach wide: draw it a little smaller.
+      cairo_save(cr);
+      cairo_translate(cr, kPot / 2.0, 100);
+      cairo_scale(cr, 0.9, 0.9);
+      cairo_translate(cr, -kPot / 2.0, -100);
+      teapot(cr, p);
+      cairo_restore(cr);
+      break;
     case PotShape::Pumpkin: pumpkin(cr, p); break;
   }
 }
 
-// Pots are drawn a little larger than the canvas; this fits them in.
-constexpr double kPotFit = 0.9;
-void fitPot(cairo_t* cr) {
-  cairo_translate(cr, kPot / 2.0, kPot / 2.0 + 4);
-  cairo_scale(cr, kPotFit, kPotFit);
-  cairo_translate(cr, -kPot / 2.0, -kPot / 2.0 - 10);
-}
+// Pot shapes are drawn about x = kPot / 2 from y = 22 down to 170; this
+// centres that span in the picture.
+void fitPot(cairo_t* cr) { cairo_translate(cr, 0, kPot / 2.0 - 96); }
 
 void drawPot(cairo_t* cr, const PotLook& p) {
   cairo_save(cr);

@@ -144,7 +144,7 @@ const PlankLook kPlanks[6] = {
 void plank(cairo_t* cr, int style, bool bomb) {
   const PlankLook& p = kPlanks[style - 1];
   const double lw = 3;
-  roundRect(cr, 2, 2, kPlankW - 4, kPlankH - 4, 5);
+  roundRect(cr, 3, 3, kPlankW - 6, kPlankH - 6, 5);
   Color base = bomb ? mix(p.base, hex(0xe8442e), 0.75) : p.base;
   gradientOutline(cr, 2, kPlankH - 2, lighter(base, 0.2), darker(base, 0.15), lw);
   if (p.grain && !bomb) {
@@ -174,7 +174,7 @@ void plank(cairo_t* cr, int style, bool bomb) {
   if (style == 5 && !bomb) {
     // Candy stripes.
     cairo_save(cr);
-    roundRect(cr, 2, 2, kPlankW - 4, kPlankH - 4, 5);
+    roundRect(cr, 3, 3, kPlankW - 6, kPlankH - 6, 5);
     cairo_clip(cr);
     for (double x = -20; x < kPlankW; x += 22) {
       polygon(cr, {{x, kPlankH + 0.0}, {x + 10, kPlankH + 0.0}, {x + 30, 0}, {x + 20, 0}});
@@ -186,7 +186,7 @@ void plank(cairo_t* cr, int style, bool bomb) {
   if (bomb) {
     // Hazard marks and a bomb: this plank gives way.
     cairo_save(cr);
-    roundRect(cr, 2, 2, kPlankW - 4, kPlankH - 4, 5);
+    roundRect(cr, 3, 3, kPlankW - 6, kPlankH - 6, 5);
     cairo_clip(cr);
     for (double x = -20; x < kPlankW; x += 24) {
       polygon(cr, {{x, kPlankH + 0.0}, {x + 11, kPlankH + 0.0}, {x + 23, 0}, {x + 12, 0}});
@@ -194,14 +194,14 @@ void plank(cairo_t* cr, int style, bool bomb) {
       cairo_fill(cr);
     }
     cairo_restore(cr);
-    roundRect(cr, 2, 2, kPlankW - 4, kPlankH - 4, 5);
+    roundRect(cr, 3, 3, kPlankW - 6, kPlankH - 6, 5);
     setColor(cr, pal::ink);
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
-    circle(cr, kPlankW / 2.0, kPlankH / 2.0 + 1, 9);
+    circle(cr, kPlankW / 2.0, kPlankH / 2.0, 7.5);
     fillOutline(cr, pal::black, 2.5);
     cairo_move_to(cr, kPlankW / 2.0 + 5, kPlankH / 2.0 - 6);
-    cairo_curve_to(cr, kPlankW / 2.0 + 9, 0, kPlankW / 2.0 + 13, 4, kPlankW / 2.0 + 14, 1);
+    cairo_curve_to(cr, kPlankW / 2.0 + 8, 3, kPlankW / 2.0 + 12, 6, kPlankW / 2.0 + 15, 4);
     setColor(cr, pal::orange);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);

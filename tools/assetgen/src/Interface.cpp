@@ -83,13 +83,13 @@ void jumpHint(cairo_t* cr) {
   const std::string label = "TAP TO JUMP!";
   outlinedText(cr, label, W / 2 + 30, H / 2 + 1, fitTextSize(cr, label, 38, W - 110), pal::white, pal::ink, 6);
   // A pointing hand.
-  double hx = 42, hy = 58;
+  double hx = 42, hy = 64;
   roundRect(cr, hx - 16, hy - 4, 32, 30, 10);
   fillOutline(cr, pal::skin, 4);
   roundRect(cr, hx - 5, hy - 34, 11, 38, 5.5);
   fillOutline(cr, pal::skin, 4);
   for (int k = 0; k < 3; ++k) {
-    cairo_arc(cr, hx, hy - 34, 12 + k * 7, M_PI * 1.15, M_PI * 1.85);
+    cairo_arc(cr, hx, hy - 34, 10 + k * 6, M_PI * 1.15, M_PI * 1.85);
     setColor(cr, withAlpha(pal::yellow, 0.9 - k * 0.25));
     cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);

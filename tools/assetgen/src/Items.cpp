@@ -105,7 +105,7 @@ void motorModel(cairo_t* cr) {
   cairo_fill(cr);
 }
 
-constexpr int kPropW = 160, kPropH = 460;
+constexpr int kPropW = 200, kPropH = 460;
 void propellerRod(cairo_t* cr) {
   riderFrame(cr, kPropW, kPropH, 0.3);
   // A propeller cap: a mast on top of the helmet, so nothing crosses the rider.
@@ -148,8 +148,9 @@ void helmetModel(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+constexpr int kCaveW = 280, kCaveH = 420;
 void caveModel(cairo_t* cr) {
-  riderFrame(cr, 200, 360, 0.3);
+  riderFrame(cr, kCaveW, kCaveH, 0.3);
   // A miner's lamp strapped to the front of the helmet.
   const double lx = rider::headX + 6.5, ly = rider::headY - 4;
   polygon(cr, {{lx + 2, ly - 2}, {lx + 24, ly - 9}, {lx + 24, ly + 9}, {lx + 2, ly + 2}});
@@ -187,10 +188,11 @@ void caveLight(cairo_t* cr) {
 
 // --- effects -----------------------------------------------------------------
 void fourStar(cairo_t* cr) {
-  star(cr, 32, 32, 30, 8, 4, -90);
-  fillRadial(cr, 32, 32, 30, pal::white, hex(0xdcdcdc), true);
+  star(cr, 32, 32, 28, 7.5, 4, -90);
+  fillRadial(cr, 32, 32, 28, pal::white, hex(0xdcdcdc), true);
   setColor(cr, hex(0xbcbcbc));
   cairo_set_line_width(cr, 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // sharp tips would mitre far out
   cairo_stroke(cr);
 }
 
@@ -238,6 +240,7 @@ void whiteout(cairo_t* cr) {
 // --- attackers ---------------------------------------------------------------
 // Crows fly towards the rider, so they face left.
 void crow(cairo_t* cr, bool ugly) {
+  cairo_translate(cr, 4, 5);
   Color body = ugly ? hex(0xc8b8a0) : hex(0x2a2c3a);
   const double lw = 3.5;
   polygon(cr, {{62, 30}, {80, 22}, {78, 40}});
@@ -316,7 +319,7 @@ void addItems(ImageList& out) {
   out.push_back({"model_propeller_rod.png", kPropW, kPropH, propellerRod});
   out.push_back({"model_propeller_wing.png", kPropW, kPropH, propellerWing});
   out.push_back({"model_met.png", 200, 240, helmetModel});
-  out.push_back({"model_cave.png", 200, 360, caveModel});
+  out.push_back({"model_cave.png", kCaveW, kCaveH, caveModel});
   out.push_back({"eff_cave.png", 800, 700, caveLight});
   out.push_back({"effect_4star.png", 64, 64, fourStar});
   out.push_back({"effect_cannon.png", 200, 200,
@@ -336,8 +339,8 @@ void addItems(ImageList& out) {
                  [](cairo_t* cr) { puff(cr, 30, 30, 22, hex(0xf2e8d8), hex(0xb0a088), 2.5); }});
   out.push_back({"effect_shiny.png", 640, 640, shiny});
   out.push_back({"whiteout.png", 200, 200, whiteout});
-  out.push_back({"crow.png", 84, 60, [](cairo_t* cr) { crow(cr, false); }});
-  out.push_back({"crow2.png", 84, 60, [](cairo_t* cr) { crow(cr, true); }});
+  out.push_back({"crow.png", 90, 68, [](cairo_t* cr) { crow(cr, false); }});
+  out.push_back({"crow2.png", 90, 68, [](cairo_t* cr) { crow(cr, true); }});
   out.push_back({"rockfall.png", 72, 72, rock});
 }
 

@@ -99,14 +99,14 @@ void rankingLine(cairo_t* cr) {
 
 void costumeCursor(cairo_t* cr) {
   const double s = 124;
-  roundRect(cr, 6, 6, s - 12, s - 12, 22);
+  roundRect(cr, 9, 12, s - 18, s - 21, 22);
   setColor(cr, pal::ink);
   cairo_set_line_width(cr, 12);
   cairo_stroke_preserve(cr);
   setColor(cr, pal::yellow);
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  polygon(cr, {{s / 2 - 12, -0.0 + 2}, {s / 2 + 12, 2}, {s / 2, 16}});
+  polygon(cr, {{s / 2 - 12, 3}, {s / 2 + 12, 3}, {s / 2, 17}});
   fillOutline(cr, pal::red, 3);
 }
 
@@ -114,11 +114,12 @@ void balloon(cairo_t* cr) {
   const double w = 260, h = 120;
   roundRect(cr, 30, 8, w - 38, h - 30, 36);
   cairo_new_sub_path(cr);
-  polygon(cr, {{46, h - 40.0}, {6, h - 6.0}, {80, h - 28.0}});
+  polygon(cr, {{46, h - 40.0}, {10, h - 10.0}, {80, h - 28.0}});
   setColor(cr, pal::white);
   cairo_fill_preserve(cr);
   setColor(cr, pal::ink);
   cairo_set_line_width(cr, 6);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
   roundRect(cr, 33, 11, w - 44, h - 36, 33);
   setColor(cr, pal::white);
@@ -198,11 +199,11 @@ void gauge(cairo_t* cr) {
 }
 
 void gaugeFrame(cairo_t* cr) {
-  roundRect(cr, 4, 4, 292, 32, 10);
+  roundRect(cr, 5, 5, 290, 30, 10);
   setColor(cr, pal::ink);
-  cairo_set_line_width(cr, 7);
+  cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  roundRect(cr, 4, 4, 292, 32, 10);
+  roundRect(cr, 5, 5, 290, 30, 10);
   setColor(cr, hex(0xffe08a));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
@@ -211,11 +212,11 @@ void gaugeFrame(cairo_t* cr) {
 void missed(cairo_t* cr) {
   cairo_translate(cr, 160, 70);
   cairo_rotate(cr, -0.18);
-  roundRect(cr, -140, -44, 280, 88, 14);
+  roundRect(cr, -130, -40, 260, 80, 14);
   setColor(cr, withAlpha(hex(0x1a6ad0), 0.9));
   cairo_set_line_width(cr, 9);
   cairo_stroke(cr);
-  outlinedText(cr, "MISSED", 0, 0, 64, hex(0x3a8af0), pal::ink, 6);
+  outlinedText(cr, "MISSED", 0, 0, 58, hex(0x3a8af0), pal::ink, 6);
 }
 
 void closeButton(cairo_t* cr) {

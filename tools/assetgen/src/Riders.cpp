@@ -230,7 +230,7 @@ namespace {
 
 // Rider canvas: the ball at the centre, room for the head above, so the
 // picture rotates about the wheels' contact like the ball does.
-constexpr int kRiderW = 280, kRiderH = 480;
+constexpr int kRiderW = 280, kRiderH = 500;
 constexpr int kPlayerSize = 128;
 
 void playerPicture(cairo_t* cr, const Costume& c) {
