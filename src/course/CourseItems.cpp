@@ -6,6 +6,7 @@
 #include "app/PhysicsConst.h"
 #include "app/SystemUtility.h"
 #include "course/CourseState.h"
+#include "ui/DrawUtility.h"
 #include "ui/MultiLanguage.h"
 
 using engine::physics::BodyType;
@@ -115,11 +116,8 @@ void makeItemBox(CourseState& s, float dx) {
   box->setScale(scale);
   const std::string key = isPot(kind) && GameData::gameMode == "gold" ? "item_db_gold" : "item_" + kind;
   const std::string& label = MultiLanguage::get(key);
-  // Text with a shadow: a dark copy one point down-right under the text.
-  auto shadow = engine::newText(group.get(), label, bx + 2, by + labelDy + 2, "HuiFontP", 30);
-  shadow->setFillColor(1, 1, 1, 0.6f);
-  auto text = engine::newText(group.get(), label, bx, by + labelDy, "HuiFontP", 30);
-  text->setFillColor(0, 0, 0, 1);
+  auto text = DrawUtility::newTextWithShadow(group.get(), label, bx, by + labelDy, 30);
+  text->setFillColor(0, 0, 0);
   auto a = std::make_unique<BodyAttr>();
   a->attr = "item";
   a->item = kind;

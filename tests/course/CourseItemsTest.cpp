@@ -1,5 +1,7 @@
 #include "CourseFixture.h"
 
+#include "ui/DrawUtility.h"
+
 namespace {
 
 class CourseItems : public CourseFixture {
@@ -90,13 +92,14 @@ TEST_F(CourseItems, BoxSectionDistancesAndLabel) {
   EXPECT_EQ(a.item, "db2");
   auto group = a.itemGroup.lock();
   ASSERT_TRUE(group);
-  bool labelled = false;
+  const DrawUtility::ShadowText* label = nullptr;
   for (const auto& ch : group->children())
-    if (auto* t = dynamic_cast<engine::TextObject*>(ch.get())) {
-      labelled = labelled || t->text() == MultiLanguage::get("item_db2");
-      EXPECT_FLOAT_EQ(t->y(), cy - 80 - 130 + (t->fill().r > 0.5f ? 2 : 0));
-    }
-  EXPECT_TRUE(labelled);
+    if (auto* t = dynamic_cast<DrawUtility::ShadowText*>(ch.get())) label = t;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->front()->text(), MultiLanguage::get("item_db2"));
+  EXPECT_FLOAT_EQ(label->front()->fill().r, 0);
+  EXPECT_FLOAT_EQ(label->y(), cy - 80 - 130);
+  EXPECT_FLOAT_EQ(label->x(), box->obj->x());
   ASSERT_NE(box->obj->body(), nullptr);
   EXPECT_TRUE(box->obj->body()->isSensor());
 }
