@@ -25,6 +25,7 @@ bool gHeadless = false;
 struct ImageTex {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  bool opaque = false;  // no see-through pixel: drawn without blending when untinted
 };
 std::unordered_map<std::string, ImageTex> gImages;
 
@@ -64,7 +65,30 @@ void pushVertex(const Affine& m, float x, float y, SDL_Color c, float u = 0, flo
   gVerts.push_back(SDL_Vertex{{p.x, p.y}, c, {u, v}});
 }
 
+// Axis-aligned (unturned, maybe mirrored) pictures take the renderer's copy
+// path: exact there, and far cheaper than triangles in software.
+bool copyAligned(const Affine& m, const Bounds& r, SDL_Color c, SDL_Texture* tex, float u0, float v0, float u1,
+                 float v1) {
+  if (m.b != 0 || m.c != 0 || m.a == 0 || m.d == 0) return false;
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+  const Vec2 p0 = m.apply(r.xMin, r.yMin), p1 = m.apply(r.xMax, r.yMax);
+  const SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+  const SDL_Rect src{static_cast<int>(std::lround(u0 * static_cast<float>(tw))),
+                     static_cast<int>(std::lround(v0 * static_cast<float>(th))),
+                     static_cast<int>(std::lround((u1 - u0) * static_cast<float>(tw))),
+                     static_cast<int>(std::lround((v1 - v0) * static_cast<float>(th)))};
+  const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  SDL_RenderCopyExF(gRenderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  return true;
+}
+
 void quad(const Affine& m, const Bounds& r, SDL_Color c, SDL_Texture* tex, float u0, float v0, float u1, float v1) {
+  if (tex && copyAligned(m, r, c, tex, u0, v0, u1, v1)) return;
   const int base = static_cast<int>(gVerts.size());
   pushVertex(m, r.xMin, r.yMin, c, u0, v0);
   pushVertex(m, r.xMax, r.yMin, c, u1, v0);
@@ -137,12 +161,34 @@ void fillRing(const Affine& m, const std::vector<Vec2>& outer, const std::vector
 
 Bounds grown(const Bounds& r, float by) { return {r.xMin - by, r.yMin - by, r.xMax + by, r.yMax + by}; }
 
+bool fullyOpaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool opaque = true;
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
 const ImageTex& imageTexture(const std::string& file) {
   auto it = gImages.find(file);
   if (it != gImages.end()) return it->second;
   ImageTex t;
   const std::string path = imagePath(file);
-  t.tex = IMG_LoadTexture(gRenderer, path.c_str());
+  SDL_Surface* surface = IMG_Load(path.c_str());
+  if (surface) {
+    t.opaque = fullyOpaque(surface);
+    t.tex = SDL_CreateTextureFromSurface(gRenderer, surface);
+    SDL_FreeSurface(surface);
+  }
   if (t.tex) {
     SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
@@ -269,7 +315,12 @@ void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha)
     const float v0 = sub ? static_cast<float>(img->srcY) / static_cast<float>(t.h) : 0;
     const float u1 = sub ? static_cast<float>(img->srcX + img->srcW) / static_cast<float>(t.w) : 1;
     const float v1 = sub ? static_cast<float>(img->srcY + img->srcH) / static_cast<float>(t.h) : 1;
-    quad(m, r, toColor(o.fill(), alpha), t.tex, u0, v0, u1, v1);
+    const SDL_Color c = toColor(o.fill(), alpha);
+    // Opaque backdrops fill most of the screen: copying beats blending them.
+    const bool solid = t.opaque && c.a == 255;
+    if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
+    quad(m, r, c, t.tex, u0, v0, u1, v1);
+    if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   } else if (auto* rect = dynamic_cast<const RectObject*>(&o)) {
     const float radius = rect->cornerRadius();
     const int segs = radius > 0 ? arcSegments(radius * scaleOf(m), 3, 16) : 1;
