@@ -110,6 +110,38 @@ TEST_F(RendererTest, ImagesAreTintedAndCutFromSheets) {
   expectNear(at(100 + 45, 100), {0, 0, 0});
 }
 
+TEST_F(RendererTest, MirroredAndFadedPicturesDrawRight) {
+  // Left half red, right half green.
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+  SDL_FillRect(src, &left, SDL_MapRGBA(src->format, 255, 0, 0, 255));
+  SDL_FillRect(src, &right, SDL_MapRGBA(src->format, 0, 255, 0, 255));
+  const std::string file = tempPath("halves.png");
+  IMG_SavePNG(src, file.c_str());
+  SDL_FreeSurface(src);
+
+  auto bg = newRect(&stage(), 320, 480, 640, 960);
+  bg->setFillColor(0, 0, 1);
+  auto plain = newImage(&stage(), file, 100, 100);
+  plain->setScale(4);
+  auto mirrored = newImage(&stage(), file, 300, 100);
+  mirrored->setScale(-4, 4);
+  auto faded = newImage(&stage(), file, 500, 100);
+  faded->setScale(4);
+  faded->setAlpha(0.5f);
+  auto turned = newImage(&stage(), file, 100, 300);
+  turned->setScale(4);
+  turned->setRotation(180);
+  snap();
+  expectNear(at(100 - 20, 100), {255, 0, 0});
+  expectNear(at(100 + 20, 100), {0, 255, 0});
+  expectNear(at(300 - 20, 100), {0, 255, 0});
+  expectNear(at(300 + 20, 100), {255, 0, 0});
+  expectNear(at(500 - 20, 100), {128, 0, 128}, 4);  // half over the blue
+  expectNear(at(100 - 20, 300), {0, 255, 0});
+  expectNear(at(100 + 20, 300), {255, 0, 0});
+}
+
 TEST_F(RendererTest, HiddenObjectsAreNotDrawnAndOverlayIsOnTop) {
   auto r = newRect(&stage(), 50, 50, 20, 20);
   r->setVisible(false);
