@@ -224,19 +224,27 @@ struct Composer {
   }
 
   void melody() {
-    std::vector<Note> a = phrase(0, 4), b = phrase(4, 7);
-    std::vector<Note> aEnd = phrase(0, 2);
+    // Phrases are made for the chords under them: a section reuses a phrase
+    // only where its four chords are the same.
+    std::map<std::vector<int>, std::vector<Note>> aPhrases, bPhrases, endings;
+    auto phraseFor = [&](std::map<std::vector<int>, std::vector<Note>>& cache, int sec, int startDegree) {
+      std::vector<int> chords;
+      for (int b = 0; b < 4; ++b) chords.push_back(chordAt(sec * 4 + b));
+      auto it = cache.find(chords);
+      if (it == cache.end()) it = cache.emplace(chords, phrase(sec * 4, startDegree)).first;
+      return it->second;
+    };
     for (int sec = 0; sec < st.bars / 4; ++sec) {
-      // A A' B A'' ... : the second half of A' is freshly made, B contrasts.
+      // A A' B A'' ... : A' keeps A's first half and ends anew, B contrasts.
       int kind = sec % 4;
       std::vector<Note> notes;
       if (kind == 2) {
-        notes = b;
+        notes = phraseFor(bPhrases, sec, 7);
       } else {
-        for (auto& n : a)
+        for (auto& n : phraseFor(aPhrases, sec, 4))
           if (kind == 0 || n.step < 32) notes.push_back(n);
         if (kind != 0)
-          for (auto& n : aEnd)
+          for (auto& n : phraseFor(endings, sec, 2))
             if (n.step >= 32) notes.push_back(n);
       }
       for (auto& n : notes) {
