@@ -17,7 +17,7 @@ void gem(cairo_t* cr) {
   const double c = kGem / 2.0, lw = 3.2;
   // A neutral outline: the game's tint must be the only colour.
   const Color ink = hex(0x2c2c30);
-  const double top = 10, girdle = 24, bottom = 58, half = 27, table = 13;
+  const double top = 7, girdle = 23, bottom = 60, half = 29.5, table = 14;
   // Crown and pavilion facets in steps of grey; the tint colours them all.
   polygon(cr, {{c - half, girdle}, {c - table, top}, {c + table, top}, {c + half, girdle}, {c, bottom}});
   setColor(cr, hex(0xececec));
