@@ -100,6 +100,7 @@ void Title::start() {
   // Until the main menu exists the start button goes straight to a race,
   // as the menu's play button will: a fresh run state, then the race.
   GameData::init();
+  SystemUtility::backKeyListener = nullptr;  // the back key rests during a run
   engine::SceneManager::gotoScene("Game");
 }
 

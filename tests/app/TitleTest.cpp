@@ -66,9 +66,12 @@ TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonStartsARace) {
   auto back = SystemUtility::backKeyListener;
   back();
   EXPECT_TRUE(engine::exitRequested());
+  engine::clearExitRequest();
   title_->startButton().press();
   engine::runLogicFrame();
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
+  // The back key does nothing during the run.
+  EXPECT_FALSE(SystemUtility::backKeyListener);
 }
 
 TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialog) {

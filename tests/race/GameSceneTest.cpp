@@ -38,6 +38,10 @@ class GameSceneTest : public ::testing::Test {
 
 TEST_F(GameSceneTest, BuildsTheRaceZoomedInWithTheRiderAtItsStartPlace) {
   enter();
+  // Nothing on the score lines until the first metre.
+  ASSERT_FALSE(game().scoring().hasScoredMetre());
+  EXPECT_EQ(game().hud().scoreText(), "");
+  EXPECT_EQ(game().hud().distanceText(), "");
   EXPECT_FLOAT_EQ(game().world()->xScale(), 3);
   EXPECT_FLOAT_EQ(game().world()->scale, 3);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 350);
@@ -46,8 +50,6 @@ TEST_F(GameSceneTest, BuildsTheRaceZoomedInWithTheRiderAtItsStartPlace) {
   // The zoom target drops to ordinary riding after a second.
   runMs(1000);
   EXPECT_FLOAT_EQ(game().world()->scale, 1);
-  // Nothing on the score line until the first metre.
-  EXPECT_EQ(game().hud().scoreText(), game().scoring().hasScoredMetre() ? game().hud().scoreText() : "");
 }
 
 TEST_F(GameSceneTest, TapsInTheFirstHalfSecondDoNothing) {
