@@ -33,7 +33,7 @@ int gQuitCode = 0;
 bool gSdlStarted = false, gAudioStarted = false;
 bool gSuspended = false;
 
-std::vector<FrameHook> gHooks;
+std::vector<std::shared_ptr<FrameHook>> gHooks;
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 
 // Script playback.
@@ -223,8 +223,8 @@ void runLogic() {
   advanceTweens();
   advanceSprites();
   for (size_t i = 0; i < gHooks.size(); ++i) {
-    FrameHook h = gHooks[i];
-    if (h) h();
+    std::shared_ptr<FrameHook> h = gHooks[i];  // a hook may add hooks
+    if (*h) (*h)();
   }
 }
 
@@ -473,6 +473,6 @@ nlohmann::json buildReport() {
   return j;
 }
 
-void addPostFrameHook(FrameHook fn) { gHooks.push_back(std::move(fn)); }
+void addPostFrameHook(FrameHook fn) { gHooks.push_back(std::make_shared<FrameHook>(std::move(fn))); }
 
 }  // namespace engine

@@ -123,10 +123,9 @@ void Timer::fire() {
   TimerEvent ev;
   ev.count = count_;
   ev.source = shared_from_this();
-  if (fn_) {
-    TimerListener fn = fn_;  // the callback may cancel and drop this timer
-    fn(ev);
-  }
+  // No copy needed: the scheduler holds this timer through the call, and a
+  // cancel leaves the listener in place.
+  if (fn_) fn_(ev);
 }
 
 TimerPtr startTimer(double delayMs, TimerListener fn, int iterations) {
