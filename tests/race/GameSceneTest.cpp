@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Input.h"
@@ -72,6 +74,50 @@ TEST_F(GameSceneTest, SpaceBarAndUpArrowTapThroughTheSameRoute) {
   key.key = engine::Key::Space;
   EXPECT_TRUE(AppMain::handleKey(key));
   EXPECT_EQ(player().jumpCount(), 1);
+}
+
+// Taps the n jumps of one flight at the moments the rider takes them: the
+// first on the ground, the second once the jump lock is off, the rest at the
+// top of each arc.
+::testing::AssertionResult flyJumps(GameScene& g, int n) {
+  PlayerRider& p = *g.player();
+  for (int f = 0; f < 240 && !(p.isGrounded() && p.jumpCount() == 0); ++f) engine::runLogicFrame();
+  for (int i = 1; i <= n; ++i) {
+    for (int f = 0; f < 120; ++f) {
+      const bool ready = i == 1   ? p.isGrounded()
+                         : i == 2 ? !p.isJumpLocked()
+                                  : std::fabs(p.velocity().y) <= p.multiJumpWindow();
+      if (ready) break;
+      engine::runLogicFrame();
+    }
+    g.tap();
+    if (p.jumpCount() != i) return ::testing::AssertionFailure() << "jump " << i << " not taken";
+    engine::runLogicFrame();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(GameSceneTest, MultiJumpsAreAnnouncedOncePerCountAndTheNinthEveryTime) {
+  enter();
+  runMs(600);
+  // During the greeting nothing is announced.
+  ASSERT_EQ(Broadcast::instance().getStatus().category, "greet");
+  ASSERT_TRUE(flyJumps(game(), 3));
+  EXPECT_EQ(Broadcast::instance().getStatus().category, "greet");
+
+  Broadcast::instance().change("situation");
+  ASSERT_TRUE(flyJumps(game(), 4));
+  EXPECT_EQ(Broadcast::instance().getStatus().category, "jump4");
+  // The same counts again in the run: no second announcement.
+  Broadcast::instance().change("situation");
+  ASSERT_TRUE(flyJumps(game(), 4));
+  EXPECT_EQ(Broadcast::instance().getStatus().category, "situation");
+  // Nine and more: every time.
+  for (int round = 0; round < 2; ++round) {
+    Broadcast::instance().change("situation");
+    ASSERT_TRUE(flyJumps(game(), 9));
+    EXPECT_EQ(Broadcast::instance().getStatus().category, "jumpa") << "round " << round;
+  }
 }
 
 TEST_F(GameSceneTest, ScoresMetresAndWritesTheHud) {
