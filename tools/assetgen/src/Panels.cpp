@@ -148,15 +148,22 @@ void winnerStamp(cairo_t* cr) {  // winner_3: a "WIN!" stamp across the corner
 }
 
 void winnerRibbon(cairo_t* cr) {  // winner_1: a medal on top
-  const double cx = 250, cy = 80;
-  polygon(cr, {{cx - 26, cy}, {cx - 44, cy + 70}, {cx - 22, cy + 60}, {cx - 10, cy + 80}, {cx + 4, cy + 10}});
+  const double cx = 236, cy = 92, k = 1.35;
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, k, k);
+  polygon(cr, {{-26, 0}, {-44, 70}, {-22, 60}, {-10, 80}, {4, 10}});
   fillOutline(cr, pal::blue, 4);
-  polygon(cr, {{cx + 26, cy}, {cx + 44, cy + 70}, {cx + 22, cy + 60}, {cx + 10, cy + 80}, {cx - 4, cy + 10}});
+  polygon(cr, {{26, 0}, {44, 70}, {22, 60}, {10, 80}, {-4, 10}});
   fillOutline(cr, pal::red, 4);
-  circle(cr, cx, cy, 38);
-  gradientOutline(cr, cy - 38, cy + 38, hex(0xfff09a), hex(0xf0a000), 6);
-  star(cr, cx, cy, 24, 10, 5);
-  fillOutline(cr, hex(0xfff6c0), 4);
+  circle(cr, 0, 0, 38);
+  gradientOutline(cr, -38, 38, hex(0xfff09a), hex(0xf0a000), 5);
+  circle(cr, 0, 0, 29);
+  setColor(cr, withAlpha(hex(0xb07000), 0.5));
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  star(cr, 0, 0, 22, 9.5, 5);
+  fillOutline(cr, hex(0xfff6c0), 3.5);
+  outlinedText(cr, "1", 0, 1, 20, pal::red, pal::ink, 0);
 }
 
 void goldLevel(cairo_t* cr) {
@@ -178,7 +185,7 @@ void bannerText(cairo_t* cr, double w, double h, const std::string& text, Color 
     setColor(cr, withAlpha(pal::white, 0.85));
     cairo_fill(cr);
   }
-  double size = fitTextSize(cr, text, h * 0.48, w - 80);
+  double size = fitTextSize(cr, text, h * 0.44, w - 120);
   outlinedText(cr, text, w / 2, h / 2 - 3, size, textC, pal::ink, 7);
 }
 
@@ -403,7 +410,7 @@ void addPanels(ImageList& out) {
   out.push_back({"toast_gold_mode.png", 500, 140,
                  [](cairo_t* cr) { bannerText(cr, 500, 140, "GOLD MODE!", hex(0xffc21a), pal::white); }});
   out.push_back({"toast_gold_pot.png", 500, 140,
-                 [](cairo_t* cr) { bannerText(cr, 500, 140, "GOLD POT CHANCE!", hex(0xff9a2e), pal::yellow); }});
+                 [](cairo_t* cr) { bannerText(cr, 500, 140, "GOLD POT!", hex(0xff9a2e), pal::yellow); }});
   out.push_back({"toast_magic_pot.png", 500, 140,
                  [](cairo_t* cr) { bannerText(cr, 500, 140, "MAGIC POT!", pal::purple, pal::yellow); }});
   // Fully transparent: it only swallows touches.

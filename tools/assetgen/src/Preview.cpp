@@ -17,6 +17,9 @@ struct Placer {
   std::filesystem::path dir;
   // Draws a picture centred at (x, y) at scale s, turned by deg.
   void put(const std::string& name, double x, double y, double s, double deg = 0, double alpha = 1) {
+    put2(name, x, y, s, s, deg, alpha);
+  }
+  void put2(const std::string& name, double x, double y, double sx, double sy, double deg = 0, double alpha = 1) {
     cairo_surface_t* img = cairo_image_surface_create_from_png((dir / name).c_str());
     if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(img);
@@ -26,9 +29,13 @@ struct Placer {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, deg * M_PI / 180);
-    cairo_scale(cr, s, s);
+    cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, img, -w / 2.0, -h / 2.0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Clamp at the edges like the game's renderer, so stretched strips stay solid.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, -w / 2.0, -h / 2.0, w, h);
+    cairo_clip(cr);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(img);
@@ -36,6 +43,47 @@ struct Placer {
 };
 
 }  // namespace
+
+void writeDialogPreview(const std::filesystem::path& outDir, const std::filesystem::path& file) {
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 960);
+  cairo_t* cr = cairo_create(surf);
+  Placer p{cr, outDir / "images"};
+  p.put("back_3.png", 320, 480, 1);
+  cairo_rectangle(cr, 0, 0, 640, 960);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.58);
+  cairo_fill(cr);
+  // The result dialog: frame at 0.85 x 0.6, the chief, the balloon, shares, OK.
+  p.put2("dialog_back.png", 320, 250, 0.85, 0.6);
+  p.put("result_normal.png", 200, 170, 0.8);
+  p.put("result_balloon2.png", 410, 140, 0.9);
+  for (int k = 0; k < 4; ++k) {
+    static const char* names[4] = {"button_instagram.png", "button_twitter.png", "button_facebook.png",
+                                   "button_movie.png"};
+    p.put(names[k], 170 + 100 * k, 330, 0.8);
+  }
+  p.put("mydialog_button_black.png", 320, 420, 1);
+  p.put("button_true.png", 540, 40, 0.5);
+  p.put("button_kind_close.png", 540, 40, 0.5);
+  // The next-challenge picture: burst, the beaten rival turned, stamp, medal.
+  p.put("winner_2.png", 170, 650, 0.8);
+  p.put("challenge_05.png", 170, 650, 0.8, -14);
+  p.put("winner_3.png", 170, 650, 0.8);
+  p.put("winner_1.png", 170, 650, 0.8);
+  // The gold gauge at 20 of 30 damage: the mask covers the spent share from the right.
+  p.put("gold_mode_title.png", 470, 560, 0.55);
+  p.put("item_db_gold4_5.png", 470, 660, 0.8);
+  p.put("damage_gauge.png", 470, 760, 0.6);
+  const double maskW = 288 * 20.0 / 30.0;
+  p.put2("damage_gauge_mask.png", 470 + (144 - maskW / 2) * 0.6, 760, maskW * 0.6, 0.6);
+  p.put("damage_gauge_frame.png", 470, 760, 0.6);
+  p.put("gold_level.png", 470, 820, 0.6);
+  p.put("toast_magic_pot.png", 320, 900, 0.7);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  if (cairo_surface_write_to_png(surf, file.c_str()) != CAIRO_STATUS_SUCCESS)
+    throw std::runtime_error("cannot write " + file.string());
+  cairo_surface_destroy(surf);
+}
 
 void writeScalePreview(const std::filesystem::path& outDir, const std::filesystem::path& file) {
   cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 960);

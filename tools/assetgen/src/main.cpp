@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
   try {
     writeContactSheet(thumbs, out / "assets" / "contact_sheet.png");
     writeScalePreview(out, out / "assets" / "scale_preview.png");
+    writeDialogPreview(out, out / "assets" / "dialog_preview.png");
   } catch (const std::exception& e) {
     std::cerr << "assetgen: " << e.what() << "\n";
     return 1;
