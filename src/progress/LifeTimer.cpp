@@ -35,9 +35,17 @@ void check() {
   using GameConst::GET_LIFE_TIME;
   using GameConst::MAX_LIFE_NUM;
   const int64_t pointTime = SaveData::getLifeTime();
-  if (pointTime == 0) return;
-  const int64_t now = engine::now();
   const int lives = SaveData::getLife();
+  const int64_t now = engine::now();
+  if (pointTime == 0) {
+    if (lives >= MAX_LIFE_NUM) return;
+    // Short of lives with no interval running (a damaged or hand-edited
+    // save): without one the lives would never come back, so start it now.
+    SaveData::setLifeTime(now);
+    SaveData::save();
+    notify({"updatedTime", 0});
+    return;
+  }
   if (lives >= MAX_LIFE_NUM) {
     // Full already (lives were raised elsewhere): the interval simply ends;
     // refilling must never take lives away.

@@ -90,6 +90,24 @@ TEST_F(LifeTimerTest, IdleTimerDoesNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(LifeTimerTest, ShortOfLivesWithNoIntervalStartsOneAndRefills) {
+  // A save that lost its interval start: lives would otherwise never return.
+  SaveData::setLife(3);
+  SaveData::setLifeTime(0);
+  LifeTimer::check();
+  EXPECT_EQ(SaveData::getLife(), 3);
+  EXPECT_TRUE(LifeTimer::isEnabled());
+  EXPECT_EQ(SaveData::getLifeTime(), now());
+  EXPECT_EQ(LifeTimer::getString(), "+1 6:00");
+  clock_->advance(360);
+  LifeTimer::check();
+  EXPECT_EQ(SaveData::getLife(), 4);
+  // The mended interval reached the file.
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLifeTime(), now());
+}
+
 TEST_F(LifeTimerTest, ClockSetBackGrantsNoLivesAndRestartsTheInterval) {
   SaveData::setLife(3);
   SaveData::setLifeTime(now() + 86400);  // the clock went back a day
