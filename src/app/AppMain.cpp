@@ -105,18 +105,35 @@ void start() {
 void suspend() {
   if (Everyplay::isRecording()) Everyplay::pauseRecoding();
   Session::suspend();
-  savedBackKey = SystemUtility::backKeyListener;
+  // The bonus dialog's own handler is no place to come back to once it has
+  // closed: keep the handler beneath it.
+  if (!LoginBonusDialog::isShowing()) savedBackKey = SystemUtility::backKeyListener;
   Notification::scheduleOnSuspend();
 }
 
 void resume() {
   Session::resume();
-  if (SaveData::isFQLoginBonus() && appDialogLayer)
-    LoginBonusDialog::payIfDue(*appDialogLayer, restoreSavedBackKeyHandler);
+  std::function<void()> bonusBack;
+  bool paid = false;
+  if (SaveData::isFQLoginBonus() && appDialogLayer) {
+    paid = LoginBonusDialog::payIfDue(*appDialogLayer, restoreSavedBackKeyHandler);
+    if (paid) {
+      // The resume hook below acts as if the dialog were not there yet.
+      bonusBack = SystemUtility::backKeyListener;
+      SystemUtility::backKeyListener = savedBackKey;
+    }
+  }
   Notification::cancel();
   if (SystemUtility::resumeEventListener) {
     std::function<void()> hook = SystemUtility::resumeEventListener;
     hook();
+  }
+  if (paid && LoginBonusDialog::isShowing()) {
+    // What the hook put up (the race's pause screen) lies under the bonus
+    // dialog: the dialog takes the back key first, and hands it on when it
+    // closes. Otherwise the back key would resume the race behind it.
+    savedBackKey = SystemUtility::backKeyListener;
+    SystemUtility::backKeyListener = bonusBack;
   }
 }
 

@@ -178,6 +178,48 @@ TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
   EXPECT_EQ(SaveData::getLotGemNum(), 110);
 }
 
+TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
+  REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
+  launch();
+  // A run in progress: no back handler, and resume puts up the pause screen.
+  int pauseBacks = 0;
+  SystemUtility::backKeyListener = nullptr;
+  SystemUtility::resumeEventListener = [&] { SystemUtility::backKeyListener = [&] { ++pauseBacks; }; };
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  setLocal(2026, 12, 23, 9, 0, 0);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  ASSERT_TRUE(LoginBonusDialog::isShowing());
+
+  runMs(600);
+  backKey();  // closes the bonus dialog, not the pause screen under it
+  EXPECT_EQ(pauseBacks, 0);
+  runMs(600);
+  EXPECT_FALSE(LoginBonusDialog::isShowing());
+  backKey();  // now the pause screen hears it
+  EXPECT_EQ(pauseBacks, 1);
+}
+
+TEST_F(AppLifecycleTest, LeavingWhileTheBonusShowsKeepsTheBackKeyBeneathIt) {
+  REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
+  launch();
+  int titleBacks = 0;
+  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  setLocal(2026, 12, 23, 9, 0, 0);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  ASSERT_TRUE(LoginBonusDialog::isShowing());
+  runMs(600);
+  // Away and back again with the dialog still up.
+  engine::dispatchSystem(engine::SystemEventType::Suspend);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  backKey();
+  runMs(600);
+  EXPECT_FALSE(LoginBonusDialog::isShowing());
+  EXPECT_EQ(titleBacks, 0);
+  backKey();  // the title's handler, not the closed dialog's
+  EXPECT_EQ(titleBacks, 1);
+}
+
 class RecordingGameCenter : public GameService::GameCenter {
  public:
   int inits = 0;
