@@ -282,22 +282,14 @@ void sun(cairo_t* cr) {
   setColor(cr, pal::ink);
   cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
-  // A friendly face.
-  for (double ex : {c - 22, c + 22}) {
-    ellipse(cr, ex, c - 8, 6, 9);
-    setColor(cr, pal::ink);
-    cairo_fill(cr);
-  }
-  cairo_arc(cr, c, c + 6, 26, 0.2, M_PI - 0.2);
-  setColor(cr, pal::ink);
+  // No face: the sun turns all the time, so it stays round-symmetric.
+  circle(cr, c, c, 50);
+  setColor(cr, withAlpha(pal::white, 0.35));
   cairo_set_line_width(cr, 6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  for (double ex : {c - 40, c + 40}) {
-    circle(cr, ex, c + 12, 9);
-    setColor(cr, withAlpha(hex(0xff7a6a), 0.6));
-    cairo_fill(cr);
-  }
+  circle(cr, c, c, 30);
+  setColor(cr, withAlpha(pal::white, 0.3));
+  cairo_fill(cr);
 }
 
 // --- grass strips (shown at 0.4, a copy every 10 points) -------------------

@@ -239,7 +239,11 @@ void whiteout(cairo_t* cr) {
 
 // --- attackers ---------------------------------------------------------------
 // Crows fly towards the rider, so they face left.
+// Shown at full size and hit as big as the picture: about the size of the
+// rider's body, smaller than the rider on the bike.
+constexpr int kCrowW = 64, kCrowH = 48;
 void crow(cairo_t* cr, bool ugly) {
+  cairo_scale(cr, 0.7, 0.7);
   cairo_translate(cr, 4, 5);
   Color body = ugly ? hex(0xc8b8a0) : hex(0x2a2c3a);
   const double lw = 3.5;
@@ -339,9 +343,12 @@ void addItems(ImageList& out) {
                  [](cairo_t* cr) { puff(cr, 30, 30, 22, hex(0xf2e8d8), hex(0xb0a088), 2.5); }});
   out.push_back({"effect_shiny.png", 640, 640, shiny});
   out.push_back({"whiteout.png", 200, 200, whiteout});
-  out.push_back({"crow.png", 90, 68, [](cairo_t* cr) { crow(cr, false); }});
-  out.push_back({"crow2.png", 90, 68, [](cairo_t* cr) { crow(cr, true); }});
-  out.push_back({"rockfall.png", 72, 72, rock});
+  out.push_back({"crow.png", kCrowW, kCrowH, [](cairo_t* cr) { crow(cr, false); }});
+  out.push_back({"crow2.png", kCrowW, kCrowH, [](cairo_t* cr) { crow(cr, true); }});
+  out.push_back({"rockfall.png", 58, 58, [](cairo_t* cr) {
+                   cairo_scale(cr, 0.8, 0.8);
+                   rock(cr);
+                 }});
 }
 
 }  // namespace ag
