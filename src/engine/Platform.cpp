@@ -161,7 +161,11 @@ bool writeFileAtomic(const std::string& path, const std::string& content) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   // Unique per process so two writers never share a temporary file.
-  std::string tmp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()))).string();
+  std::string tmpName = ".";
+  tmpName += target.filename().string();
+  tmpName += ".tmp";
+  tmpName += std::to_string(::getpid());
+  const std::string tmp = (folder / tmpName).string();
 
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
