@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Draw.h"
+#include "SkyProps.h"
 
 namespace ag {
 
@@ -234,6 +235,13 @@ void daySky(cairo_t* cr, int index) {
   skyGradient(cr, p.top, p.bottom);
   sunGlow(cr, mix(p.bottom, hex(0xfff4c0), 0.6));
   birds(cr, rng, 2 + int(rng() % 3));
+  if (index % 3 == 1) {
+    // Now and then a hot-air balloon drifts by.
+    static const Color env[4][2] = {{pal::red, pal::yellow}, {pal::blue, pal::white}, {pal::purple, pal::pink},
+                                    {pal::green, pal::yellow}};
+    const int k = index % 4;
+    hotAirBalloon(cr, uniform(rng, 80, 460), uniform(rng, 200, 420), uniform(rng, 0.8, 1.1), env[k][0], env[k][1]);
+  }
   clouds(cr, rng, p.cloud, 3 + int(rng() % 3), 90, 460);
   // The road covers the screen from about 590 down, so the land starts
   // just above it and the scenery shows over the road.
@@ -246,6 +254,7 @@ void daySky(cairo_t* cr, int index) {
   switch (theme) {
     case 0:  // meadow
       hills(cr, rng, horizon - 40, 80, mix(p.far, p.mid, 0.4), 4);
+      windmill(cr, uniform(rng, 380, 560), horizon - 10, 1.1, uniform(rng, 0, 1.5));
       hills(cr, rng, horizon + 30, 70, p.mid, 4);
       for (int i = 0; i < 6; ++i)
         lollipopTree(cr, uniform(rng, 20, W - 20), horizon + uniform(rng, 40, 90), uniform(rng, 0.9, 1.3), p.near);
@@ -269,10 +278,12 @@ void daySky(cairo_t* cr, int index) {
       break;
     case 4:  // seaside
       sea(cr, rng, horizon, p);
+      lighthouse(cr, uniform(rng, 300, 360), horizon + 6, 1.0);
       break;
     case 5:  // desert
       mesas(cr, rng, horizon, mix(p.far, hex(0xd9834a), 0.6));
       hills(cr, rng, horizon + 60, 30, hex(0xf0c070), 4);
+      for (int i = 0; i < 3; ++i) cactus(cr, uniform(rng, 30, 610), horizon + uniform(rng, 70, 110), uniform(rng, 0.9, 1.3));
       hills(cr, rng, horizon + 120, 30, hex(0xe0a050), 4);
       break;
     default:  // autumn
