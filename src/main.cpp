@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
   }
   SystemUtility::initFrameRate(engine::fps());
   AppMain::install();
+  // A mistyped scene must not quietly become the title.
+  if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
+    std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
+    engine::shutdown();
+    return 2;
+  }
   const int code = engine::run();
   engine::shutdown();
   return code;

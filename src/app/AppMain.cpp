@@ -45,6 +45,13 @@ void registerScene(const std::string& name, engine::SceneFactory factory) {
 
 bool hasScene(const std::string& name) { return sceneNames.count(name) != 0; }
 
+std::string sceneError(const std::string& wanted) {
+  if (wanted.empty() || hasScene(wanted)) return {};
+  std::string known;
+  for (const auto& n : sceneNames) known += (known.empty() ? "" : ", ") + n;
+  return "--scene: no scene named \"" + wanted + "\" (there are: " + known + ")";
+}
+
 bool handleKey(const engine::KeyEvent& e) {
   if (e.key == engine::Key::VolumeUp || e.key == engine::Key::VolumeDown) return false;
   // On the desktop the space bar and the up arrow tap like a finger in a race.

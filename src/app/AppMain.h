@@ -21,6 +21,9 @@ engine::Group& dialogLayer();
 // Scenes go through here so the loading scene can tell which ones exist.
 void registerScene(const std::string& name, engine::SceneFactory factory);
 bool hasScene(const std::string& name);
+// The runner's --scene check, once the scenes are registered: empty when the
+// name is empty or a registered scene, else a message naming the scenes there are.
+std::string sceneError(const std::string& wanted);
 
 // Back key: the back-key hook when set; volume keys are left to the system;
 // every other key is consumed. Returns true when consumed.

@@ -120,6 +120,16 @@ TEST_F(AppMainTest, SuspendRemembersTheBackHandlerAndResumeCallsTheHookLast) {
   EXPECT_EQ(resumed, 1);
 }
 
+TEST_F(AppMainTest, SceneOptionMustNameARegisteredScene) {
+  AppMain::install();
+  EXPECT_EQ(AppMain::sceneError(""), "");
+  EXPECT_EQ(AppMain::sceneError("Game"), "");
+  EXPECT_EQ(AppMain::sceneError("Title"), "");
+  const std::string e = AppMain::sceneError("game");  // names are case-sensitive
+  EXPECT_NE(e.find("\"game\""), std::string::npos) << e;
+  EXPECT_NE(e.find("Game"), std::string::npos) << e;
+}
+
 TEST_F(AppMainTest, LoadingShowsItsTextThenGoesOnToTheTitle) {
   AppMain::install();
   frames(1);
