@@ -62,7 +62,7 @@ void BM_DrawFrame(benchmark::State& state) {
     g->setRotation(static_cast<float>(i * 11));
     newRoundedRect(g.get(), 0, 0, 40, 24, 6)->setFillColor(0.2f, 0.6f, 1);
     newCircle(g.get(), 20, 0, 8)->setFillColor(1, 0.8f, 0);
-    if (i % 4 == 0) newText(g.get(), "x" + std::to_string(i), 0, 20, "HuiFontP", 20);
+    if (i % 4 == 0) newText(g.get(), std::to_string(i * 7), 0, 20, "HuiFontP", 20);
   }
   for (auto _ : state) render::drawFrame();
   render::shutdown();
