@@ -34,6 +34,20 @@ bool groundYAt(const std::vector<Segment>& road, float x, size_t from, float* y)
   return found;
 }
 
+// Height of the ceiling over x (the lowest piece spanning it).
+bool roofAt(const std::vector<Segment>& roof, float x, float* y) {
+  bool found = false;
+  for (size_t i = firstEndingAfter(roof, x); i < roof.size(); ++i) {
+    const Segment& s = roof[i];
+    if (s.x1 > x + 0.5f) break;
+    if (isVertical(s) || x < s.x1 || x > s.x2) continue;
+    const float cy = s.y1 + (s.y2 - s.y1) * (x - s.x1) / (s.x2 - s.x1);
+    if (!found || cy > *y) *y = cy;
+    found = true;
+  }
+  return found;
+}
+
 bool inHazard(const View& v, float x, float y) {
   const float r = v.rider.radius;
   for (const Hazard& h : v.hazards)
@@ -66,6 +80,15 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
       if (s.kind != Segment::Kind::Wall) continue;
       if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.top())
         return {Outcome::Blocked, t, nx, ny};
+    }
+    // Under a cave's ceiling a rise ends against it.
+    float roofY = 0;
+    if (vy < 0 && !v.roof.empty() && roofAt(v.roof, nx, &roofY) && ny - r.radius <= roofY &&
+        y - r.radius >= roofY - 8) {
+      vy = 0;
+      x = nx;
+      y = roofY + r.radius;
+      continue;
     }
     float gy = 0;
     if (vy > 0 && groundYAt(v.road, nx, from, &gy) && ny + r.radius >= gy && y + r.radius <= gy + 8)
@@ -103,11 +126,39 @@ Threat threatFrom(const View& v, float x, float y, float horizon) {
   return {};
 }
 
+// How far before an obstacle of this height a rider on the ground takes
+// off: at the top of the arc over a low one; an arc earlier for each further
+// jump a taller one needs, each taken at the top of the last.
+float takeoffLead(const RiderState& r, float vx, float height) {
+  const float apexTime = r.jumpSpeed / r.gravity;
+  const float jumpHeight = r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
+  const int jumps = static_cast<int>(std::ceil((height + r.radius) / (jumpHeight * 0.9f)));
+  return vx * apexTime * (0.85f + static_cast<float>(std::max(jumps, 1) - 1));
+}
+
 // A landing right in front of a wall leaves no room to jump it from the
 // ground: then the jump left in the air is the better one.
-bool roomAfterLanding(const View& v, const Flight& f, float needed) {
-  const Threat th = threatFrom(v, f.x, f.y, needed);
-  return th.distance < 0 || th.kind == Outcome::Falls;
+bool roomAfterLanding(const View& v, const Flight& f, float vx) {
+  const Threat th = threatFrom(v, f.x, f.y, vx * 2);
+  if (th.distance < 0 || th.kind == Outcome::Falls) return true;
+  return th.distance >= takeoffLead(v.rider, vx, th.height);
+}
+
+bool safe(const View& v, const Flight& f, float vx) {
+  return f.outcome == Outcome::Unknown || (f.outcome == Outcome::Lands && roomAfterLanding(v, f, vx));
+}
+
+// Whether a flight from here ends safely when further jumps are taken at
+// the top of each arc, up to `jumps` of them.
+bool survives(const View& v, float x, float y, float vx, float vy, int jumps) {
+  const Flight f = predictFlight(v, x, y, vx, vy);
+  if (safe(v, f, vx)) return true;
+  if (jumps <= 0) return false;
+  const float g = v.rider.gravity;
+  const float toApex = vy < 0 ? -vy / g : 0;
+  if (toApex >= f.time) return false;  // it ends before the next chance
+  return survives(v, x + vx * toApex, y + vy * toApex + 0.5f * g * toApex * toApex, vx, -v.rider.jumpSpeed,
+                  jumps - 1);
 }
 
 }  // namespace
@@ -118,7 +169,6 @@ bool shouldTap(const View& v) {
   const RiderState& r = v.rider;
   const float vx = std::max(r.vx, r.maxSpeed - 30);
   const float apexTime = r.jumpSpeed / r.gravity;
-  const float jumpHeight = r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
   if (r.grounded && r.jumpCount == 0) {
     if (r.stuckSeconds >= STUCK_SECONDS) return true;
     const Threat th = threatAhead(v, vx * 0.9f);
@@ -129,25 +179,24 @@ bool shouldTap(const View& v) {
         // Take off at the very edge: the longest flight over the hole.
         return th.distance <= frameX * 2 + 3;
       case Outcome::Blocked:
-      case Outcome::Hazard: {
-        // Low obstacles: be at the top of the arc over them. Tall ones need a
-        // second jump at the top of the first, so leave earlier.
-        const float lead = th.height + r.radius < jumpHeight * 0.8f ? 0.85f : 1.5f;
-        return th.distance <= vx * apexTime * lead;
-      }
+      case Outcome::Hazard:
+        return th.distance <= takeoffLead(r, vx, th.height);
       default:
         return false;
     }
   }
   const Flight coast = predictFlight(v, r.x, r.y, vx, r.vy);
   if (coast.outcome == Outcome::Unknown) return false;
-  if (coast.outcome == Outcome::Lands && roomAfterLanding(v, coast, vx * apexTime * 0.6f)) return false;
+  if (coast.outcome == Outcome::Lands && roomAfterLanding(v, coast, vx)) return false;
   const Flight tap = predictFlight(v, r.x, r.y, vx, -r.jumpSpeed);
-  const bool tapSafe = tap.outcome == Outcome::Unknown ||
-                       (tap.outcome == Outcome::Lands && roomAfterLanding(v, tap, vx * apexTime * 0.6f));
-  // A tap that only meets trouble sooner (a trap overhead, say) is no help;
-  // one that gets further, or meets the same wall higher up, is.
-  const bool tapHelps = tapSafe || tap.x > coast.x + 1 || (std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
+  const bool tapSafe = safe(v, tap, vx);
+  // A tap helps when it leads somewhere safe, counting the multi-jumps
+  // still to come at the top of each arc; failing that, when it gets further
+  // or meets the same wall higher up. One that only meets trouble sooner (a
+  // trap overhead, say) is no help.
+  const int later = r.canMultiJump ? 2 : 0;
+  const bool tapHelps = tapSafe || survives(v, r.x, r.y, vx, -r.jumpSpeed, later) || tap.x > coast.x + 1 ||
+                        (std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first; tap earlier only
     // when the end is near.

@@ -45,6 +45,7 @@ inline constexpr float STUCK_SECONDS = 0.4f;
 struct View {
   RiderState rider;
   std::vector<Segment> road;      // in road order (left to right)
+  std::vector<Segment> roof;      // a cave's ceiling: stops a rise, in order
   std::vector<Hazard> hazards;
   float fps = 60;
 };

@@ -35,6 +35,7 @@ void GameScene::autopilotStep() {
   if (crashed_ || paused_ || !inputReady_ || !player_) return;
   Autopilot::View& v = autopilotView_;
   v.road.clear();
+  v.roof.clear();
   v.hazards.clear();
   v.fps = static_cast<float>(engine::fps());
 
@@ -71,13 +72,22 @@ void GameScene::autopilotStep() {
   // The cave ceiling's steps hang down into the way.
   for (const engine::DisplayPtr& seg : cs.ceilings) {
     const BodyAttr* a = bodyAttr(seg.get());
-    if (!a || seg->isRemoved() || std::fabs(a->x2 - a->x1) > 0.5f) continue;
-    if (a->x1 < px - LOOK_BEHIND || a->x1 > px + LOOK_AHEAD) continue;
-    v.hazards.push_back({a->x1 - 2.5f, std::min(a->y1, a->y2), a->x1 + 2.5f, std::max(a->y1, a->y2)});
+    if (!a || seg->isRemoved()) continue;
+    if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
+    if (std::fabs(a->x2 - a->x1) > 0.5f) {
+      v.roof.push_back({Autopilot::Segment::Kind::Ground, a->x1, a->y1, a->x2, a->y2});
+      continue;
+    }
+    // A ceiling cliff stands on the ceiling line over a hole in the road (it
+    // is lifted by its length and 10 once made), walling the shaft above.
+    const float lift = std::fabs(a->y2 - a->y1) >= 9999 ? 10010.0f : 0.0f;
+    v.hazards.push_back({a->x1 - 2.5f, std::min(a->y1, a->y2) - lift, a->x1 + 2.5f, std::max(a->y1, a->y2) - lift});
   }
-  std::stable_sort(v.road.begin(), v.road.end(), [](const Autopilot::Segment& l, const Autopilot::Segment& r) {
+  const auto byEnd = [](const Autopilot::Segment& l, const Autopilot::Segment& r) {
     return std::max(l.x1, l.x2) < std::max(r.x1, r.x2);
-  });
+  };
+  std::stable_sort(v.road.begin(), v.road.end(), byEnd);
+  std::stable_sort(v.roof.begin(), v.roof.end(), byEnd);
 
   Autopilot::RiderState& r = v.rider;
   const engine::Vec2 vel = player_->velocity();

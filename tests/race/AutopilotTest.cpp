@@ -153,6 +153,7 @@ TEST(Autopilot, ClearsHolesWallsAndStepsAtBothFrameRates) {
       {"tall wall", RoadBuilder().flat(400).stepUp(60).flat(600).road},
       {"step down then hole", RoadBuilder().flat(400).stepDown(60).flat(150).hole(180).flat(600).road},
       {"hole then wall", RoadBuilder().flat(400).hole(150).flat(250).stepUp(40).flat(600).road},
+      {"wall only multi-jumps clear", RoadBuilder().flat(400).stepUp(110).flat(600).road},
   };
   for (float fps : {30.0f, 60.0f}) {
     for (const auto& c : cases) {
@@ -218,6 +219,21 @@ TEST(Autopilot, MultiJumpOnlyInsideTheWindowAndOnlyWhenNeeded) {
   ground.rider = r;
   ground.rider.vy = 0;
   EXPECT_FALSE(Autopilot::shouldTap(ground));
+}
+
+TEST(Autopilot, ACaveCeilingEndsTheRise) {
+  Autopilot::View open;
+  open.road = RoadBuilder().flat(3000).road;
+  Autopilot::View cave = open;
+  cave.roof = RoadBuilder().flat(3000).road;
+  for (auto& s : cave.roof) { s.y1 -= 40; s.y2 -= 40; }
+  const auto free = Autopilot::predictFlight(open, 100, -10, 350, -350);
+  const auto capped = Autopilot::predictFlight(cave, 100, -10, 350, -350);
+  ASSERT_EQ(free.outcome, Outcome::Lands);
+  ASSERT_EQ(capped.outcome, Outcome::Lands);
+  // Bumping the ceiling cuts the flight short.
+  EXPECT_LT(capped.time, free.time - 0.1f);
+  EXPECT_LT(capped.x, free.x);
 }
 
 TEST(Autopilot, FlightPredictionOutcomes) {
