@@ -157,6 +157,15 @@ int main(int argc, char** argv) {
   std::sort(manifest.begin(), manifest.end());
   std::sort(allSounds.begin(), allSounds.end(), [](auto& a, auto& b) { return a.file < b.file; });
 
+  // Drop pictures and sounds an earlier version made but this one does not,
+  // so the folders hold exactly what the manifest lists.
+  const std::set<std::string> made(manifest.begin(), manifest.end());
+  std::vector<fs::path> stale;
+  for (const char* dir : {"images", "audios"})
+    for (const auto& e : fs::recursive_directory_iterator(out / dir))
+      if (e.is_regular_file() && !made.count(fs::relative(e.path(), out).generic_string())) stale.push_back(e.path());
+  for (const auto& p : stale) fs::remove(p);
+
   std::ofstream mf(out / "assets" / "manifest.txt");
   for (auto& m : manifest) mf << m << "\n";
 
