@@ -18,6 +18,7 @@ std::function<bool(const TouchEvent&)> gInterceptor;
 struct TouchState {
   float xStart = 0, yStart = 0;
   std::weak_ptr<DisplayObject> focus;
+  bool focused = false;
 };
 std::map<int, TouchState> gTouches;
 int gCurrentTouch = 0;
@@ -94,15 +95,13 @@ void resetInput() {
 void setFocus(DisplayObject* obj, int touchId) {
   if (touchId < 0) touchId = gCurrentTouch;
   auto& st = gTouches[touchId];
-  if (!obj) {
-    st.focus.reset();
-    return;
-  }
-  st.focus = obj->weak_from_this();
+  st.focus.reset();
+  st.focused = obj != nullptr;
+  if (obj) st.focus = obj->weak_from_this();
 }
 
 void dispatchTouch(TouchPhase phase, float x, float y, int id) {
-  if (phase == TouchPhase::Began) gTouches[id] = TouchState{x, y, {}};
+  if (phase == TouchPhase::Began) gTouches[id] = TouchState{x, y, {}, false};
   auto& st = gTouches[id];
   TouchEvent ev;
   ev.phase = phase;
@@ -122,9 +121,12 @@ void dispatchTouch(TouchPhase phase, float x, float y, int id) {
     }
   }
 
-  DisplayPtr focused = phase == TouchPhase::Began ? nullptr : gTouches[id].focus.lock();
-  if (focused && !focused->isRemoved()) {
-    deliver(focused, ev);
+  const TouchState& now = gTouches[id];
+  if (phase != TouchPhase::Began && now.focused) {
+    // The touch belongs to its focus; if that has gone, the rest of the touch
+    // goes nowhere rather than landing on whatever lies beneath.
+    DisplayPtr focused = now.focus.lock();
+    if (focused && !focused->isRemoved()) deliver(focused, ev);
   } else {
     std::vector<DisplayPtr> hit;
     collect(systemOverlay().shared_from_this(), x, y, hit);

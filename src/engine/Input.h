@@ -28,7 +28,8 @@ void dispatchSystem(SystemEventType t);
 // hit-testable objects with a touch listener. An object with focus gets
 // every later phase of that touch.
 // The overlay (systemOverlay) is searched before the stage. A touch's focus
-// ends with its Ended or Cancelled phase.
+// ends with its Ended or Cancelled phase; if the focused object is removed
+// first, the rest of that touch is dropped.
 void dispatchTouch(TouchPhase phase, float x, float y, int id = 0);
 // touchId -1: the touch being dispatched right now (else touch 0).
 void setFocus(DisplayObject* obj, int touchId = -1);  // null releases it

@@ -87,6 +87,34 @@ TEST_F(InputTest, FocusTakesLaterPhasesAndEndsWithTheTouch) {
   EXPECT_EQ(bHits, 1);
 }
 
+TEST_F(InputTest, TouchWhoseFocusWasRemovedGoesNowhere) {
+  int belowHits = 0;
+  auto below = newRect(&stage(), 100, 100, 200, 200);
+  below->setTouchListener([&](const TouchEvent&) { ++belowHits; return true; });
+  auto button = newRect(&stage(), 100, 100, 50, 50);
+  button->setTouchListener([&](const TouchEvent& e) {
+    if (e.phase == TouchPhase::Began) setFocus(button.get());
+    return true;
+  });
+  dispatchTouch(TouchPhase::Began, 100, 100);
+  button->removeSelf();  // its dialog closed under the finger
+  dispatchTouch(TouchPhase::Moved, 110, 110);
+  dispatchTouch(TouchPhase::Ended, 110, 110);
+  EXPECT_EQ(belowHits, 0);
+  dispatchTouch(TouchPhase::Began, 110, 110);  // a fresh touch reaches it
+  EXPECT_EQ(belowHits, 1);
+  // Focus released on purpose: later phases are hit-tested again.
+  auto grab = newRect(&stage(), 400, 400, 50, 50);
+  grab->setTouchListener([&](const TouchEvent& e) {
+    setFocus(e.phase == TouchPhase::Began ? grab.get() : nullptr);
+    return true;
+  });
+  dispatchTouch(TouchPhase::Began, 400, 400, 2);
+  dispatchTouch(TouchPhase::Moved, 400, 400, 2);  // releases
+  dispatchTouch(TouchPhase::Ended, 100, 100, 2);
+  EXPECT_EQ(belowHits, 2);
+}
+
 TEST_F(InputTest, ListenerMayRemoveItsOwnObject) {
   int hits = 0;
   auto r = newRect(&stage(), 100, 100, 50, 50);
