@@ -191,7 +191,9 @@ void GameScene::tap() {
 void GameScene::commentatorStep() {
   const Broadcast::Line line = Broadcast::instance().get();
   hud_->setCommentary(line.text);
-  commentatorTimer_ = timers_.set(static_cast<double>(line.length) * COMMENTARY_MS_PER_BYTE,
+  // An empty line still waits one byte's time, so the commentator never
+  // spins on a frame-by-frame timer.
+  commentatorTimer_ = timers_.set(static_cast<double>(std::max<size_t>(line.length, 1)) * COMMENTARY_MS_PER_BYTE,
                                   [this](const engine::TimerEvent&) { commentatorStep(); });
 }
 
@@ -212,8 +214,7 @@ void GameScene::raceLoop() {
   const RaceScore::Step step = score_.advance(d, course_->getExcite());
   if (step.scored) hud_->setScore(score_.score(), d);
   if (step.milestone > 0)
-    hud_->showDistance(SystemUtility::separeteNumberWithComma(step.milestone) +
-                       MultiLanguage::get("toast_achieved_distance"));
+    hud_->showDistance(std::to_string(step.milestone) + MultiLanguage::get("toast_achieved_distance"));
   if (step.rivalDue) rivalRule();
   trackRun();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "course/Broadcast.h"
@@ -228,6 +229,10 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   EXPECT_FALSE(SystemUtility::tapKeyListener);
   EXPECT_TRUE(game().course()->state().cameraFixed);
   EXPECT_EQ(Broadcast::instance().getStatus().category, "final");
+  // The sign-off is on screen at once, not after the pending line's wait.
+  const auto& finals = Broadcast::defaultTable().at("final_1");
+  EXPECT_NE(std::find(finals.begin(), finals.end(), game().hud().commentaryText()), finals.end())
+      << game().hud().commentaryText();
   EXPECT_EQ(game().speedUpTimer(), nullptr);
   // The speed-up no longer runs, and the score stands still.
   const float speed = player().maxSpeed();
@@ -239,7 +244,7 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   ASSERT_EQ(RaceReport::runs().size(), 1u);
   EXPECT_NE(RaceReport::runs()[0].crash, "none");
   EXPECT_EQ(RaceReport::runs()[0].score, score);
-  (void)before;
+  EXPECT_NE(game().hud().commentaryText(), before);
 }
 
 TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
