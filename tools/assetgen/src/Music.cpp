@@ -198,7 +198,10 @@ struct Composer {
       int chord = chordAt(firstBar + b);
       for (auto [s, len] : rh) {
         if (b == 3 && s >= 12) {
-          // Phrase end: land on the chord root and hold.
+          // Phrase end: land on the chord root and hold; the note before
+          // gives way so the lead never plays two notes at once.
+          if (!out.empty() && out.back().step + out.back().len > b * 16 + 12)
+            out.back().len = std::max(1, b * 16 + 12 - out.back().step);
           out.push_back({b * 16 + 12, 4, chord + 7 * ((deg - chord + 3) / 7)});
           break;
         }
