@@ -162,7 +162,7 @@ void GameScene::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (g_current == this) g_current = nullptr;
-  if (!crashed_) trackRun();
+  if (!crashed_ && course_) trackRun();
   // The hook slots must not call into a scene that is gone.
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;

@@ -55,16 +55,35 @@ TEST_F(GameSceneTest, BuildsTheRaceZoomedInWithTheRiderAtItsStartPlace) {
   EXPECT_FLOAT_EQ(game().world()->scale, 1);
 }
 
-TEST_F(GameSceneTest, TapsInTheFirstHalfSecondDoNothing) {
+TEST_F(GameSceneTest, TouchesInTheFirstHalfSecondDoNothing) {
   enter();
+  auto touch = [] {
+    engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);
+    engine::dispatchTouch(engine::TouchPhase::Ended, 320, 600);
+  };
   frames(10);
-  game().tap();
+  touch();
   EXPECT_EQ(player().jumpCount(), 0);
   runMs(500);
   ASSERT_TRUE(game().isInputReady());
   frames(30);  // let the ball settle on the road
-  game().tap();
+  touch();
   EXPECT_EQ(player().jumpCount(), 1);
+}
+
+TEST_F(GameSceneTest, ThePauseButtonPausesAndNothingTapsThroughThePauseScreen) {
+  enter();
+  runMs(1000);
+  engine::dispatchTouch(engine::TouchPhase::Began, 50, 50);
+  engine::dispatchTouch(engine::TouchPhase::Ended, 50, 50);
+  EXPECT_TRUE(game().isPaused());
+  EXPECT_TRUE(PauseScreen::isOpen());
+  EXPECT_EQ(player().jumpCount(), 0);
+  runMs(600);
+  engine::dispatchTouch(engine::TouchPhase::Began, 320, 700);
+  engine::dispatchTouch(engine::TouchPhase::Ended, 320, 700);
+  EXPECT_EQ(player().jumpCount(), 0);
+  EXPECT_TRUE(game().isPaused());
 }
 
 TEST_F(GameSceneTest, SpaceBarAndUpArrowTapThroughTheSameRoute) {
@@ -326,6 +345,30 @@ TEST_F(GameSceneTest, AtEightHundredMetresTheCourseGoesFlatForTheRival) {
   frames(2);
   EXPECT_TRUE(game().scoring().rivalCalled());
   EXPECT_TRUE(game().course()->state().flatMode);
+}
+
+}  // namespace
+
+namespace {
+
+// Distance and score follow game time, not frames: the same seconds of
+// riding score alike at both rates.
+TEST(GameSceneRates, TheSameSecondsScoreAlikeAtThirtyAndSixty) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  auto ride = [](int fps) {
+    racetest::enterScene("Game", fps);
+    racetest::runMs(2500);
+    GameScene* g = GameScene::current();
+    const int d = g ? g->scoring().lastDistance() : -1;
+    const float speed = g ? g->player()->maxSpeed() : 0;
+    racetest::leave();
+    return std::make_pair(d, speed);
+  };
+  const auto at30 = ride(30);
+  const auto at60 = ride(60);
+  ASSERT_GT(at60.first, 30);
+  EXPECT_NEAR(at30.first, at60.first, 3);
+  EXPECT_FLOAT_EQ(at30.second, at60.second);
 }
 
 }  // namespace
