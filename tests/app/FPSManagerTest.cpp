@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "app/FPSManager.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ class FPSManagerTest : public ::testing::Test {
   void SetUp() override {
     engine::initForTests(60);
     dir_ = fs::temp_directory_path() /
-           ("pedalrush_fps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("pedalrush_fps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     engine::setDocumentsDir(dir_.string());

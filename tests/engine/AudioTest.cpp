@@ -214,7 +214,7 @@ TEST(AudioClosed, EveryCallIsASafeNoOpWithoutADevice) {
 }
 
 TEST(AudioClosed, SoundsHeldPastShutdownAreHarmless) {
-  std::string path = (std::filesystem::temp_directory_path() / "prtest_audio_held.wav").string();
+  std::string path = (std::filesystem::temp_directory_path() / ("prtest_audio_held_" + std::to_string(::getpid()) + ".wav")).string();
   writeWav(path, 50);
   ASSERT_TRUE(audio::init(true));
   auto s = audio::loadSound(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up for tests that build display objects: an engine without a
 // window at 60 fps, assets from the build directory, and frame helpers.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@ class UiFixture : public ::testing::Test {
     // A private documents folder: nothing a test writes reaches the real one.
     docs_ = std::filesystem::temp_directory_path() /
             ("pedalrush_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(docs_);
     std::filesystem::create_directories(docs_);
     engine::setDocumentsDir(docs_.string());
