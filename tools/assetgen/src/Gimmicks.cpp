@@ -1,6 +1,7 @@
 // Course gimmicks: jump ramps, cannons, bridge planks (plain and explosive),
 // spikes, the sun and the grass strips along the road.
 #include <cmath>
+#include <tuple>
 
 #include "Draw.h"
 
@@ -33,15 +34,15 @@ void ramp(cairo_t* cr, int style) {
   cairo_stroke(cr);
   polygon(cr, {{x0, yb - 16}, {x1 + 4, 10}, {x1 + 6, 20}, {x0 + 2, yb - 8}});
   fillOutline(cr, board, lw);
-  // Up-arrows on the side say "jump".
-  for (int k = 0; k < 3; ++k) {
-    double cx = x0 + 24 + k * 26, cy = yb - 20 - k * 7;
-    cairo_move_to(cr, cx - 7, cy + 4);
-    cairo_line_to(cr, cx, cy - 4);
-    cairo_line_to(cr, cx + 7, cy + 4);
+  // Up-arrows on the wedge's side say "jump".
+  for (auto [cx, cy, r] : {std::tuple{58.0, 48.0, 5.5}, std::tuple{80.0, 42.0, 7.0}}) {
+    cairo_move_to(cr, cx - r, cy + r * 0.6);
+    cairo_line_to(cr, cx, cy - r * 0.6);
+    cairo_line_to(cr, cx + r, cy + r * 0.6);
     setColor(cr, withAlpha(pal::white, 0.9));
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 3.5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
   }
   // Stripes along the board.
