@@ -11,6 +11,8 @@ struct Costume {
   bool horns = false;    // the rival's devil look
   bool star = false;     // a star on the jersey
   bool scarf = false;    // a flying scarf
+  bool backpack = false;
+  bool cape = false;
   bool silhouette = false;
 };
 

@@ -8,8 +8,11 @@ namespace ag {
 
 Costume costume(int n) {
   switch (n) {
-    case 2:
-      return {pal::green, darker(pal::green, 0.25), pal::yellow, pal::orange, pal::orange, hex(0x2b4a7a), hex(0x6a3b1f)};
+    case 2: {
+      Costume c{pal::green, darker(pal::green, 0.25), pal::yellow, pal::orange, pal::orange, hex(0x2b4a7a), hex(0x6a3b1f)};
+      c.backpack = true;
+      return c;
+    }
     case 3: {
       Costume c{pal::purple, darker(pal::purple, 0.3), hex(0x2d2d3a), pal::teal, pal::teal, hex(0x2d2d3a), hex(0x1f1f2a)};
       c.star = true;
@@ -19,6 +22,7 @@ Costume costume(int n) {
     case 4: {
       Costume c{pal::gold, darker(pal::gold, 0.2), pal::pink, pal::white, hex(0xf4f4f8), hex(0xd04a7a), hex(0xffe27a)};
       c.star = true;
+      c.cape = true;
       return c;
     }
     default:
@@ -125,6 +129,27 @@ void body(cairo_t* cr, const Costume& c, double lw) {
     cairo_curve_to(cr, -12, -26, -6, -31, shX - 1, shY + 2);
     cairo_close_path(cr);
     fillOutline(cr, c.horns ? hex(0xd8232a) : pal::teal, lw);
+  }
+  if (c.cape && !c.silhouette) {
+    // A champion's cape streaming back in the wind.
+    cairo_move_to(cr, shX - 2, shY - 2);
+    cairo_curve_to(cr, -8, -36, -16, -30, -24, -31);
+    cairo_line_to(cr, -21, -26);
+    cairo_line_to(cr, -25, -22);
+    cairo_curve_to(cr, -16, -20, -8, -22, hipX + 2, hipY - 3);
+    cairo_close_path(cr);
+    fillOutline(cr, hex(0xd0303a), lw);
+  }
+  if (c.backpack && !c.silhouette) {
+    // A little rucksack on the back.
+    cairo_save(cr);
+    cairo_translate(cr, -7.5, -27);
+    cairo_rotate(cr, 0.6);
+    roundRect(cr, -5, -7, 10, 14, 3.5);
+    fillOutline(cr, hex(0xe8a040), lw);
+    roundRect(cr, -3.5, 1, 7, 4, 1.5);
+    fillOutline(cr, hex(0xd08a30), lw * 0.6);
+    cairo_restore(cr);
   }
   // Torso: a leaning capsule.
   limb(cr, hipX, hipY, shX, shY, 10.5, c.jersey, lw);
