@@ -300,7 +300,11 @@ void GameScene::onPlayerCrash() {
 
   timers_.set(1000, [this](const engine::TimerEvent&) {
     Everyplay::stopRecoding();
-    if (auto& h = raceEndHandler()) h(*this);
+    if (auto& h = raceEndHandler()) {
+      h(*this);
+    } else if (!autoplay_) {
+      offerRetry();
+    }
   });
   // One command, one race: an autopiloted run without a frame budget ends
   // two seconds after the crash. With a budget the autopilot rides again,
@@ -316,6 +320,23 @@ void GameScene::onPlayerCrash() {
       engine::SceneManager::gotoScene("ForRetry");
     });
   }
+}
+
+void GameScene::offerRetry() {
+  // Until the end-of-run dialogs are in, a tap on the frozen race (or the
+  // space bar) starts the next run through the retry bounce, as the menu's
+  // play button will.
+  retryOffered_ = true;
+  touchArea_->setHitTestable(true);
+  auto again = [] {
+    GameData::init();
+    engine::SceneManager::gotoScene("ForRetry");
+  };
+  touchArea_->setTouchListener([again](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::Ended) again();
+    return true;
+  });
+  SystemUtility::tapKeyListener = again;
 }
 
 void GameScene::trackRun() {

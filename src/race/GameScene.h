@@ -71,6 +71,7 @@ class GameScene : public engine::Scene {
   engine::DisplayObject& touchArea() { return *touchArea_; }
   DrawUtility::Button& pauseButton() { return *pauseButton_; }
   int rivalsSpawned() const { return rivalsSpawned_; }
+  bool isRetryOffered() const { return retryOffered_; }
   TimerManager& timers() { return timers_; }
   TransitionManager& tweens() { return tweens_; }
   LoopManager& loops() { return loops_; }
@@ -95,6 +96,7 @@ class GameScene : public engine::Scene {
   void resumeRace();
   void setPauseAll(bool paused);
   void trackRun();
+  void offerRetry();
   void autopilotStep();
 
   LoopManager loops_;
@@ -119,6 +121,7 @@ class GameScene : public engine::Scene {
   bool paused_ = false;
   bool crashed_ = false;
   bool destroyed_ = false;
+  bool retryOffered_ = false;
   bool jumpAnnounced_[9] = {};
   int rivalsSpawned_ = 0;
   engine::TimerPtr commentatorTimer_;

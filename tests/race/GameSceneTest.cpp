@@ -266,6 +266,29 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   EXPECT_NE(game().hud().commentaryText(), before);
 }
 
+TEST_F(GameSceneTest, WithoutTheEndOfRunFlowATapAfterTheCrashRidesAgain) {
+  ASSERT_FALSE(GameScene::raceEndHandler());
+  enter();
+  runMs(1500);
+  player().gameover();
+  runMs(500);
+  // Too early: the crash's second has not passed.
+  engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);
+  engine::dispatchTouch(engine::TouchPhase::Ended, 320, 600);
+  frames(3);
+  ASSERT_EQ(GameScene::current(), game_);
+  EXPECT_FALSE(game().isRetryOffered());
+  runMs(600);
+  ASSERT_TRUE(game().isRetryOffered());
+  engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);
+  engine::dispatchTouch(engine::TouchPhase::Ended, 320, 600);
+  frames(4);
+  EXPECT_EQ(engine::SceneManager::currentName(), "Game");
+  ASSERT_NE(GameScene::current(), nullptr);
+  EXPECT_FALSE(GameScene::current()->isCrashed());
+  EXPECT_EQ(RaceReport::runs().size(), 2u);
+}
+
 TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
   enter();
   runMs(2500);
