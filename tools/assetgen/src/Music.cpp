@@ -33,6 +33,39 @@ struct Style {
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
 
+// A small room round the lead: parallel feedback combs into two allpasses
+// (Schroeder), computed round the loop. Each filter runs over the buffer
+// twice so that its state at the start is what the end of the loop leaves,
+// and the reverb tail wraps into the start like everything else.
+Samples loopReverb(const Samples& x) {
+  const size_t n = x.size();
+  Samples wet(n, 0.0f);
+  const size_t combs[4] = {1557, 1617, 1491, 1422};
+  const float feedback = 0.72f;
+  Samples y(n, 0.0f);
+  for (size_t d : combs) {
+    std::fill(y.begin(), y.end(), 0.0f);
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < n; ++i) y[i] = x[i] + feedback * y[(i + n - d) % n];
+    for (size_t i = 0; i < n; ++i) wet[i] += y[i] * 0.25f;
+  }
+  for (size_t d : {size_t(225), size_t(556)}) {
+    const float g = 0.5f;
+    Samples in = wet;
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + n - d) % n;
+        wet[i] = -g * in[i] + in[j] + g * wet[j];
+      }
+  }
+  // Darken it so it sits behind the dry line.
+  OnePole lp;
+  lp.lowpass(4500);
+  for (int pass = 0; pass < 2; ++pass)
+    for (float& v : wet) v = lp.lp(v);
+  return wet;
+}
+
 struct Composer {
   const Style& st;
   Samples mix, leadBus;
@@ -264,10 +297,13 @@ struct Composer {
     }
     // A dotted-eighth echo, read round the loop so it wraps too.
     const size_t n = leadBus.size(), d = at(3);
+    Samples lead(n);
     for (size_t i = 0; i < n; ++i) {
       float e1 = leadBus[(i + n - d) % n], e2 = leadBus[(i + 2 * n - 2 * d) % n];
-      mix[i] += leadBus[i] + 0.28f * e1 + 0.12f * e2;
+      lead[i] = leadBus[i] + 0.28f * e1 + 0.12f * e2;
     }
+    Samples room = loopReverb(lead);
+    for (size_t i = 0; i < n; ++i) mix[i] += lead[i] + 0.22f * room[i];
   }
 
   Samples render() {
