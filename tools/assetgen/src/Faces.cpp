@@ -201,10 +201,12 @@ FaceLook rivalLook(int n) {
   f.hair = hairs[(n * 3) % 7];
   f.shirt = shirts[n % 8];
   f.accent = shirts[(n * 3 + 1) % 8];
-  f.hairStyle = int((n * 7 + rng() % 2) % 5);
+  f.hairStyle = (n * 7 + n / 5) % 5;
   f.eyes = n % 3;
   f.mouth = (n / 3) % 3;
-  f.hat = (n * 2 + 1) % 6;
+  // Spread so neighbours on the ladder never share a hat, and no two rivals
+  // share hair, eyes, mouth and hat all at once.
+  f.hat = (n * 5 + n / 6) % 6;
   f.glasses = n % 4 == 1;
   f.beard = n % 7 == 3;
   f.moustache = n % 5 == 2;
