@@ -176,6 +176,54 @@ TEST_F(AssetFiles, RidersStandOnTheirBall) {
   }
 }
 
+// Ability models are drawn in the rider's frame at their own scale and
+// placement, so each lands on the right part of the rider: the hard hat on
+// the head, the blades above it, the motor at the pedals, the lamp in front
+// of the face. Boxes are in race points about the rider's ball.
+TEST_F(AssetFiles, AbilityModelsSitOnTheRider) {
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  auto contentBox = [](const Picture& p, double scale, double ox, double oy) {
+    int minX = p.s->w, minY = p.s->h, maxX = -1, maxY = -1;
+    for (int y = 0; y < p.s->h; ++y)
+      for (int x = 0; x < p.s->w; ++x)
+        if (p.px(x, y)[3] > 128) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    return Box{(minX - p.s->w / 2.0) * scale + ox, (minY - p.s->h / 2.0) * scale + oy,
+               (maxX - p.s->w / 2.0) * scale + ox, (maxY - p.s->h / 2.0) * scale + oy};
+  };
+  auto centreIn = [](const Box& b, const Box& area) {
+    double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+    return cx >= area.x0 && cx <= area.x1 && cy >= area.y0 && cy <= area.y1;
+  };
+  // Where the rider's parts are, read from the rider picture itself.
+  Picture rider(kBuild / "images" / "rider1.png");
+  ASSERT_NE(rider.s, nullptr);
+  const Box whole = contentBox(rider, 0.22, 0, 0);
+  const double headTop = whole.y0;
+  struct Case {
+    const char* name;
+    double scale, ox, oy;
+    Box area;
+  };
+  const Case cases[] = {
+      {"model_met.png", 0.4, -7, -11, {-5, headTop - 4, 20, headTop + 14}},
+      {"model_propeller_wing.png", 0.3, 0, 0, {-15, headTop - 25, 25, headTop - 2}},
+      {"model_motor.png", 0.3, 0, 0, {-15, -20, 10, 10}},
+      {"model_cave.png", 0.3, 0, 0, {10, headTop, 45, headTop + 20}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture p(kBuild / "images" / c.name);
+    ASSERT_NE(p.s, nullptr);
+    Box b = contentBox(p, c.scale, c.ox, c.oy);
+    EXPECT_TRUE(centreIn(b, c.area)) << "centre at (" << (b.x0 + b.x1) / 2 << ", " << (b.y0 + b.y1) / 2 << ")";
+  }
+}
+
 class SoundFiles : public ::testing::Test {
  protected:
   void SetUp() override {
