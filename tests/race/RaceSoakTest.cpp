@@ -46,8 +46,8 @@ RunResult runAutoplay(int seed, int frames) {
   return r;
 }
 
-TEST(RaceSoak, SixMinutesOfAutoplayFinishCleanlyWithoutGrowth) {
-  constexpr int MINUTES = 6;
+TEST(RaceSoak, TenMinutesOfAutoplayFinishCleanlyWithoutGrowth) {
+  constexpr int MINUTES = 10;
   const RunResult r = runAutoplay(3, MINUTES * 60 * 60);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_EQ(r.errors.find("Sanitizer"), std::string::npos) << r.errors;
