@@ -175,9 +175,14 @@ bool shouldTap(const View& v) {
     if (th.distance < 0) return false;
     const float frameX = vx / v.fps;
     switch (th.kind) {
-      case Outcome::Falls:
-        // Take off at the very edge: the longest flight over the hole.
-        return th.distance <= frameX * 2 + 3;
+      case Outcome::Falls: {
+        if (th.distance > frameX * 2 + 3) return false;
+        // Where rolling off the edge lands safely (a lower road beyond, a
+        // cave's ceiling overhead) keep both jumps; else take off at the very
+        // edge, the longest flight over the hole.
+        const Flight rollOff = predictFlight(v, r.x + th.distance, r.y, vx, 0);
+        return !safe(v, rollOff, vx);
+      }
       case Outcome::Blocked:
       case Outcome::Hazard:
         return th.distance <= takeoffLead(r, vx, th.height);
@@ -196,7 +201,8 @@ bool shouldTap(const View& v) {
   // trap overhead, say) is no help.
   const int later = r.canMultiJump ? 2 : 0;
   const bool tapHelps = tapSafe || survives(v, r.x, r.y, vx, -r.jumpSpeed, later) || tap.x > coast.x + 1 ||
-                        (std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
+                        (tap.outcome == Outcome::Blocked && coast.outcome == Outcome::Blocked &&
+                         std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first; tap earlier only
     // when the end is near.

@@ -65,7 +65,7 @@ void GameScene::autopilotStep() {
     if (a->attr2 == "bridge" || a->attr2 == "bridgebom") {
       // A plank is road to land on.
       v.road.push_back({Autopilot::Segment::Kind::Ground, h.xMin, h.yMin, h.xMax, h.yMin});
-    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall" || a->isTrap) {
+    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall") {
       v.hazards.push_back(h);
     }
   }

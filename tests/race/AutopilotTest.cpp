@@ -165,6 +165,22 @@ TEST(Autopilot, ClearsHolesWallsAndStepsAtBothFrameRates) {
   }
 }
 
+// A cave whose road drops a long way across a hole: its ceiling drops with
+// it, and a jump at the edge would meet the ceiling's wall over the far
+// side. Rolling off the edge is the way down.
+TEST(Autopilot, RollsOffAnEdgeWhenTheDropBeyondIsSafe) {
+  std::vector<Segment> road = {{Kind::Ground, 0, 0, 400, 0},
+                               {Kind::Edge, 400, 10, 400, 10010},
+                               {Kind::Wall, 560, 226, 560, 10226},
+                               {Kind::Ground, 560, 216, 1400, 216}};
+  for (float fps : {30.0f, 60.0f}) {
+    BikeModel b = bikeOn(road, fps);
+    b.view.roof = {{Kind::Ground, 0, -200, 560, -200}, {Kind::Ground, 560, 16, 1400, 16}};
+    b.view.hazards.push_back({557.5f, -5000, 562.5f, 16});
+    EXPECT_TRUE(b.rideTo(1300)) << fps << " fps, stopped at x " << b.view.rider.x << " y " << b.view.rider.y;
+  }
+}
+
 TEST(Autopilot, JumpsOverAHazardLyingOnTheRoad) {
   BikeModel b = bikeOn(RoadBuilder().flat(1200).road);
   b.view.hazards.push_back({500, -20, 530, 0});
