@@ -192,8 +192,20 @@ void maybeBridge(CourseState& s) {
   makeCeilingPiece(s, before.x2, before.y2 - (CLIFF_LENGTH + 10), width, 0, true);
 }
 
+// A cave mouth must not open below the road the rider comes from: past a step
+// down or a hole whose far rim is lower, the ceiling line would lie under
+// the approach and the rider would ride straight onto the rock. The mouth
+// then waits for the next piece, where the road carries on level.
+bool mouthBelowApproach(const CourseState& s, float ceilingY) {
+  for (auto it = s.roads.rbegin(); it != s.roads.rend(); ++it) {
+    if (isGround(**it)) return ceilingY > attrOf(**it).y2 - 200 + 0.5f;
+  }
+  return false;
+}
+
 void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bool bridging) {
   if (s.section && s.section->endDistance && x1 + dx >= *s.section->endDistance * 20.0f) s.caveMode = false;
+  if (!bridging && !s.ceilingOpen && dx != 0 && mouthBelowApproach(s, y1)) return;
   if (dx == 0 && !(s.ceilingOpen && s.caveMode)) {
     s.ceilingOpen = false;
     return;

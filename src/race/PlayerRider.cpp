@@ -80,6 +80,19 @@ void PlayerRider::speedRules() {
   }
 }
 
+void PlayerRider::stallCheck() {
+  // Only a racing rider: before the race sets a speed limit nothing drives it.
+  if (maxSpeed_ <= 0) return;
+  const float x = ball_->x();
+  if (x > progressX_ + STALL_PROGRESS) {
+    progressX_ = x;
+    stallMs_ = 0;
+    return;
+  }
+  stallMs_ += engine::frameMs();
+  if (stallMs_ >= STALL_MS) gameover();
+}
+
 void PlayerRider::step() {
   if (!isGameover_) {
     frameTimers_.update();
@@ -100,6 +113,7 @@ void PlayerRider::step() {
         setRotate(rot);
       }
       if (ball_->y() > course_->getCameraLimitY() + 350) gameover();
+      else stallCheck();
     }
   }
   movePictureToBall();

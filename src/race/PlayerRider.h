@@ -2,6 +2,7 @@
 // The player's rider: rolls to the right by itself, jumps on taps (single,
 // double and the narrowing multi-jump window), reacts to every kind of
 // course body, picks up gems and reports them, carries abilities.
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@ class PlayerRider : public Rider, public CourseRider {
   static constexpr float HIGHER_JUMP_FORCE = -70;
   static constexpr int NORMAL_JUMP_LIMIT = 2;
   static constexpr float START_MIN_SPIN = 1500;
+  // A rider held in place by the course (wedged under a ceiling trap, say)
+  // can never go on: after this long without a metre of progress the run
+  // ends as if an obstacle had driven it back.
+  static constexpr double STALL_MS = 3000;
+  static constexpr float STALL_PROGRESS = 20;
 
   struct JumpResult {
     bool jumped = false;
@@ -71,6 +77,7 @@ class PlayerRider : public Rider, public CourseRider {
   void hitRamp(const engine::DisplayPtr& ramp);
   void stomp(Rider& other);
   void speedRules();
+  void stallCheck();
   bool carriesPot() const { return abilities_.isPot(); }
 
   float maxSpeed_ = 0;
@@ -80,5 +87,7 @@ class PlayerRider : public Rider, public CourseRider {
   engine::TimerPtr starTimer_;
   std::weak_ptr<engine::DisplayObject> currentGround_;
   int currentGroundId_ = -1;
+  float progressX_ = -std::numeric_limits<float>::infinity();
+  double stallMs_ = 0;
   Abilities abilities_;
 };

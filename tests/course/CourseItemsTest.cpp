@@ -1,5 +1,7 @@
 #include "CourseFixture.h"
 
+#include <functional>
+
 #include "ui/DrawUtility.h"
 
 namespace {
@@ -191,6 +193,43 @@ TEST_F(CourseItems, CaveCeilingBridgesNarrowHolesOnly) {
   int traps = 0;
   for (const auto& o : st().objects) traps += o.kind == ObjKind::Trap && attrs(o.obj).attr == "ground";
   EXPECT_EQ(traps, 4);  // 100, the bridge, 70, 70
+}
+
+TEST_F(CourseItems, CaveMouthNeverOpensBelowTheRoadLeadingIntoIt) {
+  struct Case {
+    const char* name;
+    std::function<void(CourseManager&, CourseState&)> mouth;
+    float openX;  // where the ceiling's first piece starts
+  };
+  const Case cases[] = {
+      {"level", [](CourseManager&, CourseState&) {}, 640},
+      {"step up", [](CourseManager& c, CourseState&) { c.createRoad(0, -120); }, 640},
+      {"step down", [](CourseManager& c, CourseState&) { c.createRoad(0, 150); }, 740},
+      {"hole, far rim lower", [](CourseManager&, CourseState& st) { course::makeHole(st, 160, 250); }, 900},
+      {"hole, far rim level", [](CourseManager&, CourseState& st) { course::makeHole(st, 160, 0); }, 800},
+  };
+  for (const auto& c : cases) {
+    makeCourse();
+    course->createRoad(640, 0);
+    script({});
+    st().caveMode = true;
+    st().section = ItemSection{"cave", 250, std::nullopt, 100000};
+    c.mouth(*course, st());
+    for (int i = 0; i < 3; ++i) course->createRoad(100, 0);
+    ASSERT_FALSE(st().ceilings.empty()) << c.name;
+    const BodyAttr& first = attrs(st().ceilings.front());
+    EXPECT_EQ(first.attr, "ground") << c.name;
+    EXPECT_FLOAT_EQ(first.x1, c.openX) << c.name;
+    // The last ground the rider rides before the mouth lies at least 200
+    // below the ceiling line, so it arrives under the rock, not on it.
+    const BodyAttr* approach = nullptr;
+    for (const auto& r : st().roads) {
+      const BodyAttr& a = attrs(r);
+      if (a.attr == "ground" && a.x2 <= first.x1) approach = &a;
+    }
+    ASSERT_NE(approach, nullptr) << c.name;
+    EXPECT_LE(first.y1, approach->y2 - 200) << c.name;
+  }
 }
 
 TEST_F(CourseItems, CeilingEndsCaveModeAtTheSectionEnd) {

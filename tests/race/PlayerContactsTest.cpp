@@ -151,6 +151,50 @@ TEST_F(PlayerContactsTest, FallingBelowTheCameraLimitCrashesOnce) {
   EXPECT_EQ(crashes, 1);
 }
 
+// A rider wedged in place by the course: a plain ground face ahead that the
+// speed floor keeps it pressed into, under a low roof, neither of which
+// counts as an obstacle that drives it back.
+void buildPocket(RiderRig& r) {
+  r.addGround(-1000, 20000);
+  r.addBox("ground", "", 60, -300, 40, 300);
+  r.addBox("ground", "normal", -1000, -60, 1100, 20);
+}
+
+TEST(PlayerStall, APinnedRiderEndsBlockedAfterThreeSecondsAtEitherRate) {
+  for (int fps : {30, 60}) {
+    RiderRig r(fps);
+    buildPocket(r);
+    r.addPlayer(350);
+    r.ms(1000);
+    ASSERT_LT(r.player->x(), 60) << fps << " fps: the face ahead holds the rider";
+    EXPECT_FALSE(r.player->isGameover()) << fps;
+    r.ms(1500);
+    EXPECT_FALSE(r.player->isGameover()) << fps << " fps: not yet three seconds";
+    r.ms(700);
+    EXPECT_TRUE(r.player->isGameover()) << fps;
+    int crashes = 0;
+    for (const auto& rep : r.reports) crashes += rep.action == RiderAction::Gameover;
+    EXPECT_EQ(crashes, 1) << fps;
+  }
+}
+
+TEST(PlayerStall, ARiderThatKeepsMovingOrIsPausedIsNotEnded) {
+  RiderRig r(30);
+  r.addGround();
+  r.addPlayer(350);
+  r.ms(8000);
+  EXPECT_FALSE(r.player->isGameover());
+  EXPECT_GT(r.player->x(), 2000);
+  // A paused race holds the rider where it is; that is no stall.
+  r.physics.pause();
+  r.player->pause();
+  r.ms(6000);
+  r.physics.start();
+  r.player->resume();
+  r.ms(1000);
+  EXPECT_FALSE(r.player->isGameover());
+}
+
 TEST_F(PlayerContactsTest, StompKnocksTheRivalBackAndBouncesThePlayer) {
   auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 0, 30, 3000, rig.player, nullptr);
   rig.frames(1);
