@@ -217,23 +217,6 @@ void GameScene::raceLoop() {
     hud_->showDistance(std::to_string(step.milestone) + MultiLanguage::get("toast_achieved_distance"));
   if (step.rivalDue) rivalRule();
   trackRun();
-  checkWedged();
-}
-
-void GameScene::checkWedged() {
-  // A rider wedged in a corner (a wall ahead, a cave's ceiling above) keeps
-  // pushing forward and is never driven back, so no crash rule would ever
-  // end the run: after a few seconds without getting anywhere it is out.
-  const float x = player_->x();
-  if (x > wedgeBestX_ + 1) {
-    wedgeBestX_ = x;
-    wedgeFrames_ = 0;
-    return;
-  }
-  if (++wedgeFrames_ * engine::frameMs() >= WEDGED_MS) {
-    wedged_ = true;
-    player_->gameover();
-  }
 }
 
 void GameScene::rivalRule() {
@@ -312,8 +295,8 @@ void GameScene::onPlayerCrash() {
 
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
-  // Out below the camera's limit, or driven back by what it hit.
-  run.crash = !wedged_ && player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+  // Out below the camera's limit, or stopped by what it hit.
+  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
 
   timers_.set(1000, [this](const engine::TimerEvent&) {
     Everyplay::stopRecoding();

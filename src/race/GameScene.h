@@ -28,8 +28,6 @@ class GameScene : public engine::Scene {
   static constexpr double SPEED_UP_MS = 5000;
   static constexpr int SPEED_UP_STEP = 10;
   static constexpr double COMMENTARY_MS_PER_BYTE = 70;
-  // Riding this long without getting anywhere ends the run.
-  static constexpr double WEDGED_MS = 5000;
 
   GameScene();
   ~GameScene() override;
@@ -98,7 +96,6 @@ class GameScene : public engine::Scene {
   void resumeRace();
   void setPauseAll(bool paused);
   void trackRun();
-  void checkWedged();
   void offerRetry();
   void autopilotStep();
 
@@ -125,9 +122,6 @@ class GameScene : public engine::Scene {
   bool crashed_ = false;
   bool destroyed_ = false;
   bool retryOffered_ = false;
-  bool wedged_ = false;
-  float wedgeBestX_ = -1e9f;
-  int wedgeFrames_ = 0;
   bool jumpAnnounced_[9] = {};
   int rivalsSpawned_ = 0;
   engine::TimerPtr commentatorTimer_;

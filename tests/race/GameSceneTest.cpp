@@ -289,25 +289,6 @@ TEST_F(GameSceneTest, WithoutTheEndOfRunFlowATapAfterTheCrashRidesAgain) {
   EXPECT_EQ(RaceReport::runs().size(), 2u);
 }
 
-TEST_F(GameSceneTest, ARiderWedgedWithoutGettingAnywhereIsOutAfterFiveSeconds) {
-  enter();
-  runMs(1000);
-  // Held in place as if wedged under a ceiling against a wall.
-  player().ball()->body()->setType(engine::physics::BodyType::Static);
-  runMs(4800);
-  EXPECT_FALSE(game().isCrashed());
-  // Pausing does not count towards it.
-  game().pauseRace();
-  runMs(6000);
-  EXPECT_FALSE(game().isCrashed());
-  PauseScreen::close();
-  while (game().isPaused()) engine::runLogicFrame();
-  runMs(400);
-  EXPECT_TRUE(game().isCrashed());
-  ASSERT_EQ(RaceReport::runs().size(), 1u);
-  EXPECT_EQ(RaceReport::runs()[0].crash, "blocked");
-}
-
 TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
   enter();
   runMs(2500);
