@@ -132,6 +132,7 @@ void GameHud::stopPulse() {
 }
 
 void GameHud::showTip(const std::string& text, float screenX, float screenY) {
+  lastTip_ = text;
   auto tip = DrawUtility::newTextWithShadow(&layer_, text, screenX, screenY, 20);
   tip->setFillColor(0, 0, 1);
   tip->setScale(0.1f);

@@ -51,6 +51,8 @@ class GameHud {
   const std::string& commentaryText() const;
   const std::string& skillText() const;
   const std::string& secretText() const { return secretLine_; }
+  // The text of the tip shown last (tests).
+  const std::string& lastTipText() const { return lastTip_; }
   engine::ImageObject& icon(int number) { return *icons_.at(static_cast<size_t>(number - 1)); }
   const engine::TweenPtr& pulseTween(int number) const { return pulseTweens_.at(static_cast<size_t>(number - 1)); }
 
@@ -65,6 +67,7 @@ class GameHud {
   std::shared_ptr<DrawUtility::ShadowText> skill_, commentary_, score_, distance_, caption_;
   engine::GroupPtr secret_;
   std::string secretLine_;
+  std::string lastTip_;
   std::array<std::shared_ptr<engine::ImageObject>, 3> icons_;
   std::array<engine::TimerPtr, 3> pulseTimers_;
   std::array<engine::TweenPtr, 3> pulseTweens_;

@@ -171,6 +171,22 @@ TEST_F(GameSceneTest, GemReportsTurnIntoScoreByExcitement) {
   ASSERT_GE(game().course()->getExcite(), 70);
   game().onReport(r);
   EXPECT_EQ(game().score(), before + 300 + 400);
+  EXPECT_EQ(game().hud().lastTipText(), MultiLanguage::get("tip_grade_great") + "15");
+
+  // The hundredth gem of a chain: the bonus is in the rider's points, the
+  // tip names it at 400 a hundred.
+  RiderReport chain;
+  chain.type = "normal";
+  chain.getDropNum = 401;
+  chain.connectBonus = 1;
+  chain.color = "blue";
+  const long long mid = game().score();
+  game().onReport(chain);
+  EXPECT_EQ(game().score(), mid + 401 * 20);
+  EXPECT_EQ(game().hud().lastTipText(), MultiLanguage::get("tip_connect_bonus") + "400");
+  chain.connectBonus = 2;
+  game().onReport(chain);
+  EXPECT_EQ(game().hud().lastTipText(), MultiLanguage::get("tip_connect_bonus") + "800");
 }
 
 TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
