@@ -143,6 +143,8 @@ void CourseManager::start() {
   }
 }
 
+float CourseManager::getRoadEndX() const { return s_->cursorX; }
+
 void CourseManager::pause() {
   s_->loops.pauseAll();
   s_->timers.pauseAll();

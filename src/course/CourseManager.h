@@ -69,6 +69,8 @@ class CourseManager {
   void stopBirdAttack();
   void startRockAttack();
   void stopRockAttack();
+  // World x of the right end of the road built so far (the road cursor).
+  float getRoadEndX() const;
 
   // The course's whole state, for the preview, tests and benchmarks.
   CourseState& state() { return *s_; }

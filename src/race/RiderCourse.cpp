@@ -13,3 +13,4 @@ void CourseLink::stopBirdAttack() { course_.stopBirdAttack(); }
 void CourseLink::startRockAttack() { course_.startRockAttack(); }
 void CourseLink::stopRockAttack() { course_.stopRockAttack(); }
 void CourseLink::blackoutOn() { course_.blackoutOn(); }
+std::optional<float> CourseLink::roadEndX() const { return course_.getRoadEndX(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The course operations a rider calls, as a small interface, so the race,
 // the title and tests can hand the riders the course or a stand-in.
+#include <optional>
+
 #include "course/WorldGroup.h"
 #include "engine/Display.h"
 
@@ -20,6 +22,9 @@ class RiderCourse {
   virtual void startRockAttack() = 0;
   virtual void stopRockAttack() = 0;
   virtual void blackoutOn() = 0;
+  // World x where the built road ends, when the course knows it cheaply;
+  // otherwise riders measure the world group's content instead.
+  virtual std::optional<float> roadEndX() const { return std::nullopt; }
 };
 
 // The riders' view of a real course. Must outlive the riders that use it
@@ -38,6 +43,7 @@ class CourseLink : public RiderCourse {
   void startRockAttack() override;
   void stopRockAttack() override;
   void blackoutOn() override;
+  std::optional<float> roadEndX() const override;
 
  private:
   CourseManager& course_;

@@ -131,8 +131,11 @@ void RivalRider::step() {
       }
       if (kind_ == CharaType::Cpu) {
         // Nearly out of built course: drop it out of sight, so it crashes now.
+        // The course's road end spares measuring the whole world group for
+        // every demo rider every frame.
         const float left = ball_->contentBounds().xMin;
-        const float edge = world_->contentBounds().xMax;
+        const auto end = course_->roadEndX();
+        const float edge = end ? world_->localToContent(*end, 0).x : world_->contentBounds().xMax;
         if (left > edge - 300) ball_->setPosition(ball_->x() - 640, 9999);
       }
       if (ball_->y() > course_->getCameraLimitY() + 350) gameover();

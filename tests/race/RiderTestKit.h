@@ -42,6 +42,8 @@ struct FakeCourse : RiderCourse {
   void startRockAttack() override { ++rockStarts; }
   void stopRockAttack() override { ++rockStops; }
   void blackoutOn() override { ++blackouts; }
+  std::optional<float> roadEnd;  // none: riders measure the world group
+  std::optional<float> roadEndX() const override { return roadEnd; }
 };
 
 // Engine set-up comes first so everything below is made on a fresh clock.

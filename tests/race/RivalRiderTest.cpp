@@ -181,6 +181,26 @@ TEST(DemoRiders, DemoRiderNearTheEndOfTheCourseFallsOutAndCrashes) {
   EXPECT_GT(demo->y(), 1000);
 }
 
+TEST(DemoRiders, TheCoursesRoadEndIsTheEdgeADemoRiderFallsOutAt) {
+  RiderRig rig;
+  // Ground and world content run far beyond the road end the course reports.
+  rig.addGround(-2000, 20000);
+  rig.world->setPosition(0, 660);
+  rig.course.roadEnd = 1000;
+  std::vector<RiderReport> reports;
+  auto demo = rig.manager->spawnDemoRider(*rig.world, rig.course, [&](const RiderReport& r) { reports.push_back(r); });
+  float lastX = demo->x();
+  for (int i = 0; i < 20 * engine::fps() && reports.empty(); ++i) {
+    lastX = demo->x();
+    rig.frames(1);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  // The step that dropped it saw its left edge (radius 10) just past 300
+  // short of the road end; a frame earlier it was not yet there.
+  EXPECT_GT(lastX, 710);
+  EXPECT_LT(lastX, 710 + 400.0f / static_cast<float>(engine::fps()) + 2);
+}
+
 }  // namespace
 
 namespace {
