@@ -33,7 +33,12 @@ float g_master = 1.0f;
 int g_frequency = MIX_DEFAULT_FREQUENCY;
 Uint16 g_format = MIX_DEFAULT_FORMAT;
 int g_outChannels = 2;
-std::vector<Sound*> g_sounds;  // every live sound, freed at shutdown
+// Every live sound, freed at shutdown. Never destroyed itself, so a sound
+// held by some other static can still be let go at exit.
+std::vector<Sound*>& liveSounds() {
+  static auto* sounds = new std::vector<Sound*>;
+  return *sounds;
+}
 ChannelFinished g_listener;
 
 // Plays on a channel that come from playEvent report no finish.
@@ -92,7 +97,8 @@ std::string resolve(const std::string& relativePath) {
 }  // namespace
 
 Sound::~Sound() {
-  g_sounds.erase(std::remove(g_sounds.begin(), g_sounds.end(), this), g_sounds.end());
+  auto& live = liveSounds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (chunk && g_initialized) Mix_FreeChunk(chunk);  // halts channels still playing it
 }
 
@@ -126,7 +132,7 @@ void shutdown() {
   if (!g_initialized) return;
   Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
-  for (Sound* s : g_sounds) {
+  for (Sound* s : liveSounds()) {
     if (s->chunk) Mix_FreeChunk(s->chunk);
     s->chunk = nullptr;  // sounds still held elsewhere become silent
   }
@@ -156,7 +162,7 @@ SoundPtr loadSound(const std::string& relativePath) {
   auto s = std::make_shared<Sound>();
   s->chunk = chunk;
   s->path = relativePath;
-  g_sounds.push_back(s.get());
+  liveSounds().push_back(s.get());
   return s;
 }
 

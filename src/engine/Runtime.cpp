@@ -13,6 +13,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Fonts.h"
+#include "engine/FrameTimeHistogram.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
@@ -45,8 +46,8 @@ bool gFinalShotDone = false;  // --screenshot written from the last --frames fra
 std::shared_ptr<FakeClock> gRunClock;
 int64_t gClockStartMs = 0, gClockJumpMs = 0;
 
-// Frame timing for the report.
-std::vector<int64_t> gUpdateUs, gDrawUs;
+// Frame timing for the report, bounded however long the run.
+FrameTimeHistogram gUpdateUs, gDrawUs;
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
@@ -234,20 +235,24 @@ void endFrame() {
   updateRunClock();
 }
 
-nlohmann::json percentiles(std::vector<int64_t> v) {
+nlohmann::json percentiles(const FrameTimeHistogram& h) {
   nlohmann::json j;
-  if (v.empty()) {
-    j["p50"] = 0;
-    j["p99"] = 0;
-    j["max"] = 0;
-    return j;
-  }
-  std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
-  j["p50"] = at(0.5);
-  j["p99"] = at(0.99);
-  j["max"] = v.back();
+  j["p50"] = h.percentile(0.5);
+  j["p99"] = h.percentile(0.99);
+  j["max"] = h.max();
   return j;
+}
+
+// What a run or a test leaves behind: the scene, the stage, timers, tweens,
+// listeners and hooks.
+void clearGameState() {
+  SceneManager::reset();
+  for (auto* root : {&stage(), &systemOverlay()}) {
+    while (root->numChildren() > 0) root->child(root->numChildren() - 1)->removeSelf();
+  }
+  resetTime();
+  resetInput();
+  gHooks.clear();
 }
 
 void applyPlatform(const std::string& name) {
@@ -282,17 +287,10 @@ bool init(const Options& opt) {
     setClock(gRunClock);
   }
 
-  if (opt.headless) {
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "pedalrush: SDL_Init: %s\n", SDL_GetError());
-      return false;
-    }
-  } else {
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "pedalrush: SDL_Init: %s\n", SDL_GetError());
-      return false;
-    }
+  if (!opt.headless) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(opt.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "pedalrush: SDL_Init: %s\n", SDL_GetError());
+    return false;
   }
   gSdlStarted = true;
   IMG_Init(IMG_INIT_PNG);
@@ -307,21 +305,11 @@ bool init(const Options& opt) {
   gFinalShotDone = false;
   gUpdateUs.clear();
   gDrawUs.clear();
-  if (opt.frames) {
-    gUpdateUs.reserve(static_cast<size_t>(*opt.frames));
-    gDrawUs.reserve(static_cast<size_t>(*opt.frames));
-  }
   return true;
 }
 
 void shutdown() {
-  SceneManager::reset();
-  for (auto* root : {&stage(), &systemOverlay()}) {
-    while (root->numChildren() > 0) root->child(root->numChildren() - 1)->removeSelf();
-  }
-  resetTime();
-  resetInput();
-  gHooks.clear();
+  clearGameState();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
   gAudioStarted = false;
@@ -342,9 +330,9 @@ void runFrame() {
   pollSdlEvents();
   runScriptEvents();
   runLogic();
-  // Samples are kept only for a report: an evening's play must not grow them.
+  // Timed only for a report.
   const bool sample = !gOptions.report.empty();
-  if (sample) gUpdateUs.push_back(microsSince(t0));
+  if (sample) gUpdateUs.add(microsSince(t0));
 
   const bool lastFrame = gOptions.frames && frameCount() + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
@@ -353,7 +341,7 @@ void runFrame() {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
     render::present();
-    if (sample) gDrawUs.push_back(microsSince(t1));
+    if (sample) gDrawUs.add(microsSince(t1));
   }
   if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
   for (const auto& path : gShotsThisFrame) {
@@ -423,13 +411,7 @@ void initForTests(int f, const std::string& root) {
 }
 
 void resetForTests() {
-  SceneManager::reset();
-  for (auto* root : {&stage(), &systemOverlay()}) {
-    while (root->numChildren() > 0) root->child(root->numChildren() - 1)->removeSelf();
-  }
-  resetTime();
-  resetInput();
-  gHooks.clear();
+  clearGameState();
   gSections.clear();
   gQuit = false;
   gQuitCode = 0;
