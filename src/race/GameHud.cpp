@@ -156,7 +156,41 @@ void GameHud::showTip(const std::string& text, float screenX, float screenY) {
   });
 }
 
-void GameHud::showDistance(const std::string& text) {
+void GameHud::showDistance(const std::string& text) { present({true, text}); }
+
+void GameHud::showPopup(const std::string& file) { present({false, file}); }
+
+void GameHud::present(const Notice& n) {
+  if (turn_) {
+    waiting_.push_back(n);
+    return;
+  }
+  auto shown = n.banner ? makeBanner(n.what) : makePopup(n.what);
+  // Forget the ones that have left, so the list stays as short as the screen.
+  std::erase_if(shown_, [](const std::weak_ptr<engine::DisplayObject>& w) {
+    auto o = w.lock();
+    return !o || o->isRemoved();
+  });
+  shown_.push_back(shown);
+  turn_ = timers_.set(n.banner ? BANNER_TURN_MS : POPUP_TURN_MS, [this](const engine::TimerEvent&) { endTurn(); });
+}
+
+void GameHud::endTurn() {
+  turn_ = nullptr;
+  if (waiting_.empty()) return;
+  Notice next = std::move(waiting_.front());
+  waiting_.pop_front();
+  present(next);
+}
+
+std::vector<engine::DisplayPtr> GameHud::liveNotices() const {
+  std::vector<engine::DisplayPtr> live;
+  for (const auto& w : shown_)
+    if (auto o = w.lock(); o && !o->isRemoved()) live.push_back(o);
+  return live;
+}
+
+engine::DisplayPtr GameHud::makeBanner(const std::string& text) {
   auto banner = engine::newGroup(&layer_);
   banner->setPosition(CENTRE_X, 220);
   banner->setScale(0.1f);
@@ -184,9 +218,10 @@ void GameHud::showDistance(const std::string& text) {
     up.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
     engine::startTween(b, up);
   });
+  return banner;
 }
 
-void GameHud::showPopup(const std::string& file) {
+engine::DisplayPtr GameHud::makePopup(const std::string& file) {
   auto img = engine::newImage(&layer_, file, CENTRE_X, 230);
   img->setScale(1);
   engine::TweenParams shrink;
@@ -206,4 +241,5 @@ void GameHud::showPopup(const std::string& file) {
     tweens_.to(o.shared_from_this(), away);
   };
   tweens_.to(img, shrink);
+  return img;
 }

@@ -5,8 +5,10 @@
 // images). Everything it animates runs on the race's own registries, so
 // pausing the race holds the HUD too.
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Registries.h"
 #include "engine/Display.h"
@@ -44,6 +46,14 @@ class GameHud {
   void showDistance(const std::string& text);
   // An image that pops up under the score and shrinks away.
   void showPopup(const std::string& file);
+  // Banners and pop-ups share one spot under the score, so they take turns:
+  // one due while another is up waits until that one is on its way out.
+  // The turn is kept on the race's timers, so a pause holds the line too.
+  static constexpr double BANNER_TURN_MS = 3150;
+  static constexpr double POPUP_TURN_MS = 3650;
+  size_t waitingNotices() const { return waiting_.size(); }
+  // The banners and pop-ups still on the layer, oldest first.
+  std::vector<engine::DisplayPtr> liveNotices() const;
 
   // For the scene and tests.
   const std::string& scoreText() const;
@@ -71,4 +81,16 @@ class GameHud {
   std::array<std::shared_ptr<engine::ImageObject>, 3> icons_;
   std::array<engine::TimerPtr, 3> pulseTimers_;
   std::array<engine::TweenPtr, 3> pulseTweens_;
+
+  struct Notice {
+    bool banner;
+    std::string what;
+  };
+  void present(const Notice& n);
+  void endTurn();
+  engine::DisplayPtr makeBanner(const std::string& text);
+  engine::DisplayPtr makePopup(const std::string& file);
+  std::deque<Notice> waiting_;
+  engine::TimerPtr turn_;
+  std::vector<std::weak_ptr<engine::DisplayObject>> shown_;
 };
