@@ -59,6 +59,12 @@ class AppLifecycleTest : public UiFixture {
     AppMain::install();
     frames(3);
   }
+  // Away from the game overnight: back on the next day, with its bonus due.
+  void awayUntilTheNextMorning() {
+    engine::dispatchSystem(engine::SystemEventType::Suspend);
+    setLocal(2026, 12, 23, 9, 0, 0);
+    engine::dispatchSystem(engine::SystemEventType::Resume);
+  }
   static bool backKey() {
     engine::KeyEvent e;
     e.key = engine::Key::Back;
@@ -152,9 +158,7 @@ TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
   launch();
   int titleBacks = 0;
   SystemUtility::backKeyListener = [&] { ++titleBacks; };
-  engine::dispatchSystem(engine::SystemEventType::Suspend);
-  setLocal(2026, 12, 23, 9, 0, 0);
-  engine::dispatchSystem(engine::SystemEventType::Resume);
+  awayUntilTheNextMorning();
 
   EXPECT_FALSE(SaveData::isFQLoginBonus());
   EXPECT_EQ(SaveData::getLotGemNum(), 110);
@@ -185,9 +189,7 @@ TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
   int pauseBacks = 0;
   SystemUtility::backKeyListener = nullptr;
   SystemUtility::resumeEventListener = [&] { SystemUtility::backKeyListener = [&] { ++pauseBacks; }; };
-  engine::dispatchSystem(engine::SystemEventType::Suspend);
-  setLocal(2026, 12, 23, 9, 0, 0);
-  engine::dispatchSystem(engine::SystemEventType::Resume);
+  awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
 
   runMs(600);
@@ -204,9 +206,7 @@ TEST_F(AppLifecycleTest, LeavingWhileTheBonusShowsKeepsTheBackKeyBeneathIt) {
   launch();
   int titleBacks = 0;
   SystemUtility::backKeyListener = [&] { ++titleBacks; };
-  engine::dispatchSystem(engine::SystemEventType::Suspend);
-  setLocal(2026, 12, 23, 9, 0, 0);
-  engine::dispatchSystem(engine::SystemEventType::Resume);
+  awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
   runMs(600);
   // Away and back again with the dialog still up.

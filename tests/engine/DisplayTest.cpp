@@ -11,11 +11,7 @@ using namespace engine;
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
-};
+class DisplayTest : public enginetest::EngineTest {};
 
 std::vector<std::string> names(const Group& g) {
   std::vector<std::string> out;

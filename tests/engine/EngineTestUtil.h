@@ -2,12 +2,21 @@
 // Small helpers shared by the engine tests.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 
 namespace enginetest {
+
+// A fresh engine at 60 fps for each test, torn down after it.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::initForTests(60); }
+  void TearDown() override { engine::resetForTests(); }
+};
 
 // Writes a w x h PNG of one colour into the temp folder; returns its full path
 // (image names that are full paths load as they are).

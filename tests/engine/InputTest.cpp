@@ -4,17 +4,14 @@
 
 #include <vector>
 
+#include "EngineTestUtil.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
 
 namespace {
 
-class InputTest : public ::testing::Test {
- protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
-};
+class InputTest : public enginetest::EngineTest {};
 
 TEST_F(InputTest, TopmostListenerFirstAndTrueStopsTheSearch) {
   std::vector<std::string> got;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "EngineTestUtil.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -9,11 +10,8 @@ using namespace engine;
 
 namespace {
 
-class OptionsTest : public ::testing::Test {
+class OptionsTest : public enginetest::EngineTest {
  protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
-
   std::optional<Options> parse(std::vector<std::string> args, std::string* err = nullptr) {
     args.insert(args.begin(), "pedalrush");
     std::vector<char*> argv;

@@ -5,17 +5,14 @@
 #include <filesystem>
 #include <map>
 
+#include "EngineTestUtil.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
 
 namespace {
 
-class PlatformTest : public ::testing::Test {
- protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
-};
+class PlatformTest : public enginetest::EngineTest {};
 
 TEST_F(PlatformTest, RandomIsDeterministicForASeedAndStaysInRange) {
   seedRandom(42);

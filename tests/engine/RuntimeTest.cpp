@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "EngineTestUtil.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
@@ -19,11 +20,7 @@ using namespace engine;
 
 namespace {
 
-class RuntimeTest : public ::testing::Test {
- protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
-};
+class RuntimeTest : public enginetest::EngineTest {};
 
 TEST_F(RuntimeTest, LogicFrameRunsTheStepsInOrder) {
   std::vector<std::string> order;

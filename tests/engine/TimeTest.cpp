@@ -11,10 +11,8 @@ using namespace engine;
 
 namespace {
 
-class TimeTest : public ::testing::Test {
+class TimeTest : public enginetest::EngineTest {
  protected:
-  void SetUp() override { initForTests(60); }
-  void TearDown() override { resetForTests(); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) runLogicFrame();
   }

@@ -127,10 +127,11 @@ void fillOutline(cairo_t* cr, Color fill, double lineWidth, Color outline) {
   }
 }
 
-void fillVertical(cairo_t* cr, double y0, double y1, Color top, Color bottom, bool preserve) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
-  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+namespace {
+// Fills the path with a two-stop gradient and lets the pattern go.
+void fillTwoStops(cairo_t* cr, cairo_pattern_t* p, Color from, Color to, bool preserve) {
+  cairo_pattern_add_color_stop_rgba(p, 0, from.r, from.g, from.b, from.a);
+  cairo_pattern_add_color_stop_rgba(p, 1, to.r, to.g, to.b, to.a);
   cairo_set_source(cr, p);
   if (preserve)
     cairo_fill_preserve(cr);
@@ -138,17 +139,22 @@ void fillVertical(cairo_t* cr, double y0, double y1, Color top, Color bottom, bo
     cairo_fill(cr);
   cairo_pattern_destroy(p);
 }
+}  // namespace
+
+void writePngAndRelease(cairo_t* cr, cairo_surface_t* surf, const std::filesystem::path& file) {
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  const bool written = cairo_surface_write_to_png(surf, file.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surf);
+  if (!written) throw std::runtime_error("cannot write " + file.string());
+}
+
+void fillVertical(cairo_t* cr, double y0, double y1, Color top, Color bottom, bool preserve) {
+  fillTwoStops(cr, cairo_pattern_create_linear(0, y0, 0, y1), top, bottom, preserve);
+}
 
 void fillRadial(cairo_t* cr, double cx, double cy, double r, Color inner, Color outer, bool preserve) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-  cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, inner.a);
-  cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, outer.a);
-  cairo_set_source(cr, p);
-  if (preserve)
-    cairo_fill_preserve(cr);
-  else
-    cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  fillTwoStops(cr, cairo_pattern_create_radial(cx, cy, 0, cx, cy, r), inner, outer, preserve);
 }
 
 void gradientOutline(cairo_t* cr, double y0, double y1, Color top, Color bottom, double lineWidth, Color outline) {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -96,6 +97,10 @@ void gradientOutline(cairo_t* cr, double y0, double y1, Color top, Color bottom,
 void limb(cairo_t* cr, double x1, double y1, double x2, double y2, double width, Color c, double lw);
 // A glossy highlight band across the top part of the current clip region.
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.35);
+
+// Ends drawing on cr, writes surf to file as a PNG and releases both; throws
+// if the file cannot be written.
+void writePngAndRelease(cairo_t* cr, cairo_surface_t* surf, const std::filesystem::path& file);
 
 // --- text in the bundled font ---------------------------------------------
 void setFontPath(const std::string& path);

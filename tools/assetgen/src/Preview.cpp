@@ -78,11 +78,7 @@ void writeDialogPreview(const std::filesystem::path& outDir, const std::filesyst
   p.put("damage_gauge_frame.png", 470, 760, 0.6);
   p.put("gold_level.png", 470, 820, 0.6);
   p.put("toast_magic_pot.png", 320, 900, 0.7);
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
-  if (cairo_surface_write_to_png(surf, file.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write " + file.string());
-  cairo_surface_destroy(surf);
+  writePngAndRelease(cr, surf, file);
 }
 
 void writeScalePreview(const std::filesystem::path& outDir, const std::filesystem::path& file) {
@@ -137,11 +133,7 @@ void writeScalePreview(const std::filesystem::path& outDir, const std::filesyste
   p.put("model_met.png", 420 - 7 * k, y - 11 * k, 0.4 * k);
   p.put("rider1.png", 540, y, 0.22 * k);
   p.put("model_cave.png", 540, y, 0.3 * k);
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
-  if (cairo_surface_write_to_png(surf, file.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write " + file.string());
-  cairo_surface_destroy(surf);
+  writePngAndRelease(cr, surf, file);
 }
 
 }  // namespace ag

@@ -65,11 +65,7 @@ void writeContactSheet(const std::vector<Thumb>& thumbs, const std::filesystem::
     std::string dims = std::to_string(t.w) + "x" + std::to_string(t.h);
     outlinedText(cr, dims, cx + kCell / 2.0, cy + kCell + 23, 11, hex(0xaab4c8), pal::black, 0);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
-  if (cairo_surface_write_to_png(surf, file.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("cannot write " + file.string());
-  cairo_surface_destroy(surf);
+  writePngAndRelease(cr, surf, file);
 }
 
 }  // namespace ag
