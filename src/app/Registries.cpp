@@ -8,6 +8,32 @@ void eraseHandle(std::vector<std::shared_ptr<T>>& list, const T* h) {
   auto it = std::find_if(list.begin(), list.end(), [h](const std::shared_ptr<T>& p) { return p.get() == h; });
   if (it != list.end()) list.erase(it);
 }
+
+// Timers and tweens share one handle protocol: cancel, pause, resume,
+// isCancelled. These serve both registries.
+template <class T>
+void cancelHandle(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& h) {
+  if (!h) return;
+  h->cancel();
+  eraseHandle(list, h.get());
+}
+
+template <class T>
+void cancelEach(std::vector<std::shared_ptr<T>>& list) {
+  // Cancelling could list new handles; those go too.
+  while (!list.empty()) {
+    std::vector<std::shared_ptr<T>> taken;
+    taken.swap(list);
+    for (const auto& h : taken) h->cancel();
+  }
+}
+
+template <class T>
+const std::vector<std::shared_ptr<T>>& withoutCancelled(std::vector<std::shared_ptr<T>>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const std::shared_ptr<T>& h) { return h->isCancelled(); }),
+             list.end());
+  return list;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- LoopManager
@@ -86,11 +112,7 @@ engine::TimerPtr TimerManager::set(double delayMs, engine::TimerListener fn, int
   return t;
 }
 
-void TimerManager::cancel(const engine::TimerPtr& t) {
-  if (!t) return;
-  t->cancel();
-  eraseHandle(state_->timers, t.get());
-}
+void TimerManager::cancel(const engine::TimerPtr& t) { cancelHandle(state_->timers, t); }
 
 void TimerManager::pauseAll() {
   for (const auto& t : state_->timers) t->pause();
@@ -100,21 +122,9 @@ void TimerManager::resumeAll() {
   for (const auto& t : state_->timers) t->resume();
 }
 
-void TimerManager::cancelAll() {
-  auto& list = state_->timers;
-  while (!list.empty()) {
-    engine::TimerPtr t = list.front();
-    list.erase(list.begin());
-    t->cancel();
-  }
-}
+void TimerManager::cancelAll() { cancelEach(state_->timers); }
 
-const std::vector<engine::TimerPtr>& TimerManager::timers() {
-  auto& list = state_->timers;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TimerPtr& t) { return t->isCancelled(); }),
-             list.end());
-  return list;
-}
+const std::vector<engine::TimerPtr>& TimerManager::timers() { return withoutCancelled(state_->timers); }
 
 // ---------------------------------------------------------- FrameTimerManager
 
@@ -171,11 +181,7 @@ engine::TweenPtr TransitionManager::to(engine::DisplayPtr obj, engine::TweenPara
   return t;
 }
 
-void TransitionManager::cancel(const engine::TweenPtr& t) {
-  if (!t) return;
-  t->cancel();
-  eraseHandle(state_->transitions, t.get());
-}
+void TransitionManager::cancel(const engine::TweenPtr& t) { cancelHandle(state_->transitions, t); }
 
 void TransitionManager::pauseAll() {
   for (const auto& t : state_->transitions) t->pause();
@@ -185,18 +191,6 @@ void TransitionManager::resumeAll() {
   for (const auto& t : state_->transitions) t->resume();
 }
 
-void TransitionManager::cancelAll() {
-  auto& list = state_->transitions;
-  while (!list.empty()) {
-    engine::TweenPtr t = list.front();
-    list.erase(list.begin());
-    t->cancel();
-  }
-}
+void TransitionManager::cancelAll() { cancelEach(state_->transitions); }
 
-const std::vector<engine::TweenPtr>& TransitionManager::transitions() {
-  auto& list = state_->transitions;
-  list.erase(std::remove_if(list.begin(), list.end(), [](const engine::TweenPtr& t) { return t->isCancelled(); }),
-             list.end());
-  return list;
-}
+const std::vector<engine::TweenPtr>& TransitionManager::transitions() { return withoutCancelled(state_->transitions); }

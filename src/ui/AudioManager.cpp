@@ -59,6 +59,10 @@ std::vector<std::pair<std::string, int>> g_tracked;
 // Channels whose current play forgets its key when it finishes.
 std::set<int> g_withHandler;
 
+auto findTracked(const std::string& key) {
+  return std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+}
+
 Backend& backend() {
   auto& b = backendSlot();
   if (!b) b = std::make_shared<EngineBackend>();
@@ -161,7 +165,7 @@ void playSE(const std::string& key, int loops) {
   if (ch < 0) return;
   if (loops >= 0) g_withHandler.insert(ch);
   else g_withHandler.erase(ch);
-  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+  auto it = findTracked(key);
   if (it != g_tracked.end()) it->second = ch;
   else g_tracked.emplace_back(key, ch);
 }
@@ -179,7 +183,7 @@ void resumeAllSE() {
 }
 
 void stopLoopSE(const std::string& key) {
-  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+  auto it = findTracked(key);
   if (it == g_tracked.end()) return;
   const int ch = it->second;
   g_tracked.erase(it);
@@ -190,9 +194,8 @@ void stopLoopSE(const std::string& key) {
 }
 
 int trackedChannel(const std::string& key) {
-  for (const auto& [k, ch] : g_tracked)
-    if (k == key) return ch;
-  return -1;
+  auto it = findTracked(key);
+  return it == g_tracked.end() ? -1 : it->second;
 }
 
 int slotChannel(int slot) { return validSlot(slot) ? g_slotChannel[slot] : -1; }

@@ -112,6 +112,11 @@ void Button::press() {
 
 bool Button::handleTouch(const engine::TouchEvent& e) {
   if (!isEnabled) return false;  // let the touch reach what lies beneath
+  auto letGo = [&] {
+    isFocus = false;
+    engine::setFocus(nullptr, e.id);
+    setScale(xScale() + PRESS_SCALE_STEP, yScale() + PRESS_SCALE_STEP);
+  };
   switch (e.phase) {
     case engine::TouchPhase::Began:
       if (!isFocus) {
@@ -124,19 +129,13 @@ bool Button::handleTouch(const engine::TouchEvent& e) {
       if (isFocus) {
         const engine::Bounds b = contentBounds();
         const bool inside = e.x >= b.xMin && e.x <= b.xMax && e.y >= b.yMin && e.y <= b.yMax;
-        if (!inside) {
-          isFocus = false;
-          engine::setFocus(nullptr, e.id);
-          setScale(xScale() + PRESS_SCALE_STEP, yScale() + PRESS_SCALE_STEP);
-        }
+        if (!inside) letGo();
       }
       break;
     case engine::TouchPhase::Ended:
     case engine::TouchPhase::Cancelled:
       if (isFocus) {
-        isFocus = false;
-        engine::setFocus(nullptr, e.id);
-        setScale(xScale() + PRESS_SCALE_STEP, yScale() + PRESS_SCALE_STEP);
+        letGo();
         press();
       }
       break;
