@@ -136,10 +136,27 @@ float takeoffLead(const RiderState& r, float vx, float height) {
   return vx * apexTime * (0.85f + static_cast<float>(std::max(jumps, 1) - 1));
 }
 
+// A narrow hole whose far rim stands higher than one jump reaches is a wall
+// to be climbed, not an edge to leap from: the jumps must start early
+// enough to top it, which is often before the edge itself.
+constexpr float NARROW_HOLE = 150;
+
+Threat threatToBeat(const View& v, float x, float y, float horizon) {
+  const Threat th = threatFrom(v, x, y, horizon);
+  if (th.kind != Outcome::Falls) return th;
+  const float edgeX = x + th.distance;
+  const Threat far = threatFrom(v, edgeX + 2, y, NARROW_HOLE);
+  if (far.kind != Outcome::Blocked) return th;
+  const RiderState& r = v.rider;
+  const float jumpHeight = r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
+  if (far.height + r.radius <= jumpHeight * 0.9f) return th;
+  return {th.distance + 2 + far.distance, Outcome::Blocked, far.height};
+}
+
 // A landing right in front of a wall leaves no room to jump it from the
 // ground: then the jump left in the air is the better one.
 bool roomAfterLanding(const View& v, const Flight& f, float vx) {
-  const Threat th = threatFrom(v, f.x, f.y, vx * 2);
+  const Threat th = threatToBeat(v, f.x, f.y, vx * 2);
   if (th.distance < 0 || th.kind == Outcome::Falls) return true;
   return th.distance >= takeoffLead(v.rider, vx, th.height);
 }
@@ -171,7 +188,7 @@ bool shouldTap(const View& v) {
   const float apexTime = r.jumpSpeed / r.gravity;
   if (r.grounded && r.jumpCount == 0) {
     if (r.stuckSeconds >= STUCK_SECONDS) return true;
-    const Threat th = threatAhead(v, vx * 0.9f);
+    const Threat th = threatToBeat(v, r.x, r.y, vx * 0.9f);
     if (th.distance < 0) return false;
     const float frameX = vx / v.fps;
     switch (th.kind) {

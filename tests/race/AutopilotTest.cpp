@@ -21,9 +21,11 @@ struct RoadBuilder {
   RoadBuilder& stepUp(float h) { road.push_back({Kind::Wall, x, y, x, y - h}); y -= h; return *this; }
   RoadBuilder& stepDown(float h) { road.push_back({Kind::Drop, x, y, x, y + h}); y += h; return *this; }
   // Both cliffs hang down from just under the road, as the course lays them.
-  RoadBuilder& hole(float w) {
+  // dy is how much lower the far rim lies (negative: higher).
+  RoadBuilder& hole(float w, float dy = 0) {
     road.push_back({Kind::Edge, x, y + 10, x, y + 10010});
     x += w;
+    y += dy;
     road.push_back({Kind::Wall, x, y + 10, x, y + 10010});
     return *this;
   }
@@ -154,6 +156,11 @@ TEST(Autopilot, ClearsHolesWallsAndStepsAtBothFrameRates) {
       {"step down then hole", RoadBuilder().flat(400).stepDown(60).flat(150).hole(180).flat(600).road},
       {"hole then wall", RoadBuilder().flat(400).hole(150).flat(250).stepUp(40).flat(600).road},
       {"wall only multi-jumps clear", RoadBuilder().flat(400).stepUp(110).flat(600).road},
+      // A narrow hole whose far rim stands higher than one jump reaches: the
+      // double jump must start before the edge, not at it.
+      {"narrow hole to a high far rim", RoadBuilder().flat(400).hole(50, -70).flat(600).road},
+      {"step down, then a narrow hole to a high far rim",
+       RoadBuilder().flat(400).stepDown(80).flat(250).hole(50, -70).flat(600).road},
   };
   for (float fps : {30.0f, 60.0f}) {
     for (const auto& c : cases) {
