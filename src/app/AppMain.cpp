@@ -34,6 +34,14 @@ std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   return r;
 }
 
+// Calls a hook slot through a copy: the hook often replaces itself (a dialog
+// closing, say) while it runs.
+void callHook(const std::function<void()>& hook) {
+  if (!hook) return;
+  std::function<void()> copy = hook;
+  copy();
+}
+
 }  // namespace
 
 namespace AppMain {
@@ -54,17 +62,10 @@ std::string sceneError(const std::string& wanted) {
 
 bool handleKey(const engine::KeyEvent& e) {
   if (e.key == engine::Key::VolumeUp || e.key == engine::Key::VolumeDown) return false;
+  if (e.phase != engine::KeyPhase::Down) return true;
   // On the desktop the space bar and the up arrow tap like a finger in a race.
-  if ((e.key == engine::Key::Space || e.key == engine::Key::Up) && e.phase == engine::KeyPhase::Down &&
-      SystemUtility::tapKeyListener) {
-    std::function<void()> tap = SystemUtility::tapKeyListener;
-    tap();
-  }
-  if (e.key == engine::Key::Back && e.phase == engine::KeyPhase::Down && SystemUtility::backKeyListener) {
-    // A copy: the handler often replaces the hook (a dialog closing, say).
-    std::function<void()> handler = SystemUtility::backKeyListener;
-    handler();
-  }
+  if (e.key == engine::Key::Space || e.key == engine::Key::Up) callHook(SystemUtility::tapKeyListener);
+  if (e.key == engine::Key::Back) callHook(SystemUtility::backKeyListener);
   return true;
 }
 
@@ -131,10 +132,7 @@ void resume() {
     }
   }
   Notification::cancel();
-  if (SystemUtility::resumeEventListener) {
-    std::function<void()> hook = SystemUtility::resumeEventListener;
-    hook();
-  }
+  callHook(SystemUtility::resumeEventListener);
   if (paid && LoginBonusDialog::isShowing()) {
     // What the hook put up (the race's pause screen) lies under the bonus
     // dialog: the dialog takes the back key first, and hands it on when it

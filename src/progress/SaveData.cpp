@@ -188,8 +188,7 @@ void init() {
   setLastRateTime(engine::now() - GameConst::RATE_LATER_TIME);
   setTotalGachaCount(0);
   setStartTimeRangeFlgs({});
-  setLastPlayedYear(twoDigits(today.year2()));
-  setLastPlayedDay(threeDigits(today.yday));
+  setLastPlayed(today);
   setPlayingDayCount(1);
   setFQPlayingDayCount(1);
   setMaxFQPlayingDayCount(1);
@@ -292,6 +291,10 @@ std::string getLastPlayedDay() {
   return readText(TOBREL, "lastPlayedDay", threeDigits(engine::localTime(engine::now()).yday));
 }
 void setLastPlayedDay(const std::string& ddd) { put(TOBREL, "lastPlayedDay", ddd); }
+void setLastPlayed(const engine::LocalTime& day) {
+  setLastPlayedYear(twoDigits(day.year2()));
+  setLastPlayedDay(threeDigits(day.yday));
+}
 int getPlayingDayCount() { return readInt(TOBREL, "playingDayCount", 1); }
 void setPlayingDayCount(int n) { put(TOBREL, "playingDayCount", n); }
 int getFQPlayingDayCount() { return readInt(TOBREL, "fqPlayingDayCount", 1); }

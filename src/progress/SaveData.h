@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Platform.h"
+
 namespace SaveData {
 
 inline constexpr const char* FILE_NAME = "_902114385_quarnel_save.dat";
@@ -75,6 +77,8 @@ std::string getLastPlayedYear();  // two digits, "%y"
 void setLastPlayedYear(const std::string& yy);
 std::string getLastPlayedDay();   // three digits, "%j"
 void setLastPlayedDay(const std::string& ddd);
+// Both of the above, for the given local day.
+void setLastPlayed(const engine::LocalTime& day);
 int getPlayingDayCount();
 void setPlayingDayCount(int n);
 int getFQPlayingDayCount();

@@ -1,7 +1,6 @@
 #include "progress/Session.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -25,17 +24,6 @@ std::optional<int> parseNumber(const std::string& s) {
   return v;
 }
 
-std::string digits(int v, int width) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%0*d", width, v);
-  return buf;
-}
-
-void storeToday(const engine::LocalTime& t) {
-  SaveData::setLastPlayedYear(digits(t.year2(), 2));
-  SaveData::setLastPlayedDay(digits(t.yday, 3));
-}
-
 void newPlayDay(int diff, const engine::LocalTime& today) {
   SaveData::setPlayingDayCount(SaveData::getPlayingDayCount() + diff);
   if (diff == 1) {
@@ -50,7 +38,7 @@ void newPlayDay(int diff, const engine::LocalTime& today) {
   } else {
     SaveData::setFQPlayingDayCount(1);
   }
-  storeToday(today);
+  SaveData::setLastPlayed(today);
   SaveData::setResultAdCounter(0);
   SaveData::setResultAdFlg(false);
   SaveData::setDailyShareBonus(false);
@@ -88,7 +76,7 @@ void start(bool isResume) {
     if (diff > 0) newPlayDay(diff, today);
   } else {
     // An unreadable last play day is mended to today, without counting a day.
-    storeToday(today);
+    SaveData::setLastPlayed(today);
   }
 
   TobrelAnalytics::send("GameLoginPeriod", SaveData::getPlayingDayCount());
