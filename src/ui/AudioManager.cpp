@@ -46,8 +46,8 @@ class EngineBackend : public Backend {
 constexpr int kSlots = 2;
 constexpr int kEventSoundCount = 9;
 
-// Held for the whole process and never destroyed: decoded sounds must not be
-// released by exit handlers after the mixer's own state is gone.
+// Held for the whole process and never destroyed, so a sound call made from
+// some other exit handler still finds its backend.
 std::shared_ptr<Backend>& backendSlot() {
   static auto* slot = new std::shared_ptr<Backend>();
   return *slot;

@@ -222,6 +222,13 @@ TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {
     auto report = nlohmann::json::parse(readFile(dir + "/r.json").value_or("{}"));
     EXPECT_EQ(report["frames"], 60);
     EXPECT_EQ(report["fps"], 60);
+    // Frame times are timed, not byte-identical: only their order is known.
+    for (const char* k : {"update_us", "draw_us"}) {
+      const auto& t = report[k];
+      EXPECT_LE(t["p50"].get<int64_t>(), t["p99"].get<int64_t>()) << k;
+      EXPECT_LE(t["p99"].get<int64_t>(), t["max"].get<int64_t>()) << k;
+      EXPECT_GT(t["max"].get<int64_t>(), 0) << k;
+    }
   }
   ASSERT_GT(shots[0].size(), 8u);
   EXPECT_EQ(shots[0].substr(1, 3), "PNG");
