@@ -49,6 +49,34 @@ bool parseNumber(const std::string& s, double& out) {
   return true;
 }
 
+// Options that are only named, and options that take one non-empty text.
+struct FlagOption {
+  const char* name;
+  bool Options::*field;
+};
+constexpr FlagOption kFlags[] = {
+    {"--headless", &Options::headless},       {"--draw", &Options::draw},
+    {"--autoplay", &Options::autoplay},       {"--debug-physics", &Options::debugPhysics},
+    {"--debug-notifications", &Options::debugNotifications},
+};
+struct TextOption {
+  const char* name;
+  std::string Options::*field;
+};
+constexpr TextOption kTexts[] = {
+    {"--data-dir", &Options::dataDir},     {"--temp-dir", &Options::tempDir},
+    {"--input", &Options::inputFile},      {"--screenshot", &Options::screenshot},
+    {"--scene", &Options::scene},          {"--report", &Options::report},
+    {"--course-preview", &Options::coursePreview},
+};
+
+template <class T, size_t N>
+const T* findOption(const T (&table)[N], const std::string& name) {
+  for (const T& t : table)
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> w;
@@ -131,33 +159,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       return true;
     };
     std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--draw") {
-      o.draw = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--debug-physics") {
-      o.debugPhysics = true;
-    } else if (a == "--debug-notifications") {
-      o.debugNotifications = true;
-    } else if (a == "--data-dir" || a == "--temp-dir" || a == "--input" || a == "--screenshot" || a == "--scene" ||
-               a == "--report" || a == "--course-preview" || a == "--platform" || a == "--clock") {
+    if (const FlagOption* f = findOption(kFlags, a)) {
+      o.*(f->field) = true;
+    } else if (const TextOption* t = findOption(kTexts, a)) {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
-      if (a == "--data-dir") o.dataDir = v;
-      else if (a == "--temp-dir") o.tempDir = v;
-      else if (a == "--input") o.inputFile = v;
-      else if (a == "--screenshot") o.screenshot = v;
-      else if (a == "--scene") o.scene = v;
-      else if (a == "--report") o.report = v;
-      else if (a == "--course-preview") o.coursePreview = v;
-      else if (a == "--platform") {
-        if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");
-        o.platform = v;
-      } else {
-        if (!parseLocalTime(v)) return fail("--clock needs a local time like 2026-12-20T05:59:00, got \"" + v + "\"");
-        o.clock = v;
-      }
+      o.*(t->field) = v;
+    } else if (a == "--platform") {
+      if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");
+      o.platform = v;
+    } else if (a == "--clock") {
+      if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (!parseLocalTime(v)) return fail("--clock needs a local time like 2026-12-20T05:59:00, got \"" + v + "\"");
+      o.clock = v;
     } else if (a == "--frames") {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames needs a whole number from 0");
