@@ -121,16 +121,11 @@ void Alert::build() {
           break;
         case TouchPhase::Moved: break;
         case TouchPhase::Cancelled:
+        case TouchPhase::Ended:
           raw->setFillColor(0.86f, 0.88f, 0.92f, 1);
           setFocus(nullptr, e.id);
+          if (e.phase == TouchPhase::Ended && raw->contentBounds().contains(e.x, e.y)) self->press(index);
           break;
-        case TouchPhase::Ended: {
-          raw->setFillColor(0.86f, 0.88f, 0.92f, 1);
-          setFocus(nullptr, e.id);
-          Bounds bb = raw->contentBounds();
-          if (e.x >= bb.xMin && e.x <= bb.xMax && e.y >= bb.yMin && e.y <= bb.yMax) self->press(index);
-          break;
-        }
       }
       return true;
     });

@@ -21,6 +21,7 @@ struct Bounds {
   float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   float width() const { return xMax - xMin; }
   float height() const { return yMax - yMin; }
+  bool contains(float x, float y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
 };
 
 class DisplayObject;

@@ -26,7 +26,7 @@ int gCurrentTouch = 0;
 bool hits(const DisplayObject& o, float x, float y) {
   if (o.isGroup()) {
     const Bounds b = o.contentBounds();
-    return static_cast<const Group&>(o).numChildren() > 0 && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+    return static_cast<const Group&>(o).numChildren() > 0 && b.contains(x, y);
   }
   // Against the transformed rectangle, so a turned button is hit where it is drawn.
   const Affine inv = worldTransform(o).inverse();
@@ -37,7 +37,7 @@ bool hits(const DisplayObject& o, float x, float y) {
     const float dx = p.x - cx, dy = p.y - cy;
     return dx * dx + dy * dy <= c->radius() * c->radius();
   }
-  return p.x >= r.xMin && p.x <= r.xMax && p.y >= r.yMin && p.y <= r.yMax;
+  return r.contains(p.x, p.y);
 }
 
 // Top-down: later children first, a group after its children.

@@ -127,9 +127,7 @@ bool Button::handleTouch(const engine::TouchEvent& e) {
       break;
     case engine::TouchPhase::Moved:
       if (isFocus) {
-        const engine::Bounds b = contentBounds();
-        const bool inside = e.x >= b.xMin && e.x <= b.xMax && e.y >= b.yMin && e.y <= b.yMax;
-        if (!inside) letGo();
+        if (!contentBounds().contains(e.x, e.y)) letGo();
       }
       break;
     case engine::TouchPhase::Ended:
