@@ -17,6 +17,19 @@ int64_t exactPercentile(std::vector<int64_t> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// Draws n samples from d into h; returns them for the exact figures.
+template <class Dist>
+std::vector<int64_t> addSamples(FrameTimeHistogram& h, Dist d, int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<int64_t> all;
+  for (int i = 0; i < n; ++i) {
+    const auto v = static_cast<int64_t>(d(rng));
+    all.push_back(v);
+    h.add(v);
+  }
+  return all;
+}
+
 TEST(FrameTimeHistogram, EmptyReadsZero) {
   FrameTimeHistogram h;
   EXPECT_EQ(h.count(), 0u);
@@ -26,15 +39,8 @@ TEST(FrameTimeHistogram, EmptyReadsZero) {
 }
 
 TEST(FrameTimeHistogram, ShortFramesAreExact) {
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int64_t> d(0, 1023);
-  std::vector<int64_t> all;
   FrameTimeHistogram h;
-  for (int i = 0; i < 5000; ++i) {
-    const int64_t v = d(rng);
-    all.push_back(v);
-    h.add(v);
-  }
+  const auto all = addSamples(h, std::uniform_int_distribution<int64_t>(0, 1023), 5000, 7);
   EXPECT_EQ(h.count(), all.size());
   for (double q : {0.0, 0.25, 0.5, 0.9, 0.99, 1.0}) EXPECT_EQ(h.percentile(q), exactPercentile(all, q)) << q;
   EXPECT_EQ(h.max(), *std::max_element(all.begin(), all.end()));
@@ -42,15 +48,8 @@ TEST(FrameTimeHistogram, ShortFramesAreExact) {
 
 TEST(FrameTimeHistogram, LongFramesStayWithinOnePercentAndMaxIsExact) {
   // Spread over many powers of two, as a run with stalls would be.
-  std::mt19937 rng(11);
-  std::lognormal_distribution<double> d(7.0, 2.0);
-  std::vector<int64_t> all;
   FrameTimeHistogram h;
-  for (int i = 0; i < 20000; ++i) {
-    const int64_t v = static_cast<int64_t>(d(rng));
-    all.push_back(v);
-    h.add(v);
-  }
+  const auto all = addSamples(h, std::lognormal_distribution<double>(7.0, 2.0), 20000, 11);
   for (double q : {0.1, 0.5, 0.9, 0.99, 0.999}) {
     const int64_t want = exactPercentile(all, q);
     const int64_t got = h.percentile(q);
