@@ -354,29 +354,13 @@ void PlayerRider::hitRamp(const engine::DisplayPtr& ramp) {
     grounded_ = false;
     if (landingCount_ < 3) setRotate(-30);
   }
-  setVelocity(0, 0);
-  if (isGameover_) {
-    speedCapOn_ = false;
-    applyForce(200 * k() * fpsC(), -400 * k() * fpsC());
-  } else {
-    applyForce(50 * k() * fpsC(), -100 * k() * fpsC());
-  }
-  lockRamp(100);
+  rampThrow();
 }
 
 void PlayerRider::hitCannon(engine::DisplayObject& cannon) {
   jumpCount_ = 0;
   lockJump(500);
-  speedCapOn_ = false;
-  grounded_ = false;
-  cannonLandingPending_ = false;
-  timers_.set(50, [this](const engine::TimerEvent&) { cannonLandingPending_ = true; });
-  suppressContacts();
-  ball_->setPosition(cannon.x() + 30, cannon.y() - 40);
-  setVelocity(0, 0);
-  applyForce(150 * k() * fpsC(), -160 * k() * fpsC());
-  setAngularVelocity(2000);
-  cannonSmoke();
+  cannonLaunch(cannon);
   playSound("cannon");
   // Zoom out for the flight, but never twice.
   if (world_->scale == world_->defaultScale) {

@@ -220,6 +220,30 @@ void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) 
   trackEffect(obj);
 }
 
+void Rider::rampThrow() {
+  setVelocity(0, 0);
+  if (isGameover_) {
+    speedCapOn_ = false;
+    applyForce(200 * k() * fpsC(), -400 * k() * fpsC());
+  } else {
+    applyForce(50 * k() * fpsC(), -100 * k() * fpsC());
+  }
+  lockRamp(100);
+}
+
+void Rider::cannonLaunch(const engine::DisplayObject& cannon) {
+  speedCapOn_ = false;
+  grounded_ = false;
+  cannonLandingPending_ = false;
+  timers_.set(50, [this](const engine::TimerEvent&) { cannonLandingPending_ = true; });
+  suppressContacts();
+  ball_->setPosition(cannon.x() + 30, cannon.y() - 40);
+  setVelocity(0, 0);
+  applyForce(150 * k() * fpsC(), -160 * k() * fpsC());
+  setAngularVelocity(2000);
+  cannonSmoke();
+}
+
 void Rider::cannonSmoke() {
   timers_.set(
       100,

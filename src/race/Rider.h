@@ -113,6 +113,10 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void movePictureToBall();
   void squashRamp(const engine::DisplayPtr& ramp);
   void cannonSmoke();
+  // The ramp's throw: forward and up, far harder for a rider already out.
+  void rampThrow();
+  // Out of the barrel: placed at its mouth, fired up and right, spinning.
+  void cannonLaunch(const engine::DisplayObject& cannon);
   void landingSmoke(float extraY);
   void dropBridgePlank(engine::DisplayObject& plank);
   static float directionDeg(float vx, float vy);

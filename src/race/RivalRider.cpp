@@ -176,28 +176,12 @@ void RivalRider::handleBegan(const engine::DisplayPtr& other) {
       grounded_ = false;
       setRotate(-30);
     }
-    setVelocity(0, 0);
-    if (isGameover_) {
-      speedCapOn_ = false;
-      applyForce(200 * k() * fpsC(), -400 * k() * fpsC());
-    } else {
-      applyForce(50 * k() * fpsC(), -100 * k() * fpsC());
-    }
-    lockRamp(100);
+    rampThrow();
   } else if (a->attr == "cannon") {
     if (isGameover_) return;
     jumpCount_ = 0;
     holdJumpLock();  // until the next landing
-    speedCapOn_ = false;
-    grounded_ = false;
-    cannonLandingPending_ = false;
-    timers_.set(50, [this](const engine::TimerEvent&) { cannonLandingPending_ = true; });
-    suppressContacts();
-    ball_->setPosition(other->x() + 30, other->y() - 40);
-    setVelocity(0, 0);
-    applyForce(150 * k() * fpsC(), -160 * k() * fpsC());
-    setAngularVelocity(2000);
-    cannonSmoke();
+    cannonLaunch(*other);
   }
 }
 
