@@ -19,7 +19,8 @@ void BM_LogicFrame(benchmark::State& state) {
   std::vector<std::shared_ptr<RectObject>> rects;
   for (int i = 0; i < n; ++i) {
     addFrameListener([&work] { ++work; });
-    startTimer(50 + i % 7 * 10, [&work](const TimerEvent&) { ++work; }, 0);
+    startTimer(
+        50 + i % 7 * 10, [&work](const TimerEvent&) { ++work; }, 0);
     rects.push_back(newRect(layer.get(), static_cast<float>(i % 640), static_cast<float>(i % 960), 10, 10));
   }
   for (auto _ : state) {

@@ -1,7 +1,6 @@
 // Costs of the progress work that runs during play: a full save (on every
 // change), the once-a-second life check and a sound-effect play.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

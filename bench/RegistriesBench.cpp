@@ -40,7 +40,9 @@ void BM_TimerPauseResume(benchmark::State& state) {
   engine::initForTests(60);
   {
     TimerManager timers;
-    for (int i = 0; i < state.range(0); ++i) timers.set(1000 + i, [](const engine::TimerEvent&) {}, 0);
+    for (int i = 0; i < state.range(0); ++i)
+      timers.set(
+          1000 + i, [](const engine::TimerEvent&) {}, 0);
     for (auto _ : state) {
       timers.pauseAll();
       timers.resumeAll();

@@ -51,7 +51,9 @@ void registerScene(const std::string& name, engine::SceneFactory factory) {
   engine::SceneManager::registerScene(name, std::move(factory));
 }
 
-bool hasScene(const std::string& name) { return sceneNames.count(name) != 0; }
+bool hasScene(const std::string& name) {
+  return sceneNames.count(name) != 0;
+}
 
 std::string sceneError(const std::string& wanted) {
   if (wanted.empty() || hasScene(wanted)) return {};
@@ -74,10 +76,17 @@ void install() {
   SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {
     switch (t) {
-      case engine::SystemEventType::Start: start(); break;
-      case engine::SystemEventType::Suspend: suspend(); break;
-      case engine::SystemEventType::Resume: resume(); break;
-      case engine::SystemEventType::Exit: break;  // not handled
+      case engine::SystemEventType::Start:
+        start();
+        break;
+      case engine::SystemEventType::Suspend:
+        suspend();
+        break;
+      case engine::SystemEventType::Resume:
+        resume();
+        break;
+      case engine::SystemEventType::Exit:
+        break;  // not handled
     }
   });
   engine::setKeyListener(handleKey);
@@ -147,9 +156,13 @@ engine::Group& dialogLayer() {
   return *appDialogLayer;
 }
 
-const std::function<void()>& savedBackKeyHandler() { return savedBackKey; }
+const std::function<void()>& savedBackKeyHandler() {
+  return savedBackKey;
+}
 
-void restoreSavedBackKeyHandler() { SystemUtility::backKeyListener = savedBackKey; }
+void restoreSavedBackKeyHandler() {
+  SystemUtility::backKeyListener = savedBackKey;
+}
 
 void resetForTests() {
   LoginBonusDialog::resetForTests();

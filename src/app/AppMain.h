@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Input.h"
 #include "engine/Display.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 
 namespace AppMain {

@@ -1,8 +1,8 @@
 #include "app/FPSManager.h"
 
-#include "app/SystemUtility.h"
 #include <string>
 
+#include "app/SystemUtility.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -34,9 +34,13 @@ void init() {
   current = content ? parse(*content) : std::nullopt;
 }
 
-bool canChangeFPS() { return changeable; }
+bool canChangeFPS() {
+  return changeable;
+}
 
-std::optional<int> getCurrentFPS() { return current; }
+std::optional<int> getCurrentFPS() {
+  return current;
+}
 
 void changeFPS() {
   if (!changeable) return;

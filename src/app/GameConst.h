@@ -5,8 +5,8 @@
 
 namespace GameConst {
 inline constexpr std::string_view IMAGE_DIR = "images/";
-inline constexpr std::array<std::string_view, 8> GAME_MODE_TABLE = {
-    "normal", "normal", "normal", "gold", "normal", "normal", "normal", "gold"};
+inline constexpr std::array<std::string_view, 8> GAME_MODE_TABLE = {"normal", "normal", "normal", "gold",
+                                                                    "normal", "normal", "normal", "gold"};
 inline constexpr int LOGIN_BONUS_UNIT = 10;
 inline constexpr int MAX_LOGIN_BONUS = 100;
 inline constexpr int MAX_PLAYER_NAME = 15;

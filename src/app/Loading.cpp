@@ -49,4 +49,6 @@ void Loading::didShow() {
   if (!next.empty()) engine::SceneManager::gotoScene(next);
 }
 
-void Loading::destroy() { timers_.cancelAll(); }
+void Loading::destroy() {
+  timers_.cancelAll();
+}

@@ -15,7 +15,9 @@ std::array<std::string, 20> makeTable() {
 }
 constexpr int64_t DAY = 86400;
 
-int nextIndex(int k) { return k + 1 > static_cast<int>(REMAINDER_MESSAGE_TABLE.size()) ? 1 : k + 1; }
+int nextIndex(int k) {
+  return k + 1 > static_cast<int>(REMAINDER_MESSAGE_TABLE.size()) ? 1 : k + 1;
+}
 }  // namespace
 
 const std::array<std::string, 20> REMAINDER_MESSAGE_TABLE = makeTable();
@@ -24,9 +26,13 @@ void init() {
   if (SystemUtility::isIOS()) engine::notifications::setListener(eventListener);
 }
 
-void set(int64_t delaySeconds, const std::string& text) { engine::notifications::schedule(delaySeconds, text); }
+void set(int64_t delaySeconds, const std::string& text) {
+  engine::notifications::schedule(delaySeconds, text);
+}
 
-void cancel() { engine::notifications::cancelAll(); }
+void cancel() {
+  engine::notifications::cancelAll();
+}
 
 void eventListener(const engine::notifications::Event& e) {
   if (!e.isLocal) return;
@@ -42,8 +48,8 @@ Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int re
   s.items.push_back({(w == 1 && h < 6) ? T - 50400 : T + (7 - w) * DAY + 36000, "notification_event_2"});
   s.items.push_back({(w == 1 && h < 17) ? T - 25200 : T + (7 - w) * DAY + 61200, "notification_event_3"});
 
-  const int64_t B = playingDayCount <= 5 ? GameConst::NOTIFICATION_REMAINDER_TIME_1
-                                         : GameConst::NOTIFICATION_REMAINDER_TIME_2;
+  const int64_t B =
+      playingDayCount <= 5 ? GameConst::NOTIFICATION_REMAINDER_TIME_1 : GameConst::NOTIFICATION_REMAINDER_TIME_2;
   const int size = static_cast<int>(REMAINDER_MESSAGE_TABLE.size());
   int i = (remainderIndex >= 1 && remainderIndex <= size) ? remainderIndex : 1;
   for (int k = 1; k <= 3; ++k) {
@@ -56,8 +62,7 @@ Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int re
 
 void scheduleOnSuspend() {
   if (!SaveData::isNotificationOn()) return;
-  const Schedule s =
-      suspendSchedule(engine::localNow(), SaveData::getPlayingDayCount(), SaveData::getRemainderIndex());
+  const Schedule s = suspendSchedule(engine::localNow(), SaveData::getPlayingDayCount(), SaveData::getRemainderIndex());
   engine::notifications::Batch batch;
   for (const auto& p : s.items) set(p.delaySeconds, MultiLanguage::get(p.textKey));
   SaveData::setRemainderIndex(s.storedIndex);

@@ -91,12 +91,18 @@ void LoopManager::clearAll() {
 // --------------------------------------------------------------- TimerManager
 
 TimerManager::TimerManager() : state_(std::make_shared<State>()) {}
-TimerManager::~TimerManager() { cancelAll(); }
+TimerManager::~TimerManager() {
+  cancelAll();
+}
 
 engine::TimerPtr TimerManager::set(double delayMs, engine::TimerListener fn, int iterations) {
   // Everything the closure needs lives in a shared block copied to a local
   // first: the engine may drop the closure itself while it runs.
-  struct Ctx { std::weak_ptr<State> registry; engine::TimerListener fn; int iterations; };
+  struct Ctx {
+    std::weak_ptr<State> registry;
+    engine::TimerListener fn;
+    int iterations;
+  };
   auto ctx = std::make_shared<const Ctx>(Ctx{state_, std::move(fn), iterations});
   auto wrapped = [ctx](const engine::TimerEvent& e) {
     std::shared_ptr<const Ctx> c = ctx;
@@ -112,7 +118,9 @@ engine::TimerPtr TimerManager::set(double delayMs, engine::TimerListener fn, int
   return t;
 }
 
-void TimerManager::cancel(const engine::TimerPtr& t) { cancelHandle(state_->timers, t); }
+void TimerManager::cancel(const engine::TimerPtr& t) {
+  cancelHandle(state_->timers, t);
+}
 
 void TimerManager::pauseAll() {
   for (const auto& t : state_->timers) t->pause();
@@ -122,13 +130,19 @@ void TimerManager::resumeAll() {
   for (const auto& t : state_->timers) t->resume();
 }
 
-void TimerManager::cancelAll() { cancelEach(state_->timers); }
+void TimerManager::cancelAll() {
+  cancelEach(state_->timers);
+}
 
-const std::vector<engine::TimerPtr>& TimerManager::timers() { return withoutCancelled(state_->timers); }
+const std::vector<engine::TimerPtr>& TimerManager::timers() {
+  return withoutCancelled(state_->timers);
+}
 
 // ---------------------------------------------------------- FrameTimerManager
 
-FrameTimerManager::~FrameTimerManager() { *alive_ = false; }
+FrameTimerManager::~FrameTimerManager() {
+  *alive_ = false;
+}
 
 void FrameTimerManager::set(int frames, std::function<void()> fn) {
   // Zero or negative would never reach exactly zero and linger forever.
@@ -160,7 +174,9 @@ void FrameTimerManager::update() {
 // ---------------------------------------------------------- TransitionManager
 
 TransitionManager::TransitionManager() : state_(std::make_shared<State>()) {}
-TransitionManager::~TransitionManager() { cancelAll(); }
+TransitionManager::~TransitionManager() {
+  cancelAll();
+}
 
 engine::TweenPtr TransitionManager::to(engine::DisplayPtr obj, engine::TweenParams p) {
   struct Ctx {
@@ -181,7 +197,9 @@ engine::TweenPtr TransitionManager::to(engine::DisplayPtr obj, engine::TweenPara
   return t;
 }
 
-void TransitionManager::cancel(const engine::TweenPtr& t) { cancelHandle(state_->transitions, t); }
+void TransitionManager::cancel(const engine::TweenPtr& t) {
+  cancelHandle(state_->transitions, t);
+}
 
 void TransitionManager::pauseAll() {
   for (const auto& t : state_->transitions) t->pause();
@@ -191,6 +209,10 @@ void TransitionManager::resumeAll() {
   for (const auto& t : state_->transitions) t->resume();
 }
 
-void TransitionManager::cancelAll() { cancelEach(state_->transitions); }
+void TransitionManager::cancelAll() {
+  cancelEach(state_->transitions);
+}
 
-const std::vector<engine::TweenPtr>& TransitionManager::transitions() { return withoutCancelled(state_->transitions); }
+const std::vector<engine::TweenPtr>& TransitionManager::transitions() {
+  return withoutCancelled(state_->transitions);
+}

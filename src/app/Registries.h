@@ -59,7 +59,9 @@ class TimerManager {
   const std::vector<engine::TimerPtr>& timers();
 
  private:
-  struct State { std::vector<engine::TimerPtr> timers; };
+  struct State {
+    std::vector<engine::TimerPtr> timers;
+  };
   std::shared_ptr<State> state_;
 };
 
@@ -79,7 +81,10 @@ class FrameTimerManager {
   void clear();
 
  private:
-  struct Entry { int frames; std::function<void()> onComplete; };
+  struct Entry {
+    int frames;
+    std::function<void()> onComplete;
+  };
   std::vector<Entry> timers_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   unsigned epoch_ = 0;  // bumped by clear, so an update in progress stops
@@ -102,6 +107,8 @@ class TransitionManager {
   const std::vector<engine::TweenPtr>& transitions();
 
  private:
-  struct State { std::vector<engine::TweenPtr> transitions; };
+  struct State {
+    std::vector<engine::TweenPtr> transitions;
+  };
   std::shared_ptr<State> state_;
 };

@@ -10,13 +10,21 @@ std::function<void()> SystemUtility::backKeyListener;
 std::function<void()> SystemUtility::resumeEventListener;
 std::function<void()> SystemUtility::tapKeyListener;
 
-bool SystemUtility::isAndroid() { return engine::platformName() == "Android"; }
-bool SystemUtility::isIOS() { return engine::platformName() == "iPhone OS"; }
-bool SystemUtility::isSimulator() { return engine::environment() == "simulator"; }
+bool SystemUtility::isAndroid() {
+  return engine::platformName() == "Android";
+}
+bool SystemUtility::isIOS() {
+  return engine::platformName() == "iPhone OS";
+}
+bool SystemUtility::isSimulator() {
+  return engine::environment() == "simulator";
+}
 
 // Orderly everywhere: the frame loop ends after this frame, so the save
 // written just before is on disk and nothing is torn down mid-callback.
-void SystemUtility::exit() { engine::requestExit(0); }
+void SystemUtility::exit() {
+  engine::requestExit(0);
+}
 
 std::string SystemUtility::separeteNumberWithComma(long long n) {
   // Negative numbers never enter the loop, so they keep no separators.
@@ -47,4 +55,6 @@ std::vector<std::string> SystemUtility::split(const std::string& text, char sep)
   }
 }
 
-void SystemUtility::initFrameRate(int fps) { FPS_C = std::max(1, fps / 30); }
+void SystemUtility::initFrameRate(int fps) {
+  FPS_C = std::max(1, fps / 30);
+}

@@ -76,14 +76,17 @@ void Title::titleStart() {
   // One after a second, then the other five every three seconds from the
   // start: at 1, 3, 6, 9, 12 and 15 seconds.
   timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
-  timers_.set(RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
+  timers_.set(
+      RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
   // A due login bonus is paid here on a cold start; the back key becomes the
   // exit once its dialog has closed.
   auto exitKey = [] { SystemUtility::backKeyListener = [] { exitHandler(); }; };
   if (!LoginBonusDialog::payIfDue(*menuLayer_, exitKey)) exitKey();
 }
 
-void Title::exitHandler() { SystemUtility::exit(); }
+void Title::exitHandler() {
+  SystemUtility::exit();
+}
 
 void Title::addDemoRider() {
   if (destroyed_) return;

@@ -12,7 +12,9 @@
 #include "race/CharaManager.h"
 #include "race/RiderCourse.h"
 
-namespace DrawUtility { class Button; }
+namespace DrawUtility {
+class Button;
+}
 
 class Title : public engine::Scene {
  public:

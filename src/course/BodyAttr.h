@@ -12,14 +12,14 @@
 struct BodyAttr : engine::UserData {
   std::string attr;   // "ground", "cliff", "wall", "walldown", "item_score", "item", "jumpramp", "cannon", ""
   std::string attr2;  // "normal", "last", "first", "big", "bridge", "bridgebom", "drop", "bird", "rockfall", ""
-  int id = -1;                 // road and ceiling segments
-  bool continueGround = false; // ground segment followed by another ground segment
+  int id = -1;        // road and ceiling segments
+  bool continueGround = false;           // ground segment followed by another ground segment
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // segment end points
   std::weak_ptr<engine::Group> wholeLayer;
   // Gems.
   std::string color;
   std::vector<std::weak_ptr<engine::DisplayObject>> scoreObjs;  // on a "last" gem
-  bool already = false;  // set by the rider that took the gem
+  bool already = false;                                         // set by the rider that took the gem
   // Item boxes.
   std::string item;  // item kind
   std::weak_ptr<engine::Group> itemGroup;

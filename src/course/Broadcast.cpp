@@ -13,9 +13,8 @@ bool readAtRandom(const std::string& category) {
   return category == "situation" || category == "goodsituation" || category == "badsituation";
 }
 
-const char* const CATEGORIES[] = {"greet", "situation", "goodsituation", "badsituation", "feature",
-                                  "jump3", "jump4",     "jump5",         "jump6",        "jump7",
-                                  "jump8", "jumpa",     "rival",         "final"};
+const char* const CATEGORIES[] = {"greet", "situation", "goodsituation", "badsituation", "feature", "jump3", "jump4",
+                                  "jump5", "jump6",     "jump7",         "jump8",        "jumpa",   "rival", "final"};
 
 }  // namespace
 
@@ -57,8 +56,8 @@ const Broadcast::LineTable& Broadcast::defaultTable() {
       {"jumpa_1", {"Still in the air!!"}},
       {"jumpa_2", {"Touch the ground, will you?!"}},
       {"rival_1",
-       {"Here comes @2!", "Watch out, @2 is on the track!", "@2 has entered the race!",
-        "Uh-oh... it's @2!", "Make way for @2!"}},
+       {"Here comes @2!", "Watch out, @2 is on the track!", "@2 has entered the race!", "Uh-oh... it's @2!",
+        "Make way for @2!"}},
       {"final_1", {"NOOOOO!", "OUCH!!", "Oh no, oh no!"}},
       {"final_2", {"That's the end of the ride!", "What a finish... sort of.", "Better luck next time!"}},
   };
@@ -70,8 +69,12 @@ Broadcast& Broadcast::instance() {
   return b;
 }
 
-void Broadcast::setNameSource(std::function<Names()> source) { nameSource_ = std::move(source); }
-void Broadcast::setTable(LineTable table) { table_ = std::move(table); }
+void Broadcast::setNameSource(std::function<Names()> source) {
+  nameSource_ = std::move(source);
+}
+void Broadcast::setTable(LineTable table) {
+  table_ = std::move(table);
+}
 
 std::string Broadcast::fillPlaceholders(const std::string& line, const Names& names) {
   size_t at = std::string::npos;
@@ -86,7 +89,10 @@ std::string Broadcast::fillPlaceholders(const std::string& line, const Names& na
   int number = 0;
   while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j])) && number < 1000)
     number = number * 10 + (line[j++] - '0');
-  const std::string* value = number == 1 ? &names.player : number == 2 ? &names.rival : number == 3 ? &names.host : nullptr;
+  const std::string* value = number == 1   ? &names.player
+                             : number == 2 ? &names.rival
+                             : number == 3 ? &names.host
+                                           : nullptr;
   // A placeholder we have no value for stays as written.
   if (!value) return line;
   std::string out;
@@ -128,7 +134,9 @@ void Broadcast::change(const std::string& category) {
   position_ = 0;
 }
 
-Broadcast::Status Broadcast::getStatus() const { return {category_, readAtRandom(category_)}; }
+Broadcast::Status Broadcast::getStatus() const {
+  return {category_, readAtRandom(category_)};
+}
 
 Broadcast::Line Broadcast::get() {
   auto it = prepared_.find(category_);
@@ -146,8 +154,10 @@ Broadcast::Line Broadcast::get() {
     position_++;
     text = lines[position_ - 1];
     if (position_ >= lines.size()) {
-      if (category_ == "final") position_--;
-      else change("situation");
+      if (category_ == "final")
+        position_--;
+      else
+        change("situation");
     }
   }
   return {text, text.size()};

@@ -28,8 +28,7 @@ void createBG(CourseState& s, engine::Group* parent) {
   s.sun = sun;
   std::weak_ptr<engine::DisplayObject> weak = sun;
   s.loops.add([weak]() {
-    if (auto sp = weak.lock())
-      sp->setRotation(std::fmod(sp->rotation() + 0.6f / SystemUtility::FPS_C, 360.0f));
+    if (auto sp = weak.lock()) sp->setRotation(std::fmod(sp->rotation() + 0.6f / SystemUtility::FPS_C, 360.0f));
   });
 }
 
@@ -69,8 +68,10 @@ void followCamera(CourseState& s) {
   const float px = t->x() * scale;
   if (px > 180) w.setX(-(px - 180));
   const float ty = t->y();
-  if (ty < (400 - w.y()) / scale) w.setY(-(ty * scale - 400));
-  else if (ty > (580 - w.y()) / scale && ty < s.cameraLimit) w.setY(-(ty * scale - 580));
+  if (ty < (400 - w.y()) / scale)
+    w.setY(-(ty * scale - 400));
+  else if (ty > (580 - w.y()) / scale && ty < s.cameraLimit)
+    w.setY(-(ty * scale - 580));
 }
 
 void placeCaveLight(CourseState& s) {

@@ -6,8 +6,9 @@
 namespace course {
 namespace {
 
-
-Piece seg(float dx, float dy) { return {PieceType::Slope, dx, dy}; }
+Piece seg(float dx, float dy) {
+  return {PieceType::Slope, dx, dy};
+}
 
 enum class Chosen { Nothing, Step, Hole, Other };
 
@@ -32,9 +33,12 @@ bool tryHole(CourseState& s, PieceList& list, int64_t n, const DecideOptions& op
   if (s.lastType == PieceType::Step || s.holeCooldown > 0) return false;
   s.holeCooldown = 1;
   float w;
-  if (opt.limit) w = 10.0f * (5 + n % 3);
-  else if (s.rnd(1, 5) == 1) w = 10.0f * (5 + n % 10);
-  else w = static_cast<float>(s.rnd(10, 30));
+  if (opt.limit)
+    w = 10.0f * (5 + n % 3);
+  else if (s.rnd(1, 5) == 1)
+    w = 10.0f * (5 + n % 10);
+  else
+    w = static_cast<float>(s.rnd(10, 30));
   if (w >= 80) {
     ArcEnd e = appendArc(s, list, -50, -10, -45, 9, 0.6f * w, 30);
     appendArc(s, list, e.x, e.y, -45, 9, 0.4f * w + 50);
@@ -108,8 +112,10 @@ void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOpti
   }
 
   if (opt.limit && !list.empty()) {
-    if (s.cursorY > *opt.limit) list.back().y = -10;
-    else if (s.cursorY < -*opt.limit) list.back().y = 10;
+    if (s.cursorY > *opt.limit)
+      list.back().y = -10;
+    else if (s.cursorY < -*opt.limit)
+      list.back().y = 10;
   }
 
   if (chosen != Chosen::Step && chosen != Chosen::Hole) {
@@ -130,11 +136,16 @@ void mountainDecision(CourseState& s, PieceList& list) {
 void decide(CourseState& s, const DecideOptions& opt) {
   const int64_t n = s.rnd(1, 2147483647);
   PieceList list;
-  if (s.mountainMode) mountainDecision(s, list);
-  else if (s.motorMode) motorDecision(s, list, n);
-  else if (s.potMode) potDecision(s, list);
-  else if (s.flatMode) list.push_back(seg(50, static_cast<float>(n % 10 - 5)));
-  else normalDecision(s, list, n, opt);
+  if (s.mountainMode)
+    mountainDecision(s, list);
+  else if (s.motorMode)
+    motorDecision(s, list, n);
+  else if (s.potMode)
+    potDecision(s, list);
+  else if (s.flatMode)
+    list.push_back(seg(50, static_cast<float>(n % 10 - 5)));
+  else
+    normalDecision(s, list, n, opt);
   realise(s, list);
 }
 

@@ -16,4 +16,6 @@ CourseExternal readCourseExternal() {
   return e;
 }
 
-std::string commentatorPlayerName() { return SaveData::getPlayerName(); }
+std::string commentatorPlayerName() {
+  return SaveData::getPlayerName();
+}

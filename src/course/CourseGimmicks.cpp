@@ -12,10 +12,14 @@ using engine::physics::ShapeDef;
 namespace course {
 namespace {
 
-std::string numbered(const std::string& stem, int n) { return stem + std::to_string(n) + ".png"; }
+std::string numbered(const std::string& stem, int n) {
+  return stem + std::to_string(n) + ".png";
+}
 
 // First build of a kind uses artwork 1, later ones any of count.
-int pick(const CourseState& s, int builds, int count) { return builds == 1 ? 1 : static_cast<int>(s.rnd(1, count)); }
+int pick(const CourseState& s, int builds, int count) {
+  return builds == 1 ? 1 : static_cast<int>(s.rnd(1, count));
+}
 
 void moveInto(const engine::DisplayPtr& seg, const engine::DisplayPtr& obj) {
   if (auto layer = attrOf(*seg).wholeLayer.lock()) layer->insert(obj);
@@ -35,8 +39,8 @@ struct PlankDef {
   int stored;  // 0 none, 1 joint1/joint2, 3 joint3/joint4
 };
 
-void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::DisplayPtr& b, float ax, float ay,
-               int pair, const PlankDef& d) {
+void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::DisplayPtr& b, float ax, float ay, int pair,
+               const PlankDef& d) {
   auto plank = courseImage(nullptr, numbered(d.explosive ? "gimmick_bridgebom_" : "gimmick_bridge_", pair), 152, 20);
   plank->setPosition(ax + d.cx, ay + d.cy);
   plank->setRotation(d.turn);
@@ -46,8 +50,9 @@ void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::Displa
   attr->attr2 = d.explosive ? "bridgebom" : "bridge";
   BodyAttr* pa = attr.get();
   plank->userData = std::move(attr);
-  addBody(s, *plank, BodyType::Dynamic,
-          ShapeDef::box(plank->width(), plank->height()).withMaterial(1, 1, 0.2f).withFilter(PhysicsConst::NORMAL_FILTER));
+  addBody(
+      s, *plank, BodyType::Dynamic,
+      ShapeDef::box(plank->width(), plank->height()).withMaterial(1, 1, 0.2f).withFilter(PhysicsConst::NORMAL_FILTER));
   if (!s.physics) return;
   auto j1 = s.physics->newPivotJoint(*plank, *a, ax + d.aax, ay + d.aay);
   auto j2 = s.physics->newPivotJoint(*plank, *b, ax + d.abx, ay + d.aby);

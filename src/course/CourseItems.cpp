@@ -15,7 +15,9 @@ using engine::physics::ShapeDef;
 namespace course {
 namespace {
 
-bool isPot(const std::string& kind) { return kind == "db" || kind == "db2"; }
+bool isPot(const std::string& kind) {
+  return kind == "db" || kind == "db2";
+}
 
 void guardOff(CourseState& s) {
   s.sectionGuard = false;
@@ -62,11 +64,16 @@ std::string chooseItemKind(CourseState& s) {
 void openItemSection(CourseState& s, PieceList& list, int64_t n) {
   ItemSection sec;
   sec.kind = chooseItemKind(s);
-  if (sec.kind == "propeller") sec.length = 70;
-  else if (sec.kind == "motor") sec.length = static_cast<int>(s.rnd(250, 500));
-  else if (sec.kind == "cave") sec.length = 250;
-  else if (sec.kind == "rockfall") sec.length = 140;
-  else sec.length = s.hasSkill(SkillList::LONGER_MAGIC_POT) ? 600 : 300;
+  if (sec.kind == "propeller")
+    sec.length = 70;
+  else if (sec.kind == "motor")
+    sec.length = static_cast<int>(s.rnd(250, 500));
+  else if (sec.kind == "cave")
+    sec.length = 250;
+  else if (sec.kind == "rockfall")
+    sec.length = 140;
+  else
+    sec.length = s.hasSkill(SkillList::LONGER_MAGIC_POT) ? 600 : 300;
   s.section = sec;
 
   list.push_back({PieceType::Item, 200, 0});
@@ -107,9 +114,22 @@ void makeItemBox(CourseState& s, float dx) {
   auto group = engine::newGroup(s.world->courseLayer.get());
   const float bx = s.cursorX + 100;
   float by, scale, labelDy, bodyH;
-  if (kind == "db") { by = s.cursorY - 40; scale = 0.5f; labelDy = -90; bodyH = 80; }
-  else if (kind == "db2") { by = s.cursorY - 80; scale = 1; labelDy = -130; bodyH = 140; }
-  else { by = s.cursorY - 25; scale = 0.5f; labelDy = -70; bodyH = 50; }
+  if (kind == "db") {
+    by = s.cursorY - 40;
+    scale = 0.5f;
+    labelDy = -90;
+    bodyH = 80;
+  } else if (kind == "db2") {
+    by = s.cursorY - 80;
+    scale = 1;
+    labelDy = -130;
+    bodyH = 140;
+  } else {
+    by = s.cursorY - 25;
+    scale = 0.5f;
+    labelDy = -70;
+    bodyH = 50;
+  }
   const std::string image = isPot(kind) ? choosePotImage(s) : "item_" + kind + ".png";
   auto box = courseImage(group.get(), image, 100, 100);
   box->setPosition(bx, by);
@@ -187,39 +207,59 @@ void startBirdAttack(CourseState& s) {
   double interval;
   float speed;
   bool waving, growing;
-  if (d >= 1500) { interval = 500; speed = 8.5f; waving = true; growing = true; }
-  else if (d >= 800) { interval = 750; speed = 6; waving = true; growing = false; }
-  else { interval = 1000; speed = 3.5f; waving = false; growing = false; }
-  s.birdTimer = s.timers.set(interval, [&s, speed, waving, growing](const engine::TimerEvent&) {
-    if (!s.player) return;
-    const std::string image = s.hasSkill(SkillList::UGLIER_BIRDS) ? "crow2.png" : "crow.png";
-    auto crow = courseImage(s.world->courseLayer.get(), image, 60, 40);
-    const float startY = s.player->y() - 100;
-    crow->setPosition(s.worldXOfScreen(680), startY);
-    auto a = std::make_unique<BodyAttr>();
-    a->attr = "ground";
-    a->attr2 = "bird";
-    crow->userData = std::move(a);
-    addBody(s, *crow, BodyType::Static,
-            ShapeDef::box(crow->width(), crow->height()).withMaterial(0.5f, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));
-    std::weak_ptr<engine::DisplayObject> weak = crow;
-    struct Flight { float phase = 0, amplitude = 100; };
-    auto flight = std::make_shared<Flight>();
-    // Steps are per 30 fps frame, divided at 60 so crows fly alike at both rates.
-    const float k = 1.0f / static_cast<float>(SystemUtility::FPS_C);
-    const auto mover = s.loops.add([weak, flight, speed, waving, growing, startY, k]() {
-      auto c = weak.lock();
-      if (!c || c->isRemoved()) return;
-      float y = startY;
-      if (waving) {
-        flight->phase = std::fmod(flight->phase + 10 * k, 360.0f);
-        if (growing) flight->amplitude += k;
-        y = startY + std::sin(flight->phase * 3.14159265f / 180) * flight->amplitude;
-      }
-      c->setPosition(c->x() - speed * k, y);
-    });
-    s.objects.push_back({crow, ObjKind::Crow, mover});
-  }, 0);
+  if (d >= 1500) {
+    interval = 500;
+    speed = 8.5f;
+    waving = true;
+    growing = true;
+  } else if (d >= 800) {
+    interval = 750;
+    speed = 6;
+    waving = true;
+    growing = false;
+  } else {
+    interval = 1000;
+    speed = 3.5f;
+    waving = false;
+    growing = false;
+  }
+  s.birdTimer = s.timers.set(
+      interval,
+      [&s, speed, waving, growing](const engine::TimerEvent&) {
+        if (!s.player) return;
+        const std::string image = s.hasSkill(SkillList::UGLIER_BIRDS) ? "crow2.png" : "crow.png";
+        auto crow = courseImage(s.world->courseLayer.get(), image, 60, 40);
+        const float startY = s.player->y() - 100;
+        crow->setPosition(s.worldXOfScreen(680), startY);
+        auto a = std::make_unique<BodyAttr>();
+        a->attr = "ground";
+        a->attr2 = "bird";
+        crow->userData = std::move(a);
+        addBody(s, *crow, BodyType::Static,
+                ShapeDef::box(crow->width(), crow->height())
+                    .withMaterial(0.5f, 1, 0)
+                    .withFilter(PhysicsConst::NORMAL_FILTER));
+        std::weak_ptr<engine::DisplayObject> weak = crow;
+        struct Flight {
+          float phase = 0, amplitude = 100;
+        };
+        auto flight = std::make_shared<Flight>();
+        // Steps are per 30 fps frame, divided at 60 so crows fly alike at both rates.
+        const float k = 1.0f / static_cast<float>(SystemUtility::FPS_C);
+        const auto mover = s.loops.add([weak, flight, speed, waving, growing, startY, k]() {
+          auto c = weak.lock();
+          if (!c || c->isRemoved()) return;
+          float y = startY;
+          if (waving) {
+            flight->phase = std::fmod(flight->phase + 10 * k, 360.0f);
+            if (growing) flight->amplitude += k;
+            y = startY + std::sin(flight->phase * 3.14159265f / 180) * flight->amplitude;
+          }
+          c->setPosition(c->x() - speed * k, y);
+        });
+        s.objects.push_back({crow, ObjKind::Crow, mover});
+      },
+      0);
 }
 
 void stopBirdAttack(CourseState& s) {
@@ -229,37 +269,40 @@ void stopBirdAttack(CourseState& s) {
 
 void startRockAttack(CourseState& s) {
   if (s.rockTimer) return;
-  s.rockTimer = s.timers.set(1000, [&s](const engine::TimerEvent&) {
-    if (!s.player) return;
-    const float py = s.player->y();
-    const float rx[2] = {350, 750};
-    const float ry[2] = {700.0f - static_cast<float>(s.rnd(1, 50)), 500.0f - static_cast<float>(s.rnd(1, 50))};
-    for (int i = 0; i < 2; ++i) {
-      auto rock = courseImage(s.world->courseLayer.get(), "rockfall.png", 60, 60);
-      rock->setPosition(s.worldXOfScreen(rx[i]), py - ry[i]);
-      auto a = std::make_unique<BodyAttr>();
-      a->attr = "ground";
-      a->attr2 = "rockfall";
-      rock->userData = std::move(a);
-      addBody(s, *rock, BodyType::Dynamic,
-              ShapeDef::circle(std::min(rock->width(), rock->height()) / 2)
-                  .withMaterial(0.2f, 0.07f, 0)
-                  .withFilter(PhysicsConst::NORMAL_FILTER));
-      s.objects.push_back({rock, ObjKind::Rock, 0});
-    }
-    // A short shake that ends where it began.
-    s.world->setY(s.world->y() + 5);
-    for (int k = 1; k <= 7; ++k) {
-      const float dy = k % 2 == 1 ? -5.0f : 5.0f;
-      s.timers.set(100.0 * k, [&s, dy](const engine::TimerEvent&) { s.world->setY(s.world->y() + dy); });
-    }
-    static const float B[6] = {280, 280, 280, 280, 480, 480};
-    static const float H[6] = {600, 600, 800, 800, 1500, 1500};
-    for (int k = 0; k < 6; ++k) {
-      const float sx = B[k] + static_cast<float>(s.rnd(1, 500));
-      makeFallingGem(s, s.worldXOfScreen(sx), py - (H[k] + static_cast<float>(s.rnd(1, 50))));
-    }
-  }, 0);
+  s.rockTimer = s.timers.set(
+      1000,
+      [&s](const engine::TimerEvent&) {
+        if (!s.player) return;
+        const float py = s.player->y();
+        const float rx[2] = {350, 750};
+        const float ry[2] = {700.0f - static_cast<float>(s.rnd(1, 50)), 500.0f - static_cast<float>(s.rnd(1, 50))};
+        for (int i = 0; i < 2; ++i) {
+          auto rock = courseImage(s.world->courseLayer.get(), "rockfall.png", 60, 60);
+          rock->setPosition(s.worldXOfScreen(rx[i]), py - ry[i]);
+          auto a = std::make_unique<BodyAttr>();
+          a->attr = "ground";
+          a->attr2 = "rockfall";
+          rock->userData = std::move(a);
+          addBody(s, *rock, BodyType::Dynamic,
+                  ShapeDef::circle(std::min(rock->width(), rock->height()) / 2)
+                      .withMaterial(0.2f, 0.07f, 0)
+                      .withFilter(PhysicsConst::NORMAL_FILTER));
+          s.objects.push_back({rock, ObjKind::Rock, 0});
+        }
+        // A short shake that ends where it began.
+        s.world->setY(s.world->y() + 5);
+        for (int k = 1; k <= 7; ++k) {
+          const float dy = k % 2 == 1 ? -5.0f : 5.0f;
+          s.timers.set(100.0 * k, [&s, dy](const engine::TimerEvent&) { s.world->setY(s.world->y() + dy); });
+        }
+        static const float B[6] = {280, 280, 280, 280, 480, 480};
+        static const float H[6] = {600, 600, 800, 800, 1500, 1500};
+        for (int k = 0; k < 6; ++k) {
+          const float sx = B[k] + static_cast<float>(s.rnd(1, 500));
+          makeFallingGem(s, s.worldXOfScreen(sx), py - (H[k] + static_cast<float>(s.rnd(1, 50))));
+        }
+      },
+      0);
 }
 
 void stopRockAttack(CourseState& s) {

@@ -9,11 +9,21 @@
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
 
-float CourseState::distance() const { return static_cast<float>(GameData::scoreDistance); }
-float CourseState::screenX(float wx) const { return world->localToContent(wx, 0).x; }
-float CourseState::screenY(float wy) const { return world->localToContent(0, wy).y; }
-float CourseState::worldXOfScreen(float sx) const { return world->contentToLocal(sx, 0).x; }
-float CourseState::worldYOfScreen(float sy) const { return world->contentToLocal(0, sy).y; }
+float CourseState::distance() const {
+  return static_cast<float>(GameData::scoreDistance);
+}
+float CourseState::screenX(float wx) const {
+  return world->localToContent(wx, 0).x;
+}
+float CourseState::screenY(float wy) const {
+  return world->localToContent(0, wy).y;
+}
+float CourseState::worldXOfScreen(float sx) const {
+  return world->contentToLocal(sx, 0).x;
+}
+float CourseState::worldYOfScreen(float sy) const {
+  return world->contentToLocal(0, sy).y;
+}
 
 namespace course {
 
@@ -121,11 +131,17 @@ CourseManager::CourseManager(const std::string& mode, WorldGroupPtr world, Cours
   s_->goldPotImageId = ext.goldPotImageId;
 }
 
-CourseManager::~CourseManager() { dispose(); }
+CourseManager::~CourseManager() {
+  dispose();
+}
 
-engine::DisplayPtr CourseManager::createRoad(float dx, float dy) { return course::appendRoad(*s_, dx, dy); }
+engine::DisplayPtr CourseManager::createRoad(float dx, float dy) {
+  return course::appendRoad(*s_, dx, dy);
+}
 
-void CourseManager::decideCourseType(const DecideOptions& options) { course::decide(*s_, options); }
+void CourseManager::decideCourseType(const DecideOptions& options) {
+  course::decide(*s_, options);
+}
 
 void CourseManager::start() {
   CourseState& s = *s_;
@@ -134,16 +150,21 @@ void CourseManager::start() {
   if (!s.titleMode) {
     s.flatMode = true;
     s.timers.set(1500, [&s](const engine::TimerEvent&) { s.flatMode = false; });
-    s.timers.set(1000, [this](const engine::TimerEvent&) {
-      if (s_->excite > 0) exciteUp(-1);
-    }, 0);
+    s.timers.set(
+        1000,
+        [this](const engine::TimerEvent&) {
+          if (s_->excite > 0) exciteUp(-1);
+        },
+        0);
     s.loops.add([&s]() { course::runLoop(s); });
   } else {
     s.loops.add([&s]() { course::titleLoop(s); });
   }
 }
 
-float CourseManager::getRoadEndX() const { return s_->cursorX; }
+float CourseManager::getRoadEndX() const {
+  return s_->cursorX;
+}
 
 void CourseManager::pause() {
   s_->loops.pauseAll();
@@ -171,20 +192,54 @@ void CourseManager::dispose() {
   s.cameraTarget = nullptr;
 }
 
-void CourseManager::setPlayer(CourseRider* rider) { s_->player = rider; }
-void CourseManager::setFlatFlg(bool on) { s_->flatMode = on; }
-void CourseManager::setCameraTarget(CourseRider* rider) { s_->cameraTarget = rider; }
-void CourseManager::setCameraFix(bool fixed) { s_->cameraFixed = fixed; }
-void CourseManager::changeScale(bool zooming) { s_->zooming = zooming; }
-float CourseManager::getCameraLimitY() const { return s_->cameraLimit; }
-engine::Group* CourseManager::getTopLayer() const { return s_->topLayer.get(); }
-void CourseManager::createBG(engine::Group* parent) { course::createBG(*s_, parent); }
-int CourseManager::getExcite() const { return s_->excite; }
-void CourseManager::exciteUp(int delta) { course::exciteUp(*s_, delta); }
-void CourseManager::blackoutOn() { course::blackoutOn(*s_); }
-void CourseManager::setDBAppearFlg(bool on) { s_->potFlag = on; }
-void CourseManager::setDBTimer() { course::setDBTimerOn(*s_); }
-void CourseManager::startBirdAttack() { course::startBirdAttack(*s_); }
-void CourseManager::stopBirdAttack() { course::stopBirdAttack(*s_); }
-void CourseManager::startRockAttack() { course::startRockAttack(*s_); }
-void CourseManager::stopRockAttack() { course::stopRockAttack(*s_); }
+void CourseManager::setPlayer(CourseRider* rider) {
+  s_->player = rider;
+}
+void CourseManager::setFlatFlg(bool on) {
+  s_->flatMode = on;
+}
+void CourseManager::setCameraTarget(CourseRider* rider) {
+  s_->cameraTarget = rider;
+}
+void CourseManager::setCameraFix(bool fixed) {
+  s_->cameraFixed = fixed;
+}
+void CourseManager::changeScale(bool zooming) {
+  s_->zooming = zooming;
+}
+float CourseManager::getCameraLimitY() const {
+  return s_->cameraLimit;
+}
+engine::Group* CourseManager::getTopLayer() const {
+  return s_->topLayer.get();
+}
+void CourseManager::createBG(engine::Group* parent) {
+  course::createBG(*s_, parent);
+}
+int CourseManager::getExcite() const {
+  return s_->excite;
+}
+void CourseManager::exciteUp(int delta) {
+  course::exciteUp(*s_, delta);
+}
+void CourseManager::blackoutOn() {
+  course::blackoutOn(*s_);
+}
+void CourseManager::setDBAppearFlg(bool on) {
+  s_->potFlag = on;
+}
+void CourseManager::setDBTimer() {
+  course::setDBTimerOn(*s_);
+}
+void CourseManager::startBirdAttack() {
+  course::startBirdAttack(*s_);
+}
+void CourseManager::stopBirdAttack() {
+  course::stopBirdAttack(*s_);
+}
+void CourseManager::startRockAttack() {
+  course::startRockAttack(*s_);
+}
+void CourseManager::stopRockAttack() {
+  course::stopRockAttack(*s_);
+}

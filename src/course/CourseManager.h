@@ -21,8 +21,8 @@ class Broadcast;
 struct CourseState;
 
 struct CourseOptions {
-  engine::GroupPtr topLayer;        // overlay above the race (blackout, cave light)
-  Broadcast* broadcast = nullptr;   // the commentator; none in title mode
+  engine::GroupPtr topLayer;       // overlay above the race (blackout, cave light)
+  Broadcast* broadcast = nullptr;  // the commentator; none in title mode
 };
 
 struct DecideOptions {

@@ -17,7 +17,9 @@ namespace {
 constexpr float CLIFF_LENGTH = 10000;
 constexpr float PI = 3.14159265358979f;
 
-std::string imagePath(const std::string& name) { return std::string(GameConst::IMAGE_DIR) + name; }
+std::string imagePath(const std::string& name) {
+  return std::string(GameConst::IMAGE_DIR) + name;
+}
 
 void classify(BodyAttr& a, float dx, float dy, float length, const std::deque<engine::DisplayPtr>& list) {
   if (dx != 0) {
@@ -37,7 +39,9 @@ void classify(BodyAttr& a, float dx, float dy, float length, const std::deque<en
 ShapeDef segmentShape(const BodyAttr& a, float length) {
   // Box2D refuses degenerate boxes; a zero-length segment still gets a speck.
   const Material m = segmentMaterial(a);
-  return ShapeDef::box(std::max(length, 1.0f), 5).withFilter(PhysicsConst::NORMAL_FILTER).withMaterial(0.5f, m.friction, m.bounce);
+  return ShapeDef::box(std::max(length, 1.0f), 5)
+      .withFilter(PhysicsConst::NORMAL_FILTER)
+      .withMaterial(0.5f, m.friction, m.bounce);
 }
 
 // The black fill and the grass strip; upside down for the ceiling.
@@ -63,9 +67,8 @@ void dress(engine::Group& layer, float x1, float y1, float dx, float dy, float l
 // Makes one segment from (x1, y1) by (dx, dy) with its whole layer; the
 // caller adds it to its list. placeY shifts the drawn and physical segment
 // (ceiling cliffs) while pos keeps the unshifted points.
-std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float y1, float dx, float dy,
-                                                bool ceiling, std::deque<engine::DisplayPtr>& list,
-                                                float placeY = 0) {
+std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float y1, float dx, float dy, bool ceiling,
+                                                std::deque<engine::DisplayPtr>& list, float placeY = 0) {
   const float length = std::sqrt(dx * dx + dy * dy);
   auto layer = engine::newGroup(s.world->courseLayer.get());
   auto rect = std::make_shared<engine::RectObject>(std::max(length, 1.0f), 5.0f);
@@ -145,7 +148,7 @@ void addBody(CourseState& s, engine::DisplayObject& obj, BodyType type, const Sh
 }
 
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,
-                                              float fallbackH) {
+                                                 float fallbackH) {
   const std::string file = imagePath(name);
   engine::Vec2 size{fallbackW, fallbackH};
   try {
@@ -259,17 +262,37 @@ void realise(CourseState& s, PieceList& list) {
         if (gem && !p.isBig && !p.isLast) line.push_back(gem);
         break;
       }
-      case PieceType::Item: makeItemBox(s, p.x); break;
-      case PieceType::JumpRamp: makeJumpRamp(s); break;
-      case PieceType::Cannon: makeCannon(s, p.x, p.y); break;
-      case PieceType::Corn: makeSpike(s, false, p.x, p.y); break;
-      case PieceType::Corn90: makeSpike(s, true, p.x, p.y); break;
-      case PieceType::Bridge: makeBridge(s, p.y); break;
-      case PieceType::ScoreBridgeLeft: makeScoreBridge(s, true); break;
-      case PieceType::ScoreBridgeRight: makeScoreBridge(s, false); break;
-      case PieceType::Hole: makeHole(s, p.x, p.y); break;
+      case PieceType::Item:
+        makeItemBox(s, p.x);
+        break;
+      case PieceType::JumpRamp:
+        makeJumpRamp(s);
+        break;
+      case PieceType::Cannon:
+        makeCannon(s, p.x, p.y);
+        break;
+      case PieceType::Corn:
+        makeSpike(s, false, p.x, p.y);
+        break;
+      case PieceType::Corn90:
+        makeSpike(s, true, p.x, p.y);
+        break;
+      case PieceType::Bridge:
+        makeBridge(s, p.y);
+        break;
+      case PieceType::ScoreBridgeLeft:
+        makeScoreBridge(s, true);
+        break;
+      case PieceType::ScoreBridgeRight:
+        makeScoreBridge(s, false);
+        break;
+      case PieceType::Hole:
+        makeHole(s, p.x, p.y);
+        break;
       case PieceType::Step:
-      case PieceType::Slope: appendRoad(s, p.x, p.y); break;
+      case PieceType::Slope:
+        appendRoad(s, p.x, p.y);
+        break;
     }
     s.lastType = p.type;
     s.lastX = p.x;

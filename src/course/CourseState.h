@@ -11,13 +11,24 @@
 #include <vector>
 
 #include "app/Registries.h"
-#include "engine/Platform.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
+#include "engine/Platform.h"
 #include "meta/SkillList.h"
 
 enum class PieceType {
-  Slope, Step, Hole, Score, Item, JumpRamp, Cannon, Corn, Corn90, Bridge, ScoreBridgeLeft, ScoreBridgeRight
+  Slope,
+  Step,
+  Hole,
+  Score,
+  Item,
+  JumpRamp,
+  Cannon,
+  Corn,
+  Corn90,
+  Bridge,
+  ScoreBridgeLeft,
+  ScoreBridgeRight
 };
 
 // One entry of a piece list; offsets are relative to the road cursor when
@@ -40,8 +51,8 @@ struct CourseObject {
 };
 
 struct ItemSection {
-  std::string kind;                 // "propeller", "motor", "cave", "rockfall", "db", "db2"
-  int length = 0;                   // distance units from the box
+  std::string kind;  // "propeller", "motor", "cave", "rockfall", "db", "db2"
+  int length = 0;    // distance units from the box
   std::optional<int> startDistance, endDistance;
 };
 
@@ -139,10 +150,12 @@ void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyTy
              const engine::physics::ShapeDef& shape);
 // An image from the image folder; its size from the file, or a stand-in size
 // when the art is missing so the course still works without it.
-std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name,
-                                              float fallbackW, float fallbackH);
+std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,
+                                                 float fallbackH);
 // Friction and bounce of a road or ceiling segment by its classification.
-struct Material { float friction, bounce; };
+struct Material {
+  float friction, bounce;
+};
 Material segmentMaterial(const BodyAttr& a);
 // Segment attributes.
 BodyAttr& attrOf(const engine::DisplayObject& obj);
@@ -163,7 +176,9 @@ void appendSequence(CourseState& s, PieceList& list, const std::string& name);
 
 // Gems and the pot (CourseGems.cpp).
 int thinning(int excite);
-struct ArcEnd { float x, y; };
+struct ArcEnd {
+  float x, y;
+};
 ArcEnd appendArc(const CourseState& s, PieceList& list, float x, float y, float angle, float v, float length,
                  float skip = 0);
 void appendEllipse(const CourseState& s, PieceList& list, float cx, float cy, float rx, float ry, int d0, int d1,

@@ -18,9 +18,15 @@ class StandInRider : public CourseRider {
   bool isGameover() const override { return gameover_; }
   bool isModel() const override { return !models_.empty(); }
   const std::map<std::string, RiderModel>& models() const override { return models_; }
-  void deleteModelAll() override { models_.clear(); ++deleteCalls; }
+  void deleteModelAll() override {
+    models_.clear();
+    ++deleteCalls;
+  }
 
-  void setPosition(float x, float y) { x_ = x; y_ = y; }
+  void setPosition(float x, float y) {
+    x_ = x;
+    y_ = y;
+  }
   void setGameover(bool g) { gameover_ = g; }
   std::map<std::string, RiderModel>& mutableModels() { return models_; }
   // One frame of riding: forward at the current speed, onto the road's

@@ -15,8 +15,8 @@ struct Affine {
   }
   // this * o: apply o first, then this.
   Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
-            b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
   bool invertible() const { return a * d - b * c != 0; }

@@ -73,7 +73,8 @@ void Alert::build() {
   blocker->setFillColor(0, 0, 0, 0.5f);
   blocker->setTouchListener([](const TouchEvent&) { return true; });
 
-  std::vector<std::string> msgLines = message_.empty() ? std::vector<std::string>{} : wrapText(message_, MESSAGE_SIZE, TEXT_W);
+  std::vector<std::string> msgLines =
+      message_.empty() ? std::vector<std::string>{} : wrapText(message_, MESSAGE_SIZE, TEXT_W);
   float titleH = title_.empty() ? 0 : fonts::measure(title_, TITLE_SIZE).y;
   float msgH = msgLines.empty() ? 0 : fonts::measure(joinLines(msgLines), MESSAGE_SIZE).y;
   int n = static_cast<int>(buttons_.size());
@@ -119,7 +120,8 @@ void Alert::build() {
           raw->setFillColor(0.72f, 0.76f, 0.84f, 1);
           setFocus(raw, e.id);
           break;
-        case TouchPhase::Moved: break;
+        case TouchPhase::Moved:
+          break;
         case TouchPhase::Cancelled:
         case TouchPhase::Ended:
           raw->setFillColor(0.86f, 0.88f, 0.92f, 1);
@@ -134,7 +136,9 @@ void Alert::build() {
   open_ = true;
 }
 
-bool Alert::isOpen() const { return open_ && group_ && !group_->isRemoved(); }
+bool Alert::isOpen() const {
+  return open_ && group_ && !group_->isRemoved();
+}
 
 Vec2 Alert::buttonCentre(int index) const {
   if (index < 1 || index > static_cast<int>(buttonObjs_.size())) return {};

@@ -56,7 +56,9 @@ void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
   g_finished.push_back(channel);
 }
 
-bool validChannel(int channel) { return g_initialized && channel >= 0 && channel < channelCount(); }
+bool validChannel(int channel) {
+  return g_initialized && channel >= 0 && channel < channelCount();
+}
 
 float effective(int channel) {
   return g_channelVolume[channel] * (g_eventPlay[channel].load() ? 1.0f : g_master);
@@ -115,7 +117,8 @@ bool init(bool headless) {
   }
   g_ownsSubsystem = true;
   // MP3 may come from a decoder library loaded on demand.
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
   Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
   Mix_AllocateChannels(CHANNELS);  // at most MAX_CHANNELS: the per-channel tables are fixed
   for (auto& f : g_eventPlay) f = false;
@@ -146,7 +149,9 @@ void shutdown() {
   g_finished.clear();
 }
 
-bool isInitialized() { return g_initialized; }
+bool isInitialized() {
+  return g_initialized;
+}
 
 SoundPtr loadSound(const std::string& relativePath) {
   if (!g_initialized) {
@@ -174,7 +179,9 @@ double durationMs(const SoundPtr& s) {
   return static_cast<double>(s->chunk->alen) / frameBytes / g_frequency * 1000.0;
 }
 
-int channelCount() { return g_initialized ? Mix_AllocateChannels(-1) : 0; }
+int channelCount() {
+  return g_initialized ? Mix_AllocateChannels(-1) : 0;
+}
 
 void reserveChannels(int n) {
   g_reserveWanted = n;
@@ -221,9 +228,13 @@ float effectiveVolume(int channel) {
   return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
 }
 
-bool isPlaying(int channel) { return validChannel(channel) && Mix_Playing(channel) != 0; }
+bool isPlaying(int channel) {
+  return validChannel(channel) && Mix_Playing(channel) != 0;
+}
 
-bool isPaused(int channel) { return validChannel(channel) && Mix_Playing(channel) && Mix_Paused(channel) != 0; }
+bool isPaused(int channel) {
+  return validChannel(channel) && Mix_Playing(channel) && Mix_Paused(channel) != 0;
+}
 
 void setMasterVolume(float v) {
   g_master = std::clamp(v, 0.0f, 1.0f);
@@ -231,7 +242,9 @@ void setMasterVolume(float v) {
   for (int ch = 0; ch < channelCount(); ++ch) applyVolume(ch);
 }
 
-float masterVolume() { return g_master; }
+float masterVolume() {
+  return g_master;
+}
 
 void playEvent(const SoundPtr& s) {
   if (!g_initialized || !s || !s->chunk) return;
@@ -243,7 +256,9 @@ void playEvent(const SoundPtr& s) {
   if (Mix_PlayChannel(ch, s->chunk, 0) < 0) g_eventPlay[ch] = false;
 }
 
-void setChannelFinishedListener(ChannelFinished fn) { g_listener = std::move(fn); }
+void setChannelFinishedListener(ChannelFinished fn) {
+  g_listener = std::move(fn);
+}
 
 void pumpEvents() {
   std::vector<int> done;

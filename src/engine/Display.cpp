@@ -71,7 +71,9 @@ bool readPngSize(const std::string& path, Vec2& out) {
   if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
   static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!std::equal(sig, sig + 8, h)) return false;
-  auto be = [&](int i) { return (uint32_t(h[i]) << 24) | (uint32_t(h[i + 1]) << 16) | (uint32_t(h[i + 2]) << 8) | h[i + 3]; };
+  auto be = [&](int i) {
+    return (uint32_t(h[i]) << 24) | (uint32_t(h[i + 1]) << 16) | (uint32_t(h[i + 2]) << 8) | h[i + 3];
+  };
   out = {static_cast<float>(be(16)), static_cast<float>(be(20))};
   return true;
 }
@@ -79,8 +81,12 @@ bool readPngSize(const std::string& path, Vec2& out) {
 }  // namespace
 
 // ---- DisplayObject ----
-DisplayObject::DisplayObject() { ++gLive; }
-DisplayObject::~DisplayObject() { --gLive; }
+DisplayObject::DisplayObject() {
+  ++gLive;
+}
+DisplayObject::~DisplayObject() {
+  --gLive;
+}
 
 void DisplayObject::setX(float v) {
   x_ = v;
@@ -121,7 +127,9 @@ Affine worldTransform(const DisplayObject& o) {
   return m;
 }
 
-Vec2 DisplayObject::localToContent(float lx, float ly) const { return worldTransform(*this).apply(lx, ly); }
+Vec2 DisplayObject::localToContent(float lx, float ly) const {
+  return worldTransform(*this).apply(lx, ly);
+}
 
 Vec2 DisplayObject::contentToLocal(float sx, float sy) const {
   return worldTransform(*this).inverse().apply(sx, sy);
@@ -150,7 +158,9 @@ void DisplayObject::removeSelf() {
   onRemoved();
 }
 
-void DisplayObject::attachBody(std::unique_ptr<physics::Body> b) { body_ = std::move(b); }
+void DisplayObject::attachBody(std::unique_ptr<physics::Body> b) {
+  body_ = std::move(b);
+}
 void DisplayObject::destroyBody() {
   // Moved out first: the body's teardown may look back at its owner.
   auto b = std::move(body_);
@@ -158,13 +168,17 @@ void DisplayObject::destroyBody() {
 }
 
 // ---- Group ----
-Group::Group() { anchorX_ = anchorY_ = 0; }
+Group::Group() {
+  anchorX_ = anchorY_ = 0;
+}
 
 Group::~Group() {
   for (auto& c : children_) c->parent_ = nullptr;
 }
 
-void Group::insert(const DisplayPtr& child) { insert(numChildren(), child); }
+void Group::insert(const DisplayPtr& child) {
+  insert(numChildren(), child);
+}
 
 void Group::insert(int index, const DisplayPtr& child) {
   if (!child || child->isRemoved()) return;
@@ -297,7 +311,9 @@ void SpriteObject::play() {
   auto self = std::dynamic_pointer_cast<SpriteObject>(weak_from_this().lock());
   if (self) trackSprite(self);
 }
-void SpriteObject::pause() { playing_ = false; }
+void SpriteObject::pause() {
+  playing_ = false;
+}
 
 void SpriteObject::advance(float ms) {
   if (!playing_) return;
@@ -313,7 +329,9 @@ void SpriteObject::advance(float ms) {
 }
 
 // ---- Roots, assets, factories ----
-Group& stage() { return *stagePtr(); }
+Group& stage() {
+  return *stagePtr();
+}
 GroupPtr stagePtr() {
   static GroupPtr s = std::make_shared<Group>();
   return s;
@@ -363,7 +381,9 @@ std::shared_ptr<T> place(Group* parent, std::shared_ptr<T> o) {
 }
 }  // namespace
 
-GroupPtr newGroup(Group* parent) { return place(parent, std::make_shared<Group>()); }
+GroupPtr newGroup(Group* parent) {
+  return place(parent, std::make_shared<Group>());
+}
 
 std::shared_ptr<ImageObject> newImage(Group* parent, const std::string& file) {
   const Vec2 s = imageSize(file);
@@ -409,6 +429,8 @@ std::shared_ptr<SpriteObject> newSprite(Group* parent, const std::string& sheet,
   return place(parent, o);
 }
 
-long liveDisplayObjects() { return gLive.load(); }
+long liveDisplayObjects() {
+  return gLive.load();
+}
 
 }  // namespace engine

@@ -26,7 +26,9 @@ struct Bounds {
 
 class DisplayObject;
 class Group;
-namespace physics { class Body; }
+namespace physics {
+class Body;
+}
 
 using DisplayPtr = std::shared_ptr<DisplayObject>;
 using GroupPtr = std::shared_ptr<Group>;
@@ -70,7 +72,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setXScale(float s) { xScale_ = s; }
   void setYScale(float s) { yScale_ = s; }
   void setScale(float s) { xScale_ = yScale_ = s; }
-  void setScale(float sx, float sy) { xScale_ = sx; yScale_ = sy; }
+  void setScale(float sx, float sy) {
+    xScale_ = sx;
+    yScale_ = sy;
+  }
   float alpha() const { return alpha_; }
   void setAlpha(float a) { alpha_ = a; }
   bool isVisible() const { return visible_; }
@@ -86,11 +91,17 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setFillColor(const Color& c) { fill_ = c; }
   const Color& strokeColor() const { return stroke_; }
   float strokeWidth() const { return strokeWidth_; }
-  void setStroke(const Color& c, float width) { stroke_ = c; strokeWidth_ = width; }
+  void setStroke(const Color& c, float width) {
+    stroke_ = c;
+    strokeWidth_ = width;
+  }
   // Anchor of the content relative to the position, 0..1 of its size.
   float anchorX() const { return anchorX_; }
   float anchorY() const { return anchorY_; }
-  void setAnchor(float ax, float ay) { anchorX_ = ax; anchorY_ = ay; }
+  void setAnchor(float ax, float ay) {
+    anchorX_ = ax;
+    anchorY_ = ay;
+  }
 
   // Unscaled content size (a group: the extent of its children).
   virtual float width() const { return 0; }
@@ -119,7 +130,10 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void destroyBody();
 
   std::unique_ptr<UserData> userData;
-  template <class T> T* data() const { return dynamic_cast<T*>(userData.get()); }
+  template <class T>
+  T* data() const {
+    return dynamic_cast<T*>(userData.get());
+  }
 
   // Free-form name for debugging and tests.
   std::string name;
@@ -195,7 +209,10 @@ class RectObject : public DisplayObject {
   RectObject(float w, float h, float radius = 0) : w_(w), h_(h), radius_(radius) {}
   float width() const override { return w_; }
   float height() const override { return h_; }
-  void setSize(float w, float h) { w_ = w; h_ = h; }
+  void setSize(float w, float h) {
+    w_ = w;
+    h_ = h;
+  }
   float cornerRadius() const { return radius_; }
 
  private:
@@ -289,10 +306,10 @@ std::shared_ptr<ImageObject> newImage(Group* parent, const std::string& file, fl
 std::shared_ptr<RectObject> newRect(Group* parent, float x, float y, float w, float h);
 std::shared_ptr<RectObject> newRoundedRect(Group* parent, float x, float y, float w, float h, float radius);
 std::shared_ptr<CircleObject> newCircle(Group* parent, float x, float y, float radius);
-std::shared_ptr<TextObject> newText(Group* parent, const std::string& text, float x, float y,
-                                    const std::string& font, float size);
-std::shared_ptr<SpriteObject> newSprite(Group* parent, const std::string& sheet, int frameW, int frameH,
-                                        int frameCount, float frameTimeMs);
+std::shared_ptr<TextObject> newText(Group* parent, const std::string& text, float x, float y, const std::string& font,
+                                    float size);
+std::shared_ptr<SpriteObject> newSprite(Group* parent, const std::string& sheet, int frameW, int frameH, int frameCount,
+                                        float frameTimeMs);
 
 // Live display objects in the process (for reports and leak checks).
 long liveDisplayObjects();

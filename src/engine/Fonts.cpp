@@ -13,7 +13,9 @@ namespace {
 std::map<int, TTF_Font*> gFonts;
 bool gWarned = false;
 
-int pixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 512); }
+int pixelSize(float size) {
+  return std::clamp(static_cast<int>(std::lround(size)), 1, 512);
+}
 
 }  // namespace
 

@@ -59,7 +59,9 @@ bool deliver(const DisplayPtr& o, TouchEvent ev) {
 
 }  // namespace
 
-void setKeyListener(KeyListener l) { gKeyListener = std::move(l); }
+void setKeyListener(KeyListener l) {
+  gKeyListener = std::move(l);
+}
 bool dispatchKey(const KeyEvent& e) {
   // Overlays first: an open alert, then the text field being edited.
   if (Alert::handleKey(e) || TextField::handleKey(e)) return true;
@@ -68,21 +70,27 @@ bool dispatchKey(const KeyEvent& e) {
   return fn(e);
 }
 
-void setSystemListener(SystemListener l) { gSystemListener = std::move(l); }
+void setSystemListener(SystemListener l) {
+  gSystemListener = std::move(l);
+}
 void dispatchSystem(SystemEventType t) {
   if (!gSystemListener) return;
   SystemListener fn = gSystemListener;
   fn(t);
 }
 
-void setTextInputListener(TextInputListener l) { gTextListener = std::move(l); }
+void setTextInputListener(TextInputListener l) {
+  gTextListener = std::move(l);
+}
 void dispatchTextInput(const std::string& text, bool editing) {
   if (!gTextListener) return;
   TextInputListener fn = gTextListener;
   fn(text, editing);
 }
 
-void setTouchInterceptor(std::function<bool(const TouchEvent&)> fn) { gInterceptor = std::move(fn); }
+void setTouchInterceptor(std::function<bool(const TouchEvent&)> fn) {
+  gInterceptor = std::move(fn);
+}
 
 void resetInput() {
   gKeyListener = nullptr;

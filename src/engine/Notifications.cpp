@@ -22,7 +22,9 @@ void changed() {
 }
 }  // namespace
 
-Batch::Batch() { ++g_batchDepth; }
+Batch::Batch() {
+  ++g_batchDepth;
+}
 Batch::~Batch() {
   if (--g_batchDepth == 0 && g_changedInBatch) {
     g_changedInBatch = false;
@@ -41,12 +43,20 @@ void cancelAll() {
   changed();
 }
 
-const std::vector<Pending>& pending() { return g_pending; }
+const std::vector<Pending>& pending() {
+  return g_pending;
+}
 
-std::optional<Event> launchEvent() { return g_launch; }
-void setLaunchEvent(std::optional<Event> e) { g_launch = std::move(e); }
+std::optional<Event> launchEvent() {
+  return g_launch;
+}
+void setLaunchEvent(std::optional<Event> e) {
+  g_launch = std::move(e);
+}
 
-void setListener(Listener l) { g_listener = std::move(l); }
+void setListener(Listener l) {
+  g_listener = std::move(l);
+}
 void deliver(const Event& e) {
   if (auto l = g_listener) l(e);
 }
@@ -55,8 +65,8 @@ void print() {
   std::printf("notifications: %zu pending\n", g_pending.size());
   for (const auto& p : g_pending) {
     const LocalTime t = localTime(p.fireAt);
-    std::printf("  +%llds %04d-%02d-%02dT%02d:%02d:%02d %s\n", static_cast<long long>(p.delaySeconds), t.year,
-                t.month, t.day, t.hour, t.minute, t.second, p.text.c_str());
+    std::printf("  +%llds %04d-%02d-%02dT%02d:%02d:%02d %s\n", static_cast<long long>(p.delaySeconds), t.year, t.month,
+                t.day, t.hour, t.minute, t.second, p.text.c_str());
   }
   std::fflush(stdout);
 }

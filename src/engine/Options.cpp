@@ -55,8 +55,10 @@ struct FlagOption {
   bool Options::*field;
 };
 constexpr FlagOption kFlags[] = {
-    {"--headless", &Options::headless},       {"--draw", &Options::draw},
-    {"--autoplay", &Options::autoplay},       {"--debug-physics", &Options::debugPhysics},
+    {"--headless", &Options::headless},
+    {"--draw", &Options::draw},
+    {"--autoplay", &Options::autoplay},
+    {"--debug-physics", &Options::debugPhysics},
     {"--debug-notifications", &Options::debugNotifications},
 };
 struct TextOption {
@@ -64,9 +66,12 @@ struct TextOption {
   std::string Options::*field;
 };
 constexpr TextOption kTexts[] = {
-    {"--data-dir", &Options::dataDir},     {"--temp-dir", &Options::tempDir},
-    {"--input", &Options::inputFile},      {"--screenshot", &Options::screenshot},
-    {"--scene", &Options::scene},          {"--report", &Options::report},
+    {"--data-dir", &Options::dataDir},
+    {"--temp-dir", &Options::tempDir},
+    {"--input", &Options::inputFile},
+    {"--screenshot", &Options::screenshot},
+    {"--scene", &Options::scene},
+    {"--report", &Options::report},
     {"--course-preview", &Options::coursePreview},
 };
 
@@ -110,7 +115,7 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
     if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
       double x, y;
       if (!expectArgs(2) || !parseNumber(w[2], x) || !parseNumber(w[3], y)) return fail(kind + " needs X Y");
-      ev.kind = kind == "tap" ? ScriptEvent::Kind::Tap
+      ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
                 : kind == "down" ? ScriptEvent::Kind::Down
                 : kind == "move" ? ScriptEvent::Kind::Move
                                  : ScriptEvent::Kind::Up;
@@ -123,7 +128,7 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
       ev.arg = w[2];
     } else if (kind == "suspend" || kind == "resume" || kind == "quit") {
       if (!expectArgs(0)) return fail(kind + " takes no arguments");
-      ev.kind = kind == "suspend" ? ScriptEvent::Kind::Suspend
+      ev.kind = kind == "suspend"  ? ScriptEvent::Kind::Suspend
                 : kind == "resume" ? ScriptEvent::Kind::Resume
                                    : ScriptEvent::Kind::Quit;
     } else if (kind == "clock") {
@@ -141,7 +146,8 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
     }
     out.push_back(std::move(ev));
   }
-  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
   return out;
 }
 

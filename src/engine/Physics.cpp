@@ -21,9 +21,12 @@ constexpr float MIN_HALF_EXTENT = 0.25f;  // points; Box2D rejects shapes withou
 
 b2BodyType toB2Type(BodyType t) {
   switch (t) {
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Dynamic: break;
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      break;
   }
   return b2_dynamicBody;
 }
@@ -71,7 +74,8 @@ void makeFixture(b2Body* body, const ShapeDef& s) {
     case ShapeDef::Kind::Polygon: {
       b2Vec2 pts[b2_maxPolygonVertices];
       int n = static_cast<int>(s.vertices.size());
-      for (int i = 0; i < n; ++i) pts[i] = toB2(s.vertices[static_cast<size_t>(i)].x, s.vertices[static_cast<size_t>(i)].y);
+      for (int i = 0; i < n; ++i)
+        pts[i] = toB2(s.vertices[static_cast<size_t>(i)].x, s.vertices[static_cast<size_t>(i)].y);
       b2PolygonShape p;
       p.Set(pts, n);
       fd.shape = &p;
@@ -172,7 +176,9 @@ void World::Impl::destroyJoint(Joint& joint) {
   });
 }
 
-void World::Impl::SayGoodbye(b2Joint* joint) { forgetJoint(joint); }
+void World::Impl::SayGoodbye(b2Joint* joint) {
+  forgetJoint(joint);
+}
 
 void World::Impl::flushDeferred() {
   while (!deferred.empty()) {
@@ -193,7 +199,9 @@ void World::Impl::syncBodies() {
 }
 
 namespace {
-DisplayPtr keepAlive(DisplayObject* o) { return o->weak_from_this().lock(); }
+DisplayPtr keepAlive(DisplayObject* o) {
+  return o->weak_from_this().lock();
+}
 
 template <class Fn>
 void callListener(const Fn& listener, const auto& event) {
@@ -284,8 +292,8 @@ void World::Impl::PreSolve(b2Contact* c, const b2Manifold*) {
     if (!self || !other) return;
     if (!self->onPreCollision) continue;
     float sign = side == 0 ? 1.0f : -1.0f;
-    PreCollisionEvent e{self->owner(), other->owner(), keepAlive(other->owner()), &pc, sign * wm.normal.x,
-                        sign * wm.normal.y};
+    PreCollisionEvent e{self->owner(), other->owner(),     keepAlive(other->owner()),
+                        &pc,           sign * wm.normal.x, sign * wm.normal.y};
     DisplayPtr selfPtr = keepAlive(self->owner());
     callListener(self->onPreCollision, e);
   }
@@ -310,7 +318,9 @@ void PreContact::disable() {
 
 // ---- World ----
 
-World::World() : impl_(std::make_unique<Impl>(this)) { g_worlds.push_back(this); }
+World::World() : impl_(std::make_unique<Impl>(this)) {
+  g_worlds.push_back(this);
+}
 
 World::~World() {
   // Display objects may outlive the world: their bodies become inert.
@@ -324,14 +334,22 @@ World::~World() {
   g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
 
-void World::setGravity(float gx, float gy) { impl_->world.SetGravity(b2Vec2(gx, gy)); }
+void World::setGravity(float gx, float gy) {
+  impl_->world.SetGravity(b2Vec2(gx, gy));
+}
 Vec2 World::gravity() const {
   b2Vec2 g = impl_->world.GetGravity();
   return {g.x, g.y};
 }
-void World::start() { running_ = true; }
-void World::pause() { running_ = false; }
-bool World::isLocked() const { return impl_->locked(); }
+void World::start() {
+  running_ = true;
+}
+void World::pause() {
+  running_ = false;
+}
+bool World::isLocked() const {
+  return impl_->locked();
+}
 
 Body* World::addBody(DisplayObject& obj, const BodyDef& def) {
   for (const ShapeDef& s : def.shapes) checkShape(s);
@@ -415,8 +433,12 @@ void World::step(float dt) {
   im.dispatchQueued();
 }
 
-size_t World::bodyCount() const { return impl_->bodies.size(); }
-size_t World::jointCount() const { return impl_->joints.size(); }
+size_t World::bodyCount() const {
+  return impl_->bodies.size();
+}
+size_t World::jointCount() const {
+  return impl_->joints.size();
+}
 
 void Joint::removeSelf() {
   if (!world_) return;
@@ -424,9 +446,17 @@ void Joint::removeSelf() {
   world_->impl().destroyJoint(*this);
 }
 
-const std::vector<World*>& worlds() { return g_worlds; }
-long liveBodies() { return g_liveBodies; }
-void setDebugDraw(bool on) { g_debugDraw = on; }
-bool debugDraw() { return g_debugDraw; }
+const std::vector<World*>& worlds() {
+  return g_worlds;
+}
+long liveBodies() {
+  return g_liveBodies;
+}
+void setDebugDraw(bool on) {
+  g_debugDraw = on;
+}
+bool debugDraw() {
+  return g_debugDraw;
+}
 
 }  // namespace engine::physics

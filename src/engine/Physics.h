@@ -34,24 +34,51 @@ struct Filter {
 struct ShapeDef {
   enum class Kind { Circle, Box, Polygon };
   Kind kind = Kind::Box;
-  float radius = 0;                    // circle
-  float halfWidth = 0, halfHeight = 0; // box
-  float offsetX = 0, offsetY = 0;      // box or circle centre in the object's frame
-  float angle = 0;                     // box turn in the object's frame, degrees
-  std::vector<Vec2> vertices;          // polygon, in points, object frame (convex, <= 8)
+  float radius = 0;                     // circle
+  float halfWidth = 0, halfHeight = 0;  // box
+  float offsetX = 0, offsetY = 0;       // box or circle centre in the object's frame
+  float angle = 0;                      // box turn in the object's frame, degrees
+  std::vector<Vec2> vertices;           // polygon, in points, object frame (convex, <= 8)
   float density = 1, friction = 0.3f, bounce = 0;
   bool sensor = false;
   Filter filter;
 
-  static ShapeDef circle(float r) { ShapeDef s; s.kind = Kind::Circle; s.radius = r; return s; }
-  static ShapeDef box(float w, float h) { ShapeDef s; s.kind = Kind::Box; s.halfWidth = w / 2; s.halfHeight = h / 2; return s; }
-  static ShapeDef polygon(std::vector<Vec2> v) { ShapeDef s; s.kind = Kind::Polygon; s.vertices = std::move(v); return s; }
+  static ShapeDef circle(float r) {
+    ShapeDef s;
+    s.kind = Kind::Circle;
+    s.radius = r;
+    return s;
+  }
+  static ShapeDef box(float w, float h) {
+    ShapeDef s;
+    s.kind = Kind::Box;
+    s.halfWidth = w / 2;
+    s.halfHeight = h / 2;
+    return s;
+  }
+  static ShapeDef polygon(std::vector<Vec2> v) {
+    ShapeDef s;
+    s.kind = Kind::Polygon;
+    s.vertices = std::move(v);
+    return s;
+  }
   // A box the size of the object as drawn (scale included), centred on its
   // content whatever its anchor.
   static ShapeDef fitted(const DisplayObject& o);
-  ShapeDef& withMaterial(float d, float f, float b) { density = d; friction = f; bounce = b; return *this; }
-  ShapeDef& withFilter(Filter f) { filter = f; return *this; }
-  ShapeDef& asSensor(bool s = true) { sensor = s; return *this; }
+  ShapeDef& withMaterial(float d, float f, float b) {
+    density = d;
+    friction = f;
+    bounce = b;
+    return *this;
+  }
+  ShapeDef& withFilter(Filter f) {
+    filter = f;
+    return *this;
+  }
+  ShapeDef& asSensor(bool s = true) {
+    sensor = s;
+    return *this;
+  }
 };
 
 // Shape sizes are in points and are not scaled by the object's scale; shapes
@@ -73,8 +100,8 @@ struct CollisionEvent {
   ContactPhase phase = ContactPhase::Began;
   DisplayObject* self = nullptr;
   DisplayObject* other = nullptr;
-  DisplayPtr otherPtr;   // keeps the other alive while the event is handled
-  float x = 0, y = 0;    // contact point (world points), began only
+  DisplayPtr otherPtr;  // keeps the other alive while the event is handled
+  float x = 0, y = 0;   // contact point (world points), began only
 };
 
 class PreContact {
@@ -111,9 +138,9 @@ class Body {
   bool isValid() const { return b2body_ != nullptr; }
 
   BodyType type() const;
-  void setType(BodyType t);          // deferred while the world is locked
+  void setType(BodyType t);  // deferred while the world is locked
   bool isSensor() const;
-  void setSensor(bool s);            // every fixture; deferred while locked
+  void setSensor(bool s);                      // every fixture; deferred while locked
   void setLinearVelocity(float vx, float vy);  // points / s
   Vec2 linearVelocity() const;
   void setAngularVelocity(float degPerSec);
@@ -126,8 +153,8 @@ class Body {
   float mass() const;  // kg
   void setBullet(bool b);
   void setGravityScale(float g);
-  void setFixedRotation(bool f);      // deferred while locked
-  void setFilter(Filter f);           // every fixture
+  void setFixedRotation(bool f);                           // deferred while locked
+  void setFilter(Filter f);                                // every fixture
   void setTransform(float x, float y, float rotationDeg);  // world points; deferred while locked
 
   // Contact listeners. Began/ended and post-contacts are delivered after the
@@ -145,7 +172,10 @@ class Body {
   void* raw() const { return b2body_; }
   void setRaw(void* b) { b2body_ = b; }
   uint64_t serial() const { return serial_; }
-  void detach() { b2body_ = nullptr; world_ = nullptr; }
+  void detach() {
+    b2body_ = nullptr;
+    world_ = nullptr;
+  }
 
  private:
   World* world_;
@@ -166,7 +196,10 @@ class Joint {
   void setRaw(void* j) { b2joint_ = j; }
   World* world() const { return world_; }
   bool removeRequested() const { return removeRequested_; }
-  void detach() { b2joint_ = nullptr; world_ = nullptr; }
+  void detach() {
+    b2joint_ = nullptr;
+    world_ = nullptr;
+  }
 
  private:
   World* world_;
@@ -175,7 +208,10 @@ class Joint {
 };
 using JointPtr = std::shared_ptr<Joint>;
 
-struct DebugLine { Vec2 a, b; Color color; };
+struct DebugLine {
+  Vec2 a, b;
+  Color color;
+};
 
 // A world starts paused (call start) with gravity (0, 9.8). It may be
 // destroyed from a began/ended or post-contact listener (delivery stops

@@ -24,9 +24,12 @@ Body::~Body() {
 BodyType Body::type() const {
   if (!b2body_) return BodyType::Static;
   switch (rawBody(*this)->GetType()) {
-    case b2_staticBody: return BodyType::Static;
-    case b2_kinematicBody: return BodyType::Kinematic;
-    case b2_dynamicBody: break;
+    case b2_staticBody:
+      return BodyType::Static;
+    case b2_kinematicBody:
+      return BodyType::Kinematic;
+    case b2_dynamicBody:
+      break;
   }
   return BodyType::Dynamic;
 }
@@ -102,9 +105,13 @@ void Body::setAwake(bool awake) {
   world_->impl().withBody(*this, false, [awake](b2Body* b) { b->SetAwake(awake); });
 }
 
-bool Body::isAwake() const { return b2body_ && rawBody(*this)->IsAwake(); }
+bool Body::isAwake() const {
+  return b2body_ && rawBody(*this)->IsAwake();
+}
 
-float Body::mass() const { return b2body_ ? rawBody(*this)->GetMass() : 0.0f; }
+float Body::mass() const {
+  return b2body_ ? rawBody(*this)->GetMass() : 0.0f;
+}
 
 void Body::setBullet(bool on) {
   if (!world_) return;
@@ -135,14 +142,19 @@ namespace {
 Color outlineColour(const b2Body* b, const b2Fixture* f) {
   if (f->IsSensor()) return {1.0f, 0.9f, 0.2f, 1};
   switch (b->GetType()) {
-    case b2_staticBody: return {0.3f, 1.0f, 0.3f, 1};
-    case b2_kinematicBody: return {0.4f, 0.6f, 1.0f, 1};
-    case b2_dynamicBody: break;
+    case b2_staticBody:
+      return {0.3f, 1.0f, 0.3f, 1};
+    case b2_kinematicBody:
+      return {0.4f, 0.6f, 1.0f, 1};
+    case b2_dynamicBody:
+      break;
   }
   return b->IsAwake() ? Color{1.0f, 0.5f, 0.7f, 1} : Color{0.6f, 0.6f, 0.6f, 1};
 }
 
-Vec2 pointsOf(const b2Vec2& v) { return {toPoints(v.x), toPoints(v.y)}; }
+Vec2 pointsOf(const b2Vec2& v) {
+  return {toPoints(v.x), toPoints(v.y)};
+}
 }  // namespace
 
 std::vector<DebugLine> World::debugLines() const {

@@ -12,13 +12,23 @@
 
 namespace engine::physics {
 
-inline float toMetres(float points) { return points / POINTS_PER_METRE; }
-inline float toPoints(float metres) { return metres * POINTS_PER_METRE; }
-inline b2Vec2 toB2(float x, float y) { return b2Vec2(toMetres(x), toMetres(y)); }
+inline float toMetres(float points) {
+  return points / POINTS_PER_METRE;
+}
+inline float toPoints(float metres) {
+  return metres * POINTS_PER_METRE;
+}
+inline b2Vec2 toB2(float x, float y) {
+  return b2Vec2(toMetres(x), toMetres(y));
+}
 constexpr float DEG_PER_RAD = 57.29577951308232f;
 
-inline b2Body* rawBody(const Body& b) { return static_cast<b2Body*>(b.raw()); }
-inline Body* bodyOf(const b2Body* b) { return reinterpret_cast<Body*>(const_cast<b2Body*>(b)->GetUserData().pointer); }
+inline b2Body* rawBody(const Body& b) {
+  return static_cast<b2Body*>(b.raw());
+}
+inline Body* bodyOf(const b2Body* b) {
+  return reinterpret_cast<Body*>(const_cast<b2Body*>(b)->GetUserData().pointer);
+}
 
 struct World::Impl : b2ContactListener, b2DestructionListener {
   explicit Impl(World* owner);
@@ -53,7 +63,7 @@ struct World::Impl : b2ContactListener, b2DestructionListener {
   }
 
   void createRaw(Body& body, const BodyDef& def);
-  void releaseBody(Body& body);   // from ~Body
+  void releaseBody(Body& body);  // from ~Body
   void destroyJoint(Joint& j);
   void forgetJoint(b2Joint* j);
   void flushDeferred();

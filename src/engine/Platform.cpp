@@ -84,19 +84,28 @@ Rng gRng = makeRng();
 }  // namespace
 
 // ---- Platform identity ----
-void setPlatform(PlatformKind k) { gPlatform = k; }
-PlatformKind platform() { return gPlatform; }
+void setPlatform(PlatformKind k) {
+  gPlatform = k;
+}
+PlatformKind platform() {
+  return gPlatform;
+}
 
 std::string platformName() {
   switch (gPlatform) {
-    case PlatformKind::Android: return "Android";
-    case PlatformKind::IOS: return "iPhone OS";
-    case PlatformKind::Desktop: break;
+    case PlatformKind::Android:
+      return "Android";
+    case PlatformKind::IOS:
+      return "iPhone OS";
+    case PlatformKind::Desktop:
+      break;
   }
   return SDL_GetPlatform();
 }
 
-std::string environment() { return gPlatform == PlatformKind::Desktop ? "simulator" : "device"; }
+std::string environment() {
+  return gPlatform == PlatformKind::Desktop ? "simulator" : "device";
+}
 
 void hideStatusBar() {}
 
@@ -104,8 +113,12 @@ void requestExit(int code) {
   gExitRequested = true;
   gExitCode = code;
 }
-bool exitRequested() { return gExitRequested; }
-int exitCode() { return gExitCode; }
+bool exitRequested() {
+  return gExitRequested;
+}
+int exitCode() {
+  return gExitCode;
+}
 void clearExitRequest() {
   gExitRequested = false;
   gExitCode = 0;
@@ -139,8 +152,12 @@ const std::string& tempDir() {
   return gTempDir;
 }
 
-std::string documentsPath(const std::string& file) { return documentsDir() + "/" + file; }
-std::string tempPath(const std::string& file) { return tempDir() + "/" + file; }
+std::string documentsPath(const std::string& file) {
+  return documentsDir() + "/" + file;
+}
+std::string tempPath(const std::string& file) {
+  return tempDir() + "/" + file;
+}
 
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -186,14 +203,26 @@ bool writeFileAtomic(const std::string& path, const std::string& content) {
   return true;
 }
 
-bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
-bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+bool removeFile(const std::string& path) {
+  return std::remove(path.c_str()) == 0;
+}
+bool renameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
 
 // ---- Wall clock ----
-const Clock& clock() { return *gClock; }
-void setClock(std::shared_ptr<Clock> c) { gClock = c ? std::move(c) : std::make_shared<RealClock>(); }
-std::shared_ptr<Clock> clockPtr() { return gClock; }
-int64_t now() { return gClock->now(); }
+const Clock& clock() {
+  return *gClock;
+}
+void setClock(std::shared_ptr<Clock> c) {
+  gClock = c ? std::move(c) : std::make_shared<RealClock>();
+}
+std::shared_ptr<Clock> clockPtr() {
+  return gClock;
+}
+int64_t now() {
+  return gClock->now();
+}
 
 LocalTime localTime(int64_t epochSeconds) {
   std::time_t t = static_cast<std::time_t>(epochSeconds);
@@ -211,7 +240,9 @@ LocalTime localTime(int64_t epochSeconds) {
   return lt;
 }
 
-LocalTime localNow() { return localTime(now()); }
+LocalTime localNow() {
+  return localTime(now());
+}
 
 int64_t makeLocalTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
@@ -243,7 +274,9 @@ std::optional<int64_t> parseLocalTime(const std::string& text) {
 }
 
 // ---- Random source ----
-void seedRandom(uint64_t seed) { gRng.seed(seed); }
+void seedRandom(uint64_t seed) {
+  gRng.seed(seed);
+}
 
 int64_t random(int64_t a, int64_t b) {
   if (a > b) std::swap(a, b);
@@ -259,6 +292,8 @@ int64_t random(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) + v % n);
 }
 
-double random01() { return static_cast<double>(gRng.next() >> 11) * (1.0 / 9007199254740992.0); }
+double random01() {
+  return static_cast<double>(gRng.next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 }  // namespace engine

@@ -41,12 +41,12 @@ bool renameFile(const std::string& from, const std::string& to);
 
 // ---- Wall clock ----
 struct LocalTime {
-  int year = 1970;   // four digits
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
+  int year = 1970;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
   int hour = 0, minute = 0, second = 0;
-  int weekday = 5;   // 1 = Sunday .. 7 = Saturday
-  int yday = 1;      // day of the year, 1..366
+  int weekday = 5;                          // 1 = Sunday .. 7 = Saturday
+  int yday = 1;                             // day of the year, 1..366
   int year2() const { return year % 100; }  // two-digit year
 };
 

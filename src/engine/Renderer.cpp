@@ -159,7 +159,9 @@ void fillRing(const Affine& m, const std::vector<Vec2>& outer, const std::vector
   flush(nullptr);
 }
 
-Bounds grown(const Bounds& r, float by) { return {r.xMin - by, r.yMin - by, r.xMax + by, r.yMax + by}; }
+Bounds grown(const Bounds& r, float by) {
+  return {r.xMin - by, r.yMin - by, r.xMax + by, r.yMax + by};
+}
 
 bool fullyOpaque(SDL_Surface* s) {
   if (!s->format->Amask) return true;
@@ -268,7 +270,8 @@ void drawShape(const DisplayObject& o, const Affine& m, float alpha, const std::
   if (sw <= 0 || o.strokeColor().a <= 0) return;
   const int n = static_cast<int>(outline.size());
   if (circle) {
-    const float cx = (strokeOuterSrc.xMin + strokeOuterSrc.xMax) / 2, cy = (strokeOuterSrc.yMin + strokeOuterSrc.yMax) / 2;
+    const float cx = (strokeOuterSrc.xMin + strokeOuterSrc.xMax) / 2,
+                cy = (strokeOuterSrc.yMin + strokeOuterSrc.yMax) / 2;
     circleContour(cx, cy, radius + sw / 2, n, gOuter);
     circleContour(cx, cy, radius - sw / 2, n, gInner);
   } else {
@@ -285,7 +288,8 @@ Bounds gVisible{0, 0, kContentWidth, kContentHeight};
 // Scrolled-away course pieces cost nothing to skip and a lot to rasterise.
 bool offScreen(const Affine& m, const Bounds& r, float stroke) {
   const Bounds g{r.xMin - stroke, r.yMin - stroke, r.xMax + stroke, r.yMax + stroke};
-  const Vec2 p[4] = {m.apply(g.xMin, g.yMin), m.apply(g.xMax, g.yMin), m.apply(g.xMin, g.yMax), m.apply(g.xMax, g.yMax)};
+  const Vec2 p[4] = {m.apply(g.xMin, g.yMin), m.apply(g.xMax, g.yMin), m.apply(g.xMin, g.yMax),
+                     m.apply(g.xMax, g.yMax)};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (const auto& q : p) {
     x0 = std::min(x0, q.x);
@@ -438,8 +442,12 @@ void shutdown() {
   gSurface = nullptr;
 }
 
-bool isOpen() { return gRenderer != nullptr; }
-bool isHeadless() { return gHeadless; }
+bool isOpen() {
+  return gRenderer != nullptr;
+}
+bool isHeadless() {
+  return gHeadless;
+}
 
 void drawFrame() {
   if (gRenderer) drawAll();
@@ -491,7 +499,9 @@ Vec2 normalizedToLogical(float nx, float ny) {
   return windowToLogical(nx * static_cast<float>(w), ny * static_cast<float>(h));
 }
 
-size_t cachedTextures() { return gImages.size() + gTexts.size(); }
+size_t cachedTextures() {
+  return gImages.size() + gTexts.size();
+}
 
 }  // namespace engine::render
 

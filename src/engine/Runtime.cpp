@@ -68,16 +68,32 @@ KeyEvent keyEvent(Key k, KeyPhase phase, const char* name) {
 void sendKey(SDL_Keycode code, KeyPhase phase) {
   switch (code) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: dispatchKey(keyEvent(Key::Back, phase, "back")); break;
+    case SDLK_AC_BACK:
+      dispatchKey(keyEvent(Key::Back, phase, "back"));
+      break;
     // Still the back key for the game; a text field being edited deletes with it.
-    case SDLK_BACKSPACE: dispatchKey(keyEvent(Key::Back, phase, "backspace")); break;
-    case SDLK_VOLUMEUP: dispatchKey(keyEvent(Key::VolumeUp, phase, "volumeUp")); break;
-    case SDLK_VOLUMEDOWN: dispatchKey(keyEvent(Key::VolumeDown, phase, "volumeDown")); break;
-    case SDLK_SPACE: dispatchKey(keyEvent(Key::Space, phase, "space")); break;
-    case SDLK_UP: dispatchKey(keyEvent(Key::Up, phase, "up")); break;
+    case SDLK_BACKSPACE:
+      dispatchKey(keyEvent(Key::Back, phase, "backspace"));
+      break;
+    case SDLK_VOLUMEUP:
+      dispatchKey(keyEvent(Key::VolumeUp, phase, "volumeUp"));
+      break;
+    case SDLK_VOLUMEDOWN:
+      dispatchKey(keyEvent(Key::VolumeDown, phase, "volumeDown"));
+      break;
+    case SDLK_SPACE:
+      dispatchKey(keyEvent(Key::Space, phase, "space"));
+      break;
+    case SDLK_UP:
+      dispatchKey(keyEvent(Key::Up, phase, "up"));
+      break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: dispatchKey(keyEvent(Key::Enter, phase, "enter")); break;
-    default: dispatchKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code))); break;
+    case SDLK_KP_ENTER:
+      dispatchKey(keyEvent(Key::Enter, phase, "enter"));
+      break;
+    default:
+      dispatchKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code)));
+      break;
   }
 }
 
@@ -103,14 +119,18 @@ void resume() {
 }
 
 // Finger ids are 64-bit; touches are told apart by small ints, the mouse is 0.
-int fingerTouchId(SDL_FingerID f) { return 1 + static_cast<int>(static_cast<uint64_t>(f) % 1000000); }
+int fingerTouchId(SDL_FingerID f) {
+  return 1 + static_cast<int>(static_cast<uint64_t>(f) % 1000000);
+}
 
 void pollSdlEvents() {
   if (!gSdlStarted) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: requestQuit(0); break;
+      case SDL_QUIT:
+        requestQuit(0);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           gMouseDown = true;
@@ -145,16 +165,27 @@ void pollSdlEvents() {
       case SDL_KEYDOWN:
         if (!e.key.repeat) sendKey(e.key.keysym.sym, KeyPhase::Down);
         break;
-      case SDL_KEYUP: sendKey(e.key.keysym.sym, KeyPhase::Up); break;
-      case SDL_TEXTINPUT: dispatchTextInput(e.text.text, false); break;
-      case SDL_TEXTEDITING: dispatchTextInput(e.edit.text, true); break;
-      case SDL_APP_WILLENTERBACKGROUND: suspend(); break;
-      case SDL_APP_DIDENTERFOREGROUND: resume(); break;
+      case SDL_KEYUP:
+        sendKey(e.key.keysym.sym, KeyPhase::Up);
+        break;
+      case SDL_TEXTINPUT:
+        dispatchTextInput(e.text.text, false);
+        break;
+      case SDL_TEXTEDITING:
+        dispatchTextInput(e.edit.text, true);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        suspend();
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        resume();
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) suspend();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) resume();
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -175,9 +206,15 @@ void runScriptEvents() {
         dispatchTouch(TouchPhase::Began, ev.x, ev.y, 0);
         dispatchTouch(TouchPhase::Ended, ev.x, ev.y, 0);
         break;
-      case ScriptEvent::Kind::Down: dispatchTouch(TouchPhase::Began, ev.x, ev.y, 0); break;
-      case ScriptEvent::Kind::Move: dispatchTouch(TouchPhase::Moved, ev.x, ev.y, 0); break;
-      case ScriptEvent::Kind::Up: dispatchTouch(TouchPhase::Ended, ev.x, ev.y, 0); break;
+      case ScriptEvent::Kind::Down:
+        dispatchTouch(TouchPhase::Began, ev.x, ev.y, 0);
+        break;
+      case ScriptEvent::Kind::Move:
+        dispatchTouch(TouchPhase::Moved, ev.x, ev.y, 0);
+        break;
+      case ScriptEvent::Kind::Up:
+        dispatchTouch(TouchPhase::Ended, ev.x, ev.y, 0);
+        break;
       case ScriptEvent::Kind::Key: {
         const Key k = ev.arg == "back" ? Key::Back : ev.arg == "volumeup" ? Key::VolumeUp : Key::VolumeDown;
         const char* name = ev.arg == "back" ? "back" : ev.arg == "volumeup" ? "volumeUp" : "volumeDown";
@@ -185,8 +222,12 @@ void runScriptEvents() {
         dispatchKey(keyEvent(k, KeyPhase::Up, name));
         break;
       }
-      case ScriptEvent::Kind::Suspend: suspend(); break;
-      case ScriptEvent::Kind::Resume: resume(); break;
+      case ScriptEvent::Kind::Suspend:
+        suspend();
+        break;
+      case ScriptEvent::Kind::Resume:
+        resume();
+        break;
       case ScriptEvent::Kind::Clock:
         if (!gRunClock) {
           // A windowed run on the real clock: from here on the clock is ours.
@@ -197,8 +238,12 @@ void runScriptEvents() {
         gClockJumpMs += static_cast<int64_t>(ev.seconds * 1000.0 + 0.5);
         updateRunClock();
         break;
-      case ScriptEvent::Kind::Screenshot: gShotsThisFrame.push_back(ev.arg); break;
-      case ScriptEvent::Kind::Quit: requestQuit(0); break;
+      case ScriptEvent::Kind::Screenshot:
+        gShotsThisFrame.push_back(ev.arg);
+        break;
+      case ScriptEvent::Kind::Quit:
+        requestQuit(0);
+        break;
     }
   }
 }
@@ -261,7 +306,9 @@ void applyPlatform(const std::string& name) {
 
 }  // namespace
 
-const Options& options() { return gOptions; }
+const Options& options() {
+  return gOptions;
+}
 
 bool init(const Options& opt) {
   gOptions = opt;
@@ -431,9 +478,13 @@ void resetForTests() {
   }
 }
 
-bool saveScreenshot(const std::string& path) { return render::savePng(path); }
+bool saveScreenshot(const std::string& path) {
+  return render::savePng(path);
+}
 
-bool captureScreen(const std::string& fileName) { return render::savePng(tempPath(fileName)); }
+bool captureScreen(const std::string& fileName) {
+  return render::savePng(tempPath(fileName));
+}
 
 void setReportSection(const std::string& key, std::function<nlohmann::json()> fn) {
   for (auto& s : gSections)
@@ -455,6 +506,8 @@ nlohmann::json buildReport() {
   return j;
 }
 
-void addPostFrameHook(FrameHook fn) { gHooks.push_back(std::make_shared<FrameHook>(std::move(fn))); }
+void addPostFrameHook(FrameHook fn) {
+  gHooks.push_back(std::make_shared<FrameHook>(std::move(fn)));
+}
 
 }  // namespace engine

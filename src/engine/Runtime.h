@@ -3,19 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
 struct Options {
   std::string dataDir, tempDir;
   bool headless = false;
-  bool draw = false;               // with headless: draw every frame
-  std::optional<int64_t> frames;   // quit after N frames
+  bool draw = false;              // with headless: draw every frame
+  std::optional<int64_t> frames;  // quit after N frames
   std::optional<uint64_t> seed;
   std::optional<std::string> clock;
   std::string platform = "desktop";
@@ -36,10 +35,10 @@ struct ScriptEvent {
   enum class Kind { Tap, Down, Move, Up, Key, Suspend, Resume, Clock, Screenshot, Quit };
   int64_t frame = 0;
   Kind kind = Kind::Quit;
-  float x = 0, y = 0;        // tap, down, move, up
-  std::string arg;           // key name (back, volumeup, volumedown) or screenshot path
-  double seconds = 0;        // clock +SECONDS
-  int line = 0;              // line in the script, from 1
+  float x = 0, y = 0;  // tap, down, move, up
+  std::string arg;     // key name (back, volumeup, volumedown) or screenshot path
+  double seconds = 0;  // clock +SECONDS
+  int line = 0;        // line in the script, from 1
 };
 // Parses a whole script; blank lines and lines starting with "#" are skipped.
 // On the first bad line returns nullopt and an error naming that line.

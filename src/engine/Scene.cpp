@@ -30,12 +30,20 @@ void tearDown() {
 
 }  // namespace
 
-void SceneManager::registerScene(const std::string& name, SceneFactory factory) { factories()[name] = std::move(factory); }
+void SceneManager::registerScene(const std::string& name, SceneFactory factory) {
+  factories()[name] = std::move(factory);
+}
 
-void SceneManager::gotoScene(const std::string& name) { gPending = name; }
+void SceneManager::gotoScene(const std::string& name) {
+  gPending = name;
+}
 
-const std::string& SceneManager::currentName() { return gCurrentName; }
-Scene* SceneManager::current() { return gCurrent.get(); }
+const std::string& SceneManager::currentName() {
+  return gCurrentName;
+}
+Scene* SceneManager::current() {
+  return gCurrent.get();
+}
 
 void SceneManager::processPending() {
   if (!gPending) return;

@@ -33,11 +33,17 @@ void ScrollView::build() {
   content_ = newGroup(this);
 }
 
-float ScrollView::scrollWidth() const { return scrollWidth_ >= 0 ? scrollWidth_ : content_->width(); }
+float ScrollView::scrollWidth() const {
+  return scrollWidth_ >= 0 ? scrollWidth_ : content_->width();
+}
 
-float ScrollView::minContentX() const { return std::min(0.0f, w_ - scrollWidth()); }
+float ScrollView::minContentX() const {
+  return std::min(0.0f, w_ - scrollWidth());
+}
 
-void ScrollView::setContentX(float x) { content_->setX(std::clamp(x, minContentX(), 0.0f)); }
+void ScrollView::setContentX(float x) {
+  content_->setX(std::clamp(x, minContentX(), 0.0f));
+}
 
 void ScrollView::stopScrolling() {
   if (tween_) tween_->cancel();

@@ -22,8 +22,8 @@ class Sheet {
 bool canPost(const std::string& service);
 // Opens the sheet for the service with a message, an image file (may be
 // empty) and a link (may be empty). done receives exactly one action.
-void show(const std::string& service, const std::string& message, const std::string& imagePath,
-          const std::string& url, Done done);
+void show(const std::string& service, const std::string& message, const std::string& imagePath, const std::string& url,
+          Done done);
 // Null puts back the desktop's absent sheet.
 void setSheet(std::shared_ptr<Sheet> s);
 

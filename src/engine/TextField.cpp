@@ -70,7 +70,9 @@ void TextField::setText(std::string t) {
   refresh();
 }
 
-float TextField::fontSize() const { return label_ ? label_->fontSize() : DEFAULT_SIZE; }
+float TextField::fontSize() const {
+  return label_ ? label_->fontSize() : DEFAULT_SIZE;
+}
 
 void TextField::setFontSize(float s) {
   if (!label_) return;
@@ -79,9 +81,13 @@ void TextField::setFontSize(float s) {
   refresh();
 }
 
-bool TextField::hasFocus() const { return g_focusRaw == this; }
+bool TextField::hasFocus() const {
+  return g_focusRaw == this;
+}
 
-TextField* TextField::focused() { return g_focus.expired() ? nullptr : g_focusRaw; }
+TextField* TextField::focused() {
+  return g_focus.expired() ? nullptr : g_focusRaw;
+}
 
 void TextField::focus() {
   if (hasFocus() || isRemoved()) return;

@@ -36,7 +36,9 @@ constexpr float kPi = 3.14159265358979f;
 
 }  // namespace
 
-int fps() { return gFps; }
+int fps() {
+  return gFps;
+}
 
 void setFps(int f) {
   if (f != 30 && f != 60) f = 60;
@@ -45,10 +47,18 @@ void setFps(int f) {
   gFps = f;
 }
 
-double frameMs() { return 1000.0 / gFps; }
-double nowMs() { return gBaseMs + static_cast<double>(gFrames - gBaseFrame) * 1000.0 / gFps; }
-int64_t frameCount() { return gFrames; }
-void advanceClock() { ++gFrames; }
+double frameMs() {
+  return 1000.0 / gFps;
+}
+double nowMs() {
+  return gBaseMs + static_cast<double>(gFrames - gBaseFrame) * 1000.0 / gFps;
+}
+int64_t frameCount() {
+  return gFrames;
+}
+void advanceClock() {
+  ++gFrames;
+}
 
 // ---- Per-frame event ----
 FrameListenerId addFrameListener(FrameListener fn) {
@@ -91,14 +101,20 @@ void dispatchFrameListeners() {
 }
 
 size_t liveFrameListeners() {
-  return static_cast<size_t>(std::count_if(gListeners.begin(), gListeners.end(), [](const auto& e) { return e->alive; }));
+  return static_cast<size_t>(
+      std::count_if(gListeners.begin(), gListeners.end(), [](const auto& e) { return e->alive; }));
 }
 
 // ---- Timers ----
 Timer::Timer(double delayMs, TimerListener fn, int iterations)
-    : delay_(std::max(0.0, delayMs)), due_(nowMs() + std::max(0.0, delayMs)), fn_(std::move(fn)), iterations_(iterations) {}
+    : delay_(std::max(0.0, delayMs)),
+      due_(nowMs() + std::max(0.0, delayMs)),
+      fn_(std::move(fn)),
+      iterations_(iterations) {}
 
-void Timer::cancel() { cancelled_ = true; }
+void Timer::cancel() {
+  cancelled_ = true;
+}
 
 void Timer::pause() {
   if (paused_ || isDone()) return;
@@ -112,7 +128,9 @@ void Timer::resume() {
   due_ = nowMs() + left_;
 }
 
-double Timer::timeLeft() const { return paused_ ? left_ : std::max(0.0, due_ - nowMs()); }
+double Timer::timeLeft() const {
+  return paused_ ? left_ : std::max(0.0, due_ - nowMs());
+}
 
 void Timer::fire() {
   if (isDone() || paused_) return;
@@ -145,15 +163,18 @@ void advanceTimers() {
 }
 
 size_t liveTimers() {
-  return static_cast<size_t>(std::count_if(gTimers.begin(), gTimers.end(), [](const TimerPtr& t) { return !t->isDone(); }));
+  return static_cast<size_t>(
+      std::count_if(gTimers.begin(), gTimers.end(), [](const TimerPtr& t) { return !t->isDone(); }));
 }
 
 // ---- Easing ----
 float ease(Easing e, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (e) {
-    case Easing::Linear: return t;
-    case Easing::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+    case Easing::Linear:
+      return t;
+    case Easing::OutExpo:
+      return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
     case Easing::OutElastic: {
       if (t <= 0 || t >= 1) return t;
       const float c4 = (2 * kPi) / 3;
@@ -162,14 +183,25 @@ float ease(Easing e, float t) {
     case Easing::OutBounce: {
       const float n1 = 7.5625f, d1 = 2.75f;
       if (t < 1 / d1) return n1 * t * t;
-      if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-      if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+      if (t < 2 / d1) {
+        t -= 1.5f / d1;
+        return n1 * t * t + 0.75f;
+      }
+      if (t < 2.5f / d1) {
+        t -= 2.25f / d1;
+        return n1 * t * t + 0.9375f;
+      }
       t -= 2.625f / d1;
       return n1 * t * t + 0.984375f;
     }
-    case Easing::OutCubic: { const float u = 1 - t; return 1 - u * u * u; }
-    case Easing::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Easing::ContinuousLoop: return t < 0.5f ? 2 * t : 2 - 2 * t;
+    case Easing::OutCubic: {
+      const float u = 1 - t;
+      return 1 - u * u * u;
+    }
+    case Easing::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Easing::ContinuousLoop:
+      return t < 0.5f ? 2 * t : 2 - 2 * t;
   }
   return t;
 }
@@ -180,32 +212,56 @@ enum Prop { PX, PY, PXS, PYS, PROT, PALPHA };
 
 float readProp(const DisplayObject& o, int p) {
   switch (p) {
-    case PX: return o.x();
-    case PY: return o.y();
-    case PXS: return o.xScale();
-    case PYS: return o.yScale();
-    case PROT: return o.rotation();
-    default: return o.alpha();
+    case PX:
+      return o.x();
+    case PY:
+      return o.y();
+    case PXS:
+      return o.xScale();
+    case PYS:
+      return o.yScale();
+    case PROT:
+      return o.rotation();
+    default:
+      return o.alpha();
   }
 }
 
 void writeProp(DisplayObject& o, int p, float v) {
   switch (p) {
-    case PX: o.setX(v); break;
-    case PY: o.setY(v); break;
-    case PXS: o.setXScale(v); break;
-    case PYS: o.setYScale(v); break;
-    case PROT: o.setRotation(v); break;
-    default: o.setAlpha(v); break;
+    case PX:
+      o.setX(v);
+      break;
+    case PY:
+      o.setY(v);
+      break;
+    case PXS:
+      o.setXScale(v);
+      break;
+    case PYS:
+      o.setYScale(v);
+      break;
+    case PROT:
+      o.setRotation(v);
+      break;
+    default:
+      o.setAlpha(v);
+      break;
   }
 }
 }  // namespace
 
 Tween::Tween(DisplayPtr target, TweenParams p) : target_(std::move(target)), p_(std::move(p)) {}
 
-void Tween::cancel() { cancelled_ = true; }
-void Tween::pause() { paused_ = true; }
-void Tween::resume() { paused_ = false; }
+void Tween::cancel() {
+  cancelled_ = true;
+}
+void Tween::pause() {
+  paused_ = true;
+}
+void Tween::resume() {
+  paused_ = false;
+}
 
 void Tween::begin() {
   started_ = true;
@@ -263,7 +319,8 @@ void advanceTweens() {
 }
 
 size_t liveTweens() {
-  return static_cast<size_t>(std::count_if(gTweens.begin(), gTweens.end(), [](const TweenPtr& t) { return !t->isDone(); }));
+  return static_cast<size_t>(
+      std::count_if(gTweens.begin(), gTweens.end(), [](const TweenPtr& t) { return !t->isDone(); }));
 }
 
 // ---- Sprites ----

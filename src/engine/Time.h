@@ -13,9 +13,9 @@ namespace engine {
 // Frames per second in force (30 or 60), fixed at start-up.
 int fps();
 void setFps(int fps);
-double frameMs();     // 1000 / fps
-double nowMs();       // logic time since start
-int64_t frameCount(); // frames run so far
+double frameMs();      // 1000 / fps
+double nowMs();        // logic time since start
+int64_t frameCount();  // frames run so far
 
 // The per-frame event. Listeners run in registration order; one removed
 // during the dispatch does not run afterwards, one added runs from the next frame.
@@ -27,8 +27,8 @@ void removeFrameListener(FrameListenerId id);
 class Timer;
 using TimerPtr = std::shared_ptr<Timer>;
 struct TimerEvent {
-  int count = 0;     // firings so far, from 1
-  TimerPtr source;   // the timer that fired
+  int count = 0;    // firings so far, from 1
+  TimerPtr source;  // the timer that fired
 };
 using TimerListener = std::function<void(const TimerEvent&)>;
 
@@ -37,7 +37,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // Fires after delayMs, then after each further delay; iterations <= 0 is forever.
   Timer(double delayMs, TimerListener fn, int iterations);
   void cancel();
-  void pause();   // keeps the time left to the next firing
+  void pause();  // keeps the time left to the next firing
   void resume();
   bool isCancelled() const { return cancelled_; }
   bool isPaused() const { return paused_; }
@@ -96,7 +96,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double elapsed_ = 0;
   int64_t startFrame_ = -1;  // the frame loop leaves a tween alone in the frame it was made
   bool started_ = false, done_ = false, cancelled_ = false, paused_ = false;
-  struct Channel { int prop; float from, to; };
+  struct Channel {
+    int prop;
+    float from, to;
+  };
   Channel ch_[6];
   int nch_ = 0;
 };
@@ -110,13 +113,13 @@ TweenPtr startTween(DisplayPtr target, TweenParams p);
 float ease(Easing e, float t);
 
 // Frame loop internals, also used by tests.
-void advanceTimers();          // fires due timers at the current logic time
+void advanceTimers();  // fires due timers at the current logic time
 void dispatchFrameListeners();
 void advanceTweens();
-void advanceSprites();         // playing SpriteObjects, on logic time
+void advanceSprites();                                     // playing SpriteObjects, on logic time
 void trackSprite(const std::shared_ptr<SpriteObject>& s);  // newSprite and play() call it
-void advanceClock();           // adds one frame of logic time
-void resetTime();              // drops every timer, tween, sprite and listener, clock to 0 (tests)
+void advanceClock();                                       // adds one frame of logic time
+void resetTime();  // drops every timer, tween, sprite and listener, clock to 0 (tests)
 size_t liveTimers();
 size_t liveTweens();
 size_t liveFrameListeners();

@@ -12,7 +12,9 @@ namespace {
 constexpr int kSize = 25;
 std::array<Challenge, kSize> g_entries;
 
-int wrap(int n) { return ((n - 1) % kSize + kSize) % kSize + 1; }
+int wrap(int n) {
+  return ((n - 1) % kSize + kSize) % kSize + 1;
+}
 }  // namespace
 
 void init() {
@@ -26,11 +28,17 @@ void init() {
   }
 }
 
-int size() { return kSize; }
+int size() {
+  return kSize;
+}
 
-const Challenge& getData(int n) { return g_entries[wrap(n) - 1]; }
+const Challenge& getData(int n) {
+  return g_entries[wrap(n) - 1];
+}
 
-int next(int n) { return wrap(n + 1); }
+int next(int n) {
+  return wrap(n + 1);
+}
 
 bool repairTarget() {
   const int64_t target = SaveData::getChallengeTargetScore();

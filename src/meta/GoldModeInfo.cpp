@@ -17,8 +17,7 @@ int currentHp() {
 }
 
 int currentImageId() {
-  return SaveData::isExtraGoldMode() ? EXTRA_LEVEL_INFO.imageId
-                                     : levelInfo(SaveData::getGoldModeLevel()).imageId;
+  return SaveData::isExtraGoldMode() ? EXTRA_LEVEL_INFO.imageId : levelInfo(SaveData::getGoldModeLevel()).imageId;
 }
 
 int stageFor(double damage, int hp) {

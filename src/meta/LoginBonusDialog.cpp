@@ -20,11 +20,10 @@ class Dialog : public DialogBase {
     begin(parent, onDialogEvent);
     addFrame(1.0f, 0.9f);
     engine::newImage(panel(), "result_normal.png", 0, -190);
-    addMessage(MultiLanguage::get("label_login_bonus_1") + std::to_string(gems) +
-                   MultiLanguage::get("label_login_bonus_2"),
-               60);
-    auto cool = addActionButton(MultiLanguage::get("button_cool"), 0, 250,
-                                [this](DrawUtility::Button&) { close(); });
+    addMessage(
+        MultiLanguage::get("label_login_bonus_1") + std::to_string(gems) + MultiLanguage::get("label_login_bonus_2"),
+        60);
+    auto cool = addActionButton(MultiLanguage::get("button_cool"), 0, 250, [this](DrawUtility::Button&) { close(); });
     setBackButton(cool);
     startOpening();
   }
@@ -57,7 +56,9 @@ void open(engine::Group& parent, int gems, DialogListener listener) {
   g_dialog = std::make_unique<Dialog>(parent, gems);
 }
 
-bool isShowing() { return g_dialog != nullptr; }
+bool isShowing() {
+  return g_dialog != nullptr;
+}
 
 int amountFor(int consecutiveDays) {
   return std::clamp(GameConst::LOGIN_BONUS_UNIT * (consecutiveDays - 1), 0, GameConst::MAX_LOGIN_BONUS);

@@ -45,7 +45,9 @@ void init() {
   }
 }
 
-int size() { return static_cast<int>(kRows.size()); }
+int size() {
+  return static_cast<int>(kRows.size());
+}
 
 const Skill& getData(int n) {
   if (n < 1 || n > size()) return kNone;

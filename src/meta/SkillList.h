@@ -20,10 +20,10 @@ inline constexpr int BIG_GEM_BONUS = 12;
 
 struct Skill {
   int number = 0;
-  std::string name;     // text of "lot_name_N"
-  std::string explain;  // text of "lot_explain_N", may span lines
-  int effect = 0;       // 1 a prize worth congratulating, 0 a dud
-  std::string image;    // file in the image folder
+  std::string name;       // text of "lot_name_N"
+  std::string explain;    // text of "lot_explain_N", may span lines
+  int effect = 0;         // 1 a prize worth congratulating, 0 a dud
+  std::string image;      // file in the image folder
   bool drawable = false;  // drawn by the lottery (the repair only below 7 lives)
 };
 

@@ -26,10 +26,13 @@ void start() {
   stop();
   g_timers = std::make_unique<TimerManager>();
   check();
-  g_timers->set(1000, [](const engine::TimerEvent&) { check(); }, 0);
+  g_timers->set(
+      1000, [](const engine::TimerEvent&) { check(); }, 0);
 }
 
-void stop() { g_timers.reset(); }
+void stop() {
+  g_timers.reset();
+}
 
 void check() {
   using GameConst::GET_LIFE_TIME;
@@ -85,18 +88,21 @@ void useLife() {
   SaveData::setLife(lives - 1);
   // The interval starts when a life is spent from a full set (and is
   // mended here if a damaged save had lost it).
-  if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0)
-    SaveData::setLifeTime(engine::now());
+  if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0) SaveData::setLifeTime(engine::now());
   SaveData::save();
 }
 
-bool isEnabled() { return SaveData::getLifeTime() > 0; }
+bool isEnabled() {
+  return SaveData::getLifeTime() > 0;
+}
 
-void setEventListener(Listener l) { g_listener = std::move(l); }
+void setEventListener(Listener l) {
+  g_listener = std::move(l);
+}
 
 std::string getString() {
-  const int64_t left = std::clamp<int64_t>(
-      GameConst::GET_LIFE_TIME - (engine::now() - SaveData::getLifeTime()), 0, GameConst::GET_LIFE_TIME);
+  const int64_t left = std::clamp<int64_t>(GameConst::GET_LIFE_TIME - (engine::now() - SaveData::getLifeTime()), 0,
+                                           GameConst::GET_LIFE_TIME);
   char buf[32];
   std::snprintf(buf, sizeof buf, "+1 %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60));
   return buf;

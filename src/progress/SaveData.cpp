@@ -51,9 +51,8 @@ std::optional<int64_t> asWhole(const json& v) {
   if (v.is_number_integer()) {
     if (v.is_number_unsigned()) {
       const auto u = v.get<uint64_t>();
-      return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                 ? std::numeric_limits<int64_t>::max()
-                 : static_cast<int64_t>(u);
+      return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                            : static_cast<int64_t>(u);
     }
     return v.get<int64_t>();
   }
@@ -75,8 +74,8 @@ int64_t readI64(const char* section, const std::string& key, int64_t def) {
 
 // A number kept within [lo, hi]; outside it reads as the default, so a
 // broken index never reaches a table lookup.
-int readInt(const char* section, const std::string& key, int def,
-            int64_t lo = std::numeric_limits<int>::min(), int64_t hi = std::numeric_limits<int>::max()) {
+int readInt(const char* section, const std::string& key, int def, int64_t lo = std::numeric_limits<int>::min(),
+            int64_t hi = std::numeric_limits<int>::max()) {
   const json* v = find(section, key);
   if (!v) return def;
   auto n = asWhole(*v);
@@ -100,17 +99,20 @@ std::string threeDigits(int v) {
   return buf;
 }
 
-std::string costumeKey(int n) { return "isEnabledCostume" + std::to_string(n); }
+std::string costumeKey(int n) {
+  return "isEnabledCostume" + std::to_string(n);
+}
 
 std::string damagedName(const std::string& path) {
   const engine::LocalTime t = engine::localTime(engine::now());
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   std::string base = path + stamp;
   std::string name = base;
   std::error_code ec;
-  for (int i = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)) && i < 1000; ++i) name = base + "-" + std::to_string(i);
+  for (int i = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)) && i < 1000; ++i)
+    name = base + "-" + std::to_string(i);
   return name;
 }
 
@@ -123,9 +125,15 @@ void keepDamaged(const std::string& path, const std::string& content) {
 
 }  // namespace
 
-std::string filePath() { return engine::documentsPath(FILE_NAME); }
-const nlohmann::json& object() { return g_root; }
-void setFileWriter(FileWriter w) { g_writer = std::move(w); }
+std::string filePath() {
+  return engine::documentsPath(FILE_NAME);
+}
+const nlohmann::json& object() {
+  return g_root;
+}
+void setFileWriter(FileWriter w) {
+  g_writer = std::move(w);
+}
 void resetForTests() {
   g_root = json::object();
   g_writer = nullptr;
@@ -216,12 +224,24 @@ void init() {
 }
 
 // ---- main ----
-bool isBGMOn() { return readBool(MAIN, "setting_soundbgm", true); }
-void setBGMFlg(bool on) { put(MAIN, "setting_soundbgm", on); }
-bool isSEOn() { return readBool(MAIN, "setting_soundse", true); }
-void setSEFlg(bool on) { put(MAIN, "setting_soundse", on); }
-bool isNotificationOn() { return readBool(MAIN, "setting_notification", true); }
-void setNotificationFlg(bool on) { put(MAIN, "setting_notification", on); }
+bool isBGMOn() {
+  return readBool(MAIN, "setting_soundbgm", true);
+}
+void setBGMFlg(bool on) {
+  put(MAIN, "setting_soundbgm", on);
+}
+bool isSEOn() {
+  return readBool(MAIN, "setting_soundse", true);
+}
+void setSEFlg(bool on) {
+  put(MAIN, "setting_soundse", on);
+}
+bool isNotificationOn() {
+  return readBool(MAIN, "setting_notification", true);
+}
+void setNotificationFlg(bool on) {
+  put(MAIN, "setting_notification", on);
+}
 std::string getPlayerName() {
   // A name that came from outside (an edited file) may not be valid UTF-8.
   return utf8::sanitize(readText(MAIN, "playername", MultiLanguage::get("player_name")));
@@ -229,26 +249,66 @@ std::string getPlayerName() {
 void setPlayerName(const std::string& name) {
   put(MAIN, "playername", utf8::truncateBytes(name, GameConst::MAX_PLAYER_NAME));
 }
-int getChallengeNo() { return readInt(MAIN, "tabirane_challenge_no", 1, 1, 25); }
-void setChallengeNo(int n) { put(MAIN, "tabirane_challenge_no", n); }
-int64_t getChallengeTargetScore() { return readI64(MAIN, "tabirane_score", 0); }
-void setChallengeTargetScore(int64_t s) { put(MAIN, "tabirane_score", s); }
-int64_t getBestScore() { return readI64(MAIN, "best", 0); }
-void setBestScore(int64_t s) { put(MAIN, "best", s); }
-int64_t getTotalDistance() { return readI64(MAIN, "total", 0); }
-void setTotalDistance(int64_t m) { put(MAIN, "total", m); }
-int getLotGemNum() { return readInt(MAIN, "gem", 0); }
-void setLotGemNum(int n) { put(MAIN, "gem", n); }
-int getAllLotGemNum() { return readInt(MAIN, "all_gem", 0); }
-void setAllLotGemNum(int n) { put(MAIN, "all_gem", n); }
-int getLotLimitCount() { return readInt(MAIN, "lot_limit", 0); }
-void setLotLimitCount(int n) { put(MAIN, "lot_limit", n); }
-int getSkillNo() { return readInt(MAIN, "skill_no", 0, 0, 12); }
-void setSkillNo(int n) { put(MAIN, "skill_no", n); }
-int getLife() { return readInt(MAIN, "point", GameConst::MAX_LIFE_NUM, 0); }
-void setLife(int n) { put(MAIN, "point", n); }
-int64_t getLifeTime() { return readI64(MAIN, "pointTime", 0); }
-void setLifeTime(int64_t t) { put(MAIN, "pointTime", t); }
+int getChallengeNo() {
+  return readInt(MAIN, "tabirane_challenge_no", 1, 1, 25);
+}
+void setChallengeNo(int n) {
+  put(MAIN, "tabirane_challenge_no", n);
+}
+int64_t getChallengeTargetScore() {
+  return readI64(MAIN, "tabirane_score", 0);
+}
+void setChallengeTargetScore(int64_t s) {
+  put(MAIN, "tabirane_score", s);
+}
+int64_t getBestScore() {
+  return readI64(MAIN, "best", 0);
+}
+void setBestScore(int64_t s) {
+  put(MAIN, "best", s);
+}
+int64_t getTotalDistance() {
+  return readI64(MAIN, "total", 0);
+}
+void setTotalDistance(int64_t m) {
+  put(MAIN, "total", m);
+}
+int getLotGemNum() {
+  return readInt(MAIN, "gem", 0);
+}
+void setLotGemNum(int n) {
+  put(MAIN, "gem", n);
+}
+int getAllLotGemNum() {
+  return readInt(MAIN, "all_gem", 0);
+}
+void setAllLotGemNum(int n) {
+  put(MAIN, "all_gem", n);
+}
+int getLotLimitCount() {
+  return readInt(MAIN, "lot_limit", 0);
+}
+void setLotLimitCount(int n) {
+  put(MAIN, "lot_limit", n);
+}
+int getSkillNo() {
+  return readInt(MAIN, "skill_no", 0, 0, 12);
+}
+void setSkillNo(int n) {
+  put(MAIN, "skill_no", n);
+}
+int getLife() {
+  return readInt(MAIN, "point", GameConst::MAX_LIFE_NUM, 0);
+}
+void setLife(int n) {
+  put(MAIN, "point", n);
+}
+int64_t getLifeTime() {
+  return readI64(MAIN, "pointTime", 0);
+}
+void setLifeTime(int64_t t) {
+  put(MAIN, "pointTime", t);
+}
 
 // ---- tobrel ----
 std::string getTobrelUID() {
@@ -262,15 +322,33 @@ std::string getTobrelUID() {
   }
   return text;
 }
-void setTobrelUID(const nlohmann::json& id) { put(TOBREL, "tobrelUID", id); }
-int getGameModeIndex() { return readInt(TOBREL, "stageIndex", 1, 1, 8); }
-void setGameModeIndex(int n) { put(TOBREL, "stageIndex", n); }
-bool isRateDone() { return readBool(TOBREL, "isRateDone", false); }
-void setRateDone(bool d) { put(TOBREL, "isRateDone", d); }
-int64_t getLastRateTime() { return readI64(TOBREL, "lastLateTime", engine::now() - GameConst::RATE_LATER_TIME); }
-void setLastRateTime(int64_t t) { put(TOBREL, "lastLateTime", t); }
-int getTotalGachaCount() { return readInt(TOBREL, "totalGachaCount", 0); }
-void setTotalGachaCount(int n) { put(TOBREL, "totalGachaCount", n); }
+void setTobrelUID(const nlohmann::json& id) {
+  put(TOBREL, "tobrelUID", id);
+}
+int getGameModeIndex() {
+  return readInt(TOBREL, "stageIndex", 1, 1, 8);
+}
+void setGameModeIndex(int n) {
+  put(TOBREL, "stageIndex", n);
+}
+bool isRateDone() {
+  return readBool(TOBREL, "isRateDone", false);
+}
+void setRateDone(bool d) {
+  put(TOBREL, "isRateDone", d);
+}
+int64_t getLastRateTime() {
+  return readI64(TOBREL, "lastLateTime", engine::now() - GameConst::RATE_LATER_TIME);
+}
+void setLastRateTime(int64_t t) {
+  put(TOBREL, "lastLateTime", t);
+}
+int getTotalGachaCount() {
+  return readInt(TOBREL, "totalGachaCount", 0);
+}
+void setTotalGachaCount(int n) {
+  put(TOBREL, "totalGachaCount", n);
+}
 std::array<bool, 8> getStartTimeRangeFlgs() {
   std::array<bool, 8> flags{};
   const json* v = find(TOBREL, "startTimeRange");
@@ -286,62 +364,162 @@ void setStartTimeRangeFlgs(const std::array<bool, 8>& flags) {
 std::string getLastPlayedYear() {
   return readText(TOBREL, "lastPlayedYear", twoDigits(engine::localTime(engine::now()).year2()));
 }
-void setLastPlayedYear(const std::string& yy) { put(TOBREL, "lastPlayedYear", yy); }
+void setLastPlayedYear(const std::string& yy) {
+  put(TOBREL, "lastPlayedYear", yy);
+}
 std::string getLastPlayedDay() {
   return readText(TOBREL, "lastPlayedDay", threeDigits(engine::localTime(engine::now()).yday));
 }
-void setLastPlayedDay(const std::string& ddd) { put(TOBREL, "lastPlayedDay", ddd); }
+void setLastPlayedDay(const std::string& ddd) {
+  put(TOBREL, "lastPlayedDay", ddd);
+}
 void setLastPlayed(const engine::LocalTime& day) {
   setLastPlayedYear(twoDigits(day.year2()));
   setLastPlayedDay(threeDigits(day.yday));
 }
-int getPlayingDayCount() { return readInt(TOBREL, "playingDayCount", 1); }
-void setPlayingDayCount(int n) { put(TOBREL, "playingDayCount", n); }
-int getFQPlayingDayCount() { return readInt(TOBREL, "fqPlayingDayCount", 1); }
-void setFQPlayingDayCount(int n) { put(TOBREL, "fqPlayingDayCount", n); }
-int getMaxFQPlayingDayCount() { return readInt(TOBREL, "maxFQPlayingDayCount", 1); }
-void setMaxFQPlayingDayCount(int n) { put(TOBREL, "maxFQPlayingDayCount", n); }
-bool isFQLoginBonus() { return readBool(TOBREL, "fqLoginBonus", false); }
-void setFQLoginBonus(bool d) { put(TOBREL, "fqLoginBonus", d); }
-int getResultAdCounter() { return readInt(TOBREL, "resultAdCounter", 0); }
-void setResultAdCounter(int n) { put(TOBREL, "resultAdCounter", n); }
-bool getResultAdFlg() { return readBool(TOBREL, "resultAdFlg", false); }
-void setResultAdFlg(bool f) { put(TOBREL, "resultAdFlg", f); }
-int64_t getTotlaSessionTime() { return readI64(TOBREL, "totalSessionTime", 0); }
-void setTotlaSessionTime(int64_t s) { put(TOBREL, "totalSessionTime", s); }
-int getTotlaLaunchCount() { return readInt(TOBREL, "totalLaunchCount", 0); }
-void setTotlaLaunchCount(int n) { put(TOBREL, "totalLaunchCount", n); }
-int getRemainderIndex() { return readInt(TOBREL, "remainderIndex", 1, 1, 20); }
-void setRemainderIndex(int n) { put(TOBREL, "remainderIndex", n); }
-int getLifeVideoCount() { return readInt(TOBREL, "lifeVideoCount", 0); }
-void setLifeVideoCount(int n) { put(TOBREL, "lifeVideoCount", n); }
-int getResultVideoCount() { return readInt(TOBREL, "resultVideoCount", 0); }
-void setResultVideoCount(int n) { put(TOBREL, "resultVideoCount", n); }
-int getGoldVideoCount() { return readInt(TOBREL, "goldVideoCount", 0); }
-void setGoldVideoCount(int n) { put(TOBREL, "goldVideoCount", n); }
-int getLotVideoCount() { return readInt(TOBREL, "lotVideoCount", 0); }
-void setLotVideoCount(int n) { put(TOBREL, "lotVideoCount", n); }
-int getTobrelADIndex() { return readInt(TOBREL, "tobrelADIndex", 1, 1, 5); }
-void setTobrelADIndex(int n) { put(TOBREL, "tobrelADIndex", n); }
-bool isDailyShareBonus() { return readBool(TOBREL, "isDailyShareBonus", false); }
-void setDailyShareBonus(bool f) { put(TOBREL, "isDailyShareBonus", f); }
-bool isDailySecretLife() { return readBool(TOBREL, "isDailySecretLife", false); }
-void setDailySecretLife(bool f) { put(TOBREL, "isDailySecretLife", f); }
-int getCostumeID() { return readInt(TOBREL, "costumeID", 1, 1, GameConst::COSTUME_NUM); }
-void setCostumeID(int n) { put(TOBREL, "costumeID", n); }
-int getGoldModeLevel() { return readInt(TOBREL, "goldModeLevel", 1, 1, 9); }
-void setGoldModeLevel(int n) { put(TOBREL, "goldModeLevel", n); }
-int getGoldDamage() { return readInt(TOBREL, "goldDamage", 0, 0); }
-void setGoldDamage(int n) { put(TOBREL, "goldDamage", n); }
-bool isExtraGoldMode() { return readBool(TOBREL, "isExtraGoldMode", false); }
-void setExtraGoldMode(bool f) { put(TOBREL, "isExtraGoldMode", f); }
-bool isEnabledCostume(int n) { return readBool(TOBREL, costumeKey(n), n == 1); }
-void setEnabledCostume(int n, bool e) { put(TOBREL, costumeKey(n), e); }
-bool hasNewCostume() { return readBool(TOBREL, "hasNewCostume", false); }
-void setNewCostumeFlg(bool f) { put(TOBREL, "hasNewCostume", f); }
-bool isShownPreEventDialog() { return readBool(TOBREL, "isShownPreEventDialog", false); }
-void setShownPreEventDialogFlg(bool f) { put(TOBREL, "isShownPreEventDialog", f); }
-bool isStartedEvent() { return readBool(TOBREL, "isStartedEvent", false); }
-void setStartedEventFlg(bool f) { put(TOBREL, "isStartedEvent", f); }
+int getPlayingDayCount() {
+  return readInt(TOBREL, "playingDayCount", 1);
+}
+void setPlayingDayCount(int n) {
+  put(TOBREL, "playingDayCount", n);
+}
+int getFQPlayingDayCount() {
+  return readInt(TOBREL, "fqPlayingDayCount", 1);
+}
+void setFQPlayingDayCount(int n) {
+  put(TOBREL, "fqPlayingDayCount", n);
+}
+int getMaxFQPlayingDayCount() {
+  return readInt(TOBREL, "maxFQPlayingDayCount", 1);
+}
+void setMaxFQPlayingDayCount(int n) {
+  put(TOBREL, "maxFQPlayingDayCount", n);
+}
+bool isFQLoginBonus() {
+  return readBool(TOBREL, "fqLoginBonus", false);
+}
+void setFQLoginBonus(bool d) {
+  put(TOBREL, "fqLoginBonus", d);
+}
+int getResultAdCounter() {
+  return readInt(TOBREL, "resultAdCounter", 0);
+}
+void setResultAdCounter(int n) {
+  put(TOBREL, "resultAdCounter", n);
+}
+bool getResultAdFlg() {
+  return readBool(TOBREL, "resultAdFlg", false);
+}
+void setResultAdFlg(bool f) {
+  put(TOBREL, "resultAdFlg", f);
+}
+int64_t getTotlaSessionTime() {
+  return readI64(TOBREL, "totalSessionTime", 0);
+}
+void setTotlaSessionTime(int64_t s) {
+  put(TOBREL, "totalSessionTime", s);
+}
+int getTotlaLaunchCount() {
+  return readInt(TOBREL, "totalLaunchCount", 0);
+}
+void setTotlaLaunchCount(int n) {
+  put(TOBREL, "totalLaunchCount", n);
+}
+int getRemainderIndex() {
+  return readInt(TOBREL, "remainderIndex", 1, 1, 20);
+}
+void setRemainderIndex(int n) {
+  put(TOBREL, "remainderIndex", n);
+}
+int getLifeVideoCount() {
+  return readInt(TOBREL, "lifeVideoCount", 0);
+}
+void setLifeVideoCount(int n) {
+  put(TOBREL, "lifeVideoCount", n);
+}
+int getResultVideoCount() {
+  return readInt(TOBREL, "resultVideoCount", 0);
+}
+void setResultVideoCount(int n) {
+  put(TOBREL, "resultVideoCount", n);
+}
+int getGoldVideoCount() {
+  return readInt(TOBREL, "goldVideoCount", 0);
+}
+void setGoldVideoCount(int n) {
+  put(TOBREL, "goldVideoCount", n);
+}
+int getLotVideoCount() {
+  return readInt(TOBREL, "lotVideoCount", 0);
+}
+void setLotVideoCount(int n) {
+  put(TOBREL, "lotVideoCount", n);
+}
+int getTobrelADIndex() {
+  return readInt(TOBREL, "tobrelADIndex", 1, 1, 5);
+}
+void setTobrelADIndex(int n) {
+  put(TOBREL, "tobrelADIndex", n);
+}
+bool isDailyShareBonus() {
+  return readBool(TOBREL, "isDailyShareBonus", false);
+}
+void setDailyShareBonus(bool f) {
+  put(TOBREL, "isDailyShareBonus", f);
+}
+bool isDailySecretLife() {
+  return readBool(TOBREL, "isDailySecretLife", false);
+}
+void setDailySecretLife(bool f) {
+  put(TOBREL, "isDailySecretLife", f);
+}
+int getCostumeID() {
+  return readInt(TOBREL, "costumeID", 1, 1, GameConst::COSTUME_NUM);
+}
+void setCostumeID(int n) {
+  put(TOBREL, "costumeID", n);
+}
+int getGoldModeLevel() {
+  return readInt(TOBREL, "goldModeLevel", 1, 1, 9);
+}
+void setGoldModeLevel(int n) {
+  put(TOBREL, "goldModeLevel", n);
+}
+int getGoldDamage() {
+  return readInt(TOBREL, "goldDamage", 0, 0);
+}
+void setGoldDamage(int n) {
+  put(TOBREL, "goldDamage", n);
+}
+bool isExtraGoldMode() {
+  return readBool(TOBREL, "isExtraGoldMode", false);
+}
+void setExtraGoldMode(bool f) {
+  put(TOBREL, "isExtraGoldMode", f);
+}
+bool isEnabledCostume(int n) {
+  return readBool(TOBREL, costumeKey(n), n == 1);
+}
+void setEnabledCostume(int n, bool e) {
+  put(TOBREL, costumeKey(n), e);
+}
+bool hasNewCostume() {
+  return readBool(TOBREL, "hasNewCostume", false);
+}
+void setNewCostumeFlg(bool f) {
+  put(TOBREL, "hasNewCostume", f);
+}
+bool isShownPreEventDialog() {
+  return readBool(TOBREL, "isShownPreEventDialog", false);
+}
+void setShownPreEventDialogFlg(bool f) {
+  put(TOBREL, "isShownPreEventDialog", f);
+}
+bool isStartedEvent() {
+  return readBool(TOBREL, "isStartedEvent", false);
+}
+void setStartedEventFlg(bool f) {
+  put(TOBREL, "isStartedEvent", f);
+}
 
 }  // namespace SaveData

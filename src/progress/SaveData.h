@@ -7,9 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/Platform.h"
 
@@ -75,7 +74,7 @@ std::array<bool, 8> getStartTimeRangeFlgs();
 void setStartTimeRangeFlgs(const std::array<bool, 8>& flags);
 std::string getLastPlayedYear();  // two digits, "%y"
 void setLastPlayedYear(const std::string& yy);
-std::string getLastPlayedDay();   // three digits, "%j"
+std::string getLastPlayedDay();  // three digits, "%j"
 void setLastPlayedDay(const std::string& ddd);
 // Both of the above, for the given local day.
 void setLastPlayed(const engine::LocalTime& day);

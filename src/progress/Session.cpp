@@ -109,7 +109,9 @@ void suspend() {
   SaveData::save();
 }
 
-bool isStarted() { return g_started; }
+bool isStarted() {
+  return g_started;
+}
 
 void resetForTests() {
   g_started = false;

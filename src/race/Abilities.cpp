@@ -4,10 +4,10 @@
 #include "app/GameData.h"
 #include "app/PhysicsConst.h"
 #include "app/SystemUtility.h"
-#include "race/CharaManager.h"
-#include "race/PlayerRider.h"
 #include "meta/GoldModeInfo.h"
 #include "meta/SkillList.h"
+#include "race/CharaManager.h"
+#include "race/PlayerRider.h"
 
 using engine::physics::BodyDef;
 using engine::physics::BodyType;
@@ -15,7 +15,9 @@ using engine::physics::ShapeDef;
 
 namespace {
 
-std::string image(const std::string& name) { return std::string(GameConst::IMAGE_DIR) + name; }
+std::string image(const std::string& name) {
+  return std::string(GameConst::IMAGE_DIR) + name;
+}
 
 struct Placement {
   float finalScale, x, y;
@@ -37,10 +39,14 @@ bool Abilities::isKnownKind(const std::string& kind) {
 
 std::string Abilities::potImage() const {
   switch (rider_.manager_ ? rider_.manager_->skillNo() : 0) {
-    case SkillList::WEIRDER_MAGIC_POT_1: return image("item_db_lot1.png");
-    case SkillList::WEIRDER_MAGIC_POT_2: return image("item_db_lot2.png");
-    case SkillList::WEIRDER_MAGIC_POT_3: return image("item_db_lot3.png");
-    default: break;
+    case SkillList::WEIRDER_MAGIC_POT_1:
+      return image("item_db_lot1.png");
+    case SkillList::WEIRDER_MAGIC_POT_2:
+      return image("item_db_lot2.png");
+    case SkillList::WEIRDER_MAGIC_POT_3:
+      return image("item_db_lot3.png");
+    default:
+      break;
   }
   // The course picks this run's pot; a name without the folder gets it.
   const std::string& chosen = GameData::dbImage;
@@ -111,8 +117,10 @@ void Abilities::attach(const std::string& kind) {
 
   const Placement at = placementOf(kind);
   auto& picture = *rider_.picture_;
-  if (at.behind) picture.insert(0, model.group);
-  else picture.insert(model.group);
+  if (at.behind)
+    picture.insert(0, model.group);
+  else
+    picture.insert(model.group);
   model.group->setPosition(at.x, at.y);
   model.group->setScale(0.1f);
   engine::TweenParams grow;

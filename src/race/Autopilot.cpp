@@ -9,12 +9,14 @@ namespace {
 constexpr float STEP_S = 1.0f / 120.0f;
 constexpr float MAX_FLIGHT_S = 2.5f;
 
-bool isVertical(const Segment& s) { return std::fabs(s.x2 - s.x1) < 0.5f; }
+bool isVertical(const Segment& s) {
+  return std::fabs(s.x2 - s.x1) < 0.5f;
+}
 
 // Index of the first segment whose right end lies at or beyond x.
 size_t firstEndingAfter(const std::vector<Segment>& road, float x) {
-  auto it = std::lower_bound(road.begin(), road.end(), x,
-                             [](const Segment& s, float v) { return std::max(s.x1, s.x2) < v; });
+  auto it =
+      std::lower_bound(road.begin(), road.end(), x, [](const Segment& s, float v) { return std::max(s.x1, s.x2) < v; });
   return static_cast<size_t>(it - road.begin());
 }
 
@@ -55,7 +57,9 @@ bool inHazard(const View& v, float x, float y) {
   return false;
 }
 
-float roadEnd(const View& v) { return v.road.empty() ? 0 : std::max(v.road.back().x1, v.road.back().x2); }
+float roadEnd(const View& v) {
+  return v.road.empty() ? 0 : std::max(v.road.back().x1, v.road.back().x2);
+}
 
 }  // namespace
 
@@ -78,8 +82,7 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
       const Segment& s = v.road[i];
       if (s.x1 > nx + r.radius) break;
       if (s.kind != Segment::Kind::Wall) continue;
-      if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.top())
-        return {Outcome::Blocked, t, nx, ny};
+      if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.top()) return {Outcome::Blocked, t, nx, ny};
     }
     // Under a cave's ceiling a rise ends against it.
     float roofY = 0;
@@ -174,13 +177,14 @@ bool survives(const View& v, float x, float y, float vx, float vy, int jumps) {
   const float g = v.rider.gravity;
   const float toApex = vy < 0 ? -vy / g : 0;
   if (toApex >= f.time) return false;  // it ends before the next chance
-  return survives(v, x + vx * toApex, y + vy * toApex + 0.5f * g * toApex * toApex, vx, -v.rider.jumpSpeed,
-                  jumps - 1);
+  return survives(v, x + vx * toApex, y + vy * toApex + 0.5f * g * toApex * toApex, vx, -v.rider.jumpSpeed, jumps - 1);
 }
 
 }  // namespace
 
-Threat threatAhead(const View& v, float horizon) { return threatFrom(v, v.rider.x, v.rider.y, horizon); }
+Threat threatAhead(const View& v, float horizon) {
+  return threatFrom(v, v.rider.x, v.rider.y, horizon);
+}
 
 bool shouldTap(const View& v) {
   const RiderState& r = v.rider;

@@ -25,8 +25,8 @@ struct Hazard {
 };
 
 struct RiderState {
-  float x = 0, y = 0;      // ball centre
-  float vx = 0, vy = 0;    // points per second
+  float x = 0, y = 0;    // ball centre
+  float vx = 0, vy = 0;  // points per second
   float radius = 10;
   bool grounded = false;
   int jumpCount = 0;
@@ -44,8 +44,8 @@ inline constexpr float STUCK_SECONDS = 0.4f;
 
 struct View {
   RiderState rider;
-  std::vector<Segment> road;      // in road order (left to right)
-  std::vector<Segment> roof;      // a cave's ceiling: stops a rise, in order
+  std::vector<Segment> road;  // in road order (left to right)
+  std::vector<Segment> roof;  // a cave's ceiling: stops a rise, in order
   std::vector<Hazard> hazards;
   float fps = 60;
 };
@@ -54,7 +54,7 @@ enum class Outcome { Lands, Blocked, Falls, Hazard, Unknown };
 
 struct Flight {
   Outcome outcome = Outcome::Unknown;
-  float time = 0;  // seconds until it ends
+  float time = 0;      // seconds until it ends
   float x = 0, y = 0;  // where it ends (the ball's centre)
 };
 // Where a free flight from (x, y) with (vx, vy) ends, followed in small steps.

@@ -29,8 +29,7 @@ CharaManager::~CharaManager() {
   retired_.clear();
 }
 
-std::shared_ptr<PlayerRider> CharaManager::addPlayer(WorldGroup& world, RiderCourse& course,
-                                                     RiderListener listener) {
+std::shared_ptr<PlayerRider> CharaManager::addPlayer(WorldGroup& world, RiderCourse& course, RiderListener listener) {
   sweepRetired();
   auto rider = std::make_shared<PlayerRider>(*this, world, course, std::move(listener));
   riders_.push_back(rider);
@@ -42,9 +41,9 @@ std::shared_ptr<RivalRider> CharaManager::addEnemy(CharaType kind, WorldGroup& w
                                                    RiderListener listener) {
   sweepRetired();
   if (kind == CharaType::Player) kind = CharaType::Enemy;
-  auto rider = std::make_shared<RivalRider>(*this, kind, world, course, x, y, minSpin,
-                                            kind == CharaType::Enemy ? std::move(player) : nullptr,
-                                            std::move(listener));
+  auto rider =
+      std::make_shared<RivalRider>(*this, kind, world, course, x, y, minSpin,
+                                   kind == CharaType::Enemy ? std::move(player) : nullptr, std::move(listener));
   riders_.push_back(rider);
   return rider;
 }
@@ -59,8 +58,7 @@ void CharaManager::dispose() {
 }
 
 std::shared_ptr<RivalRider> CharaManager::spawnRaceRival(WorldGroup& world, RiderCourse& course,
-                                                         std::shared_ptr<PlayerRider> player,
-                                                         RiderListener listener) {
+                                                         std::shared_ptr<PlayerRider> player, RiderListener listener) {
   if (!player || player->isDisposed()) return nullptr;
   const float x = world.charaLayer->contentToLocal(-30, 0).x;
   const float y = player->y() - 50;
@@ -101,7 +99,9 @@ void CharaManager::playSound(const std::string& key) {
   env_.playSE(SecretMode::isSecretSound() ? std::string("start") : key, 0);
 }
 
-int CharaManager::random(int lo, int hi) const { return env_.random ? env_.random(lo, hi) : lo; }
+int CharaManager::random(int lo, int hi) const {
+  return env_.random ? env_.random(lo, hi) : lo;
+}
 
 void CharaManager::retire(Rider* rider) {
   auto it = std::find_if(riders_.begin(), riders_.end(), [rider](const auto& r) { return r.get() == rider; });
@@ -110,4 +110,6 @@ void CharaManager::retire(Rider* rider) {
   riders_.erase(it);
 }
 
-void CharaManager::sweepRetired() { retired_.clear(); }
+void CharaManager::sweepRetired() {
+  retired_.clear();
+}

@@ -36,8 +36,7 @@ class CharaManager {
 
   std::shared_ptr<PlayerRider> addPlayer(WorldGroup& world, RiderCourse& course, RiderListener listener);
   std::shared_ptr<RivalRider> addEnemy(CharaType kind, WorldGroup& world, RiderCourse& course, float x, float y,
-                                       float minSpin, std::shared_ptr<PlayerRider> player,
-                                       RiderListener listener);
+                                       float minSpin, std::shared_ptr<PlayerRider> player, RiderListener listener);
   // Disposes every rider still in the list, first to last.
   void dispose();
 

@@ -46,13 +46,20 @@ void GameScene::autopilotStep() {
     if (!a || seg->isRemoved()) continue;
     if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
     Autopilot::Segment s;
-    s.x1 = a->x1; s.y1 = a->y1; s.x2 = a->x2; s.y2 = a->y2;
+    s.x1 = a->x1;
+    s.y1 = a->y1;
+    s.x2 = a->x2;
+    s.y2 = a->y2;
     using Kind = Autopilot::Segment::Kind;
-    if (a->attr == "wall") s.kind = Kind::Wall;
-    else if (a->attr == "walldown") s.kind = Kind::Drop;
+    if (a->attr == "wall")
+      s.kind = Kind::Wall;
+    else if (a->attr == "walldown")
+      s.kind = Kind::Drop;
     // A hole's near side follows ground; its far side is what stops a rider.
-    else if (a->attr == "cliff") s.kind = a->attr2 == "last" ? Kind::Edge : Kind::Wall;
-    else s.kind = Kind::Ground;
+    else if (a->attr == "cliff")
+      s.kind = a->attr2 == "last" ? Kind::Edge : Kind::Wall;
+    else
+      s.kind = Kind::Ground;
     v.road.push_back(s);
   }
   for (const CourseObject& o : cs.objects) {

@@ -13,7 +13,9 @@ constexpr float ICON_Y = 310;
 constexpr float ICON_X[3] = {270, 320, 370};
 constexpr engine::Color BLACK{0, 0, 0, 1};
 
-void colour(DrawUtility::ShadowText& t, const engine::Color& c) { t.setFillColor(c.r, c.g, c.b); }
+void colour(DrawUtility::ShadowText& t, const engine::Color& c) {
+  t.setFillColor(c.r, c.g, c.b);
+}
 
 }  // namespace
 
@@ -67,11 +69,19 @@ void GameHud::setScore(long long score, int distance) {
   distance_->setText(SystemUtility::separeteNumberWithComma(distance) + MultiLanguage::get("label_distance_unit"));
 }
 
-void GameHud::setCommentary(const std::string& line) { commentary_->setText(line); }
+void GameHud::setCommentary(const std::string& line) {
+  commentary_->setText(line);
+}
 
-const std::string& GameHud::scoreText() const { return score_->front()->text(); }
-const std::string& GameHud::distanceText() const { return distance_->front()->text(); }
-const std::string& GameHud::commentaryText() const { return commentary_->front()->text(); }
+const std::string& GameHud::scoreText() const {
+  return score_->front()->text();
+}
+const std::string& GameHud::distanceText() const {
+  return distance_->front()->text();
+}
+const std::string& GameHud::commentaryText() const {
+  return commentary_->front()->text();
+}
 const std::string& GameHud::skillText() const {
   static const std::string none;
   return skill_ ? skill_->front()->text() : none;
@@ -156,9 +166,13 @@ void GameHud::showTip(const std::string& text, float screenX, float screenY) {
   });
 }
 
-void GameHud::showDistance(const std::string& text) { present({true, text}); }
+void GameHud::showDistance(const std::string& text) {
+  present({true, text});
+}
 
-void GameHud::showPopup(const std::string& file) { present({false, file}); }
+void GameHud::showPopup(const std::string& file) {
+  present({false, file});
+}
 
 void GameHud::present(const Notice& n) {
   if (turn_) {

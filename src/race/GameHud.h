@@ -13,7 +13,9 @@
 #include "app/Registries.h"
 #include "engine/Display.h"
 
-namespace DrawUtility { class ShadowText; }
+namespace DrawUtility {
+class ShadowText;
+}
 
 class GameHud {
  public:

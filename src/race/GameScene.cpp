@@ -30,7 +30,9 @@ constexpr float RIDER_SCREEN_Y = 650;
 
 }  // namespace
 
-GameScene* GameScene::current() { return g_current; }
+GameScene* GameScene::current() {
+  return g_current;
+}
 
 std::function<void(GameScene&)>& GameScene::raceEndHandler() {
   static std::function<void(GameScene&)> handler;
@@ -69,7 +71,8 @@ void GameScene::create() {
 
   buildPlayer();
 
-  speedUpTimer_ = timers_.set(SPEED_UP_MS, [this](const engine::TimerEvent&) { speedUp(); }, 0);
+  speedUpTimer_ = timers_.set(
+      SPEED_UP_MS, [this](const engine::TimerEvent&) { speedUp(); }, 0);
 
   world_->setY(RIDER_SCREEN_Y - player_->y() * world_->yScale());
   course_->setCameraTarget(player_.get());
@@ -89,7 +92,9 @@ void GameScene::create() {
   AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
 }
 
-void GameScene::setAutoplay(bool on) { autoplay_ = on; }
+void GameScene::setAutoplay(bool on) {
+  autoplay_ = on;
+}
 
 void GameScene::buildLayers() {
   backgroundLayer_ = engine::newGroup(&view());
@@ -268,7 +273,8 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->startPulse();
     }
   }
-  if (r.connectBonus) showTip(MultiLanguage::get("tip_connect_bonus") + std::to_string(*r.connectBonus * GameConst::GEM_CONNECT_BONUS));
+  if (r.connectBonus)
+    showTip(MultiLanguage::get("tip_connect_bonus") + std::to_string(*r.connectBonus * GameConst::GEM_CONNECT_BONUS));
   if (r.isAllGet && r.getNum && r.getPoint)
     showTip(MultiLanguage::get(RaceScoring::gradeKey(*r.getNum)) + std::to_string(*r.getPoint));
   if (r.getDropNum) score_.addGems(*r.getDropNum, course_->getExcite(), player_->landingCount());

@@ -15,11 +15,13 @@
 #include "engine/Scene.h"
 #include "race/Autopilot.h"
 #include "race/CharaManager.h"
-#include "race/RiderCourse.h"
 #include "race/RaceScoring.h"
+#include "race/RiderCourse.h"
 
 class GameHud;
-namespace DrawUtility { class Button; }
+namespace DrawUtility {
+class Button;
+}
 
 class GameScene : public engine::Scene {
  public:

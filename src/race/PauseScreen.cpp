@@ -42,8 +42,7 @@ void open(engine::Group& parent, DialogListener listener) {
   s.listener = std::move(listener);
   s.blocker = DrawUtility::createBlocker(&parent, BLOCKER_OPACITY);
   s.group = engine::newGroup(&parent);
-  s.button = DrawUtility::newCircleButton(s.group.get(), "next", 320, 480, 1, 1,
-                                          [](DrawUtility::Button&) { close(); });
+  s.button = DrawUtility::newCircleButton(s.group.get(), "next", 320, 480, 1, 1, [](DrawUtility::Button&) { close(); });
   s.button->isEnabled = false;
   s.group->setY(SLIDE_DISTANCE);
   engine::TweenParams up;
@@ -83,8 +82,14 @@ void dismiss() {
   gone->tweens.cancelAll();
 }
 
-bool isOpen() { return g_open != nullptr; }
-DrawUtility::Button* button() { return g_open ? g_open->button.get() : nullptr; }
-engine::Group* panel() { return g_open ? g_open->group.get() : nullptr; }
+bool isOpen() {
+  return g_open != nullptr;
+}
+DrawUtility::Button* button() {
+  return g_open ? g_open->button.get() : nullptr;
+}
+engine::Group* panel() {
+  return g_open ? g_open->group.get() : nullptr;
+}
 
 }  // namespace PauseScreen

@@ -8,7 +8,9 @@
 #include "engine/Display.h"
 #include "ui/Dialog.h"
 
-namespace DrawUtility { class Button; }
+namespace DrawUtility {
+class Button;
+}
 
 namespace PauseScreen {
 

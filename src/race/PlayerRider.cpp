@@ -8,12 +8,14 @@
 #include "app/PhysicsConst.h"
 #include "app/SystemUtility.h"
 #include "course/BodyAttr.h"
-#include "race/CharaManager.h"
 #include "meta/SkillList.h"
+#include "race/CharaManager.h"
 
 namespace {
 constexpr float PI = 3.14159265358979f;
-float rad(float deg) { return deg * PI / 180.0f; }
+float rad(float deg) {
+  return deg * PI / 180.0f;
+}
 
 std::string riderImage(const CharaManager& m) {
   int costume = m.env().costumeID ? m.env().costumeID() : 1;
@@ -24,11 +26,16 @@ std::string riderImage(const CharaManager& m) {
 // Points for a full line by its grade.
 int linePoint(int getNum) {
   switch (getNum) {
-    case 1: return 1;
-    case 2: return 5;
-    case 3: return 15;
-    case 4: return 30;
-    default: return 100;
+    case 1:
+      return 1;
+    case 2:
+      return 5;
+    case 3:
+      return 15;
+    case 4:
+      return 30;
+    default:
+      return 100;
   }
 }
 }  // namespace
@@ -63,8 +70,8 @@ void PlayerRider::speedRules() {
   if (speedCapOn_ && v.x > maxSpeed_) {
     setVelocity(maxSpeed_, v.y);
   } else if (v.x < maxSpeed_ - 30) {
-    const bool blocked = lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" ||
-                         lastAttr2_ == "rockfall";
+    const bool blocked =
+        lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
     if (!blocked) {
       setVelocity(maxSpeed_ - 30, v.y);
     } else if (v.x < 0) {
@@ -112,15 +119,19 @@ void PlayerRider::step() {
         }
         setRotate(rot);
       }
-      if (ball_->y() > course_->getCameraLimitY() + 350) gameover();
-      else stallCheck();
+      if (ball_->y() > course_->getCameraLimitY() + 350)
+        gameover();
+      else
+        stallCheck();
     }
   }
   movePictureToBall();
   for (auto& c : takeContacts()) {
     if (disposed_) return;
-    if (c.phase == engine::physics::ContactPhase::Began) handleBegan(c.other);
-    else handleEnded(c.other);
+    if (c.phase == engine::physics::ContactPhase::Began)
+      handleBegan(c.other);
+    else
+      handleEnded(c.other);
   }
   for (auto& p : takePosts()) {
     if (disposed_) return;
@@ -137,8 +148,10 @@ PlayerRider::JumpResult PlayerRider::jump() {
     if (jumpLock_) return {false, jumpCount_};
     lockJump(50);
     ++jumpCount_;
-    if (propeller) lift();
-    else jumpImpulse();
+    if (propeller)
+      lift();
+    else
+      jumpImpulse();
     return {true, jumpCount_};
   }
   if (!propeller) {
@@ -192,7 +205,8 @@ void PlayerRider::jumpImpulse() {
 
 void PlayerRider::startStar(double ms) {
   if (starTimer_) timers_.cancel(starTimer_);
-  starTimer_ = timers_.set(25, [this](const engine::TimerEvent&) { sparkle(); }, 0);
+  starTimer_ = timers_.set(
+      25, [this](const engine::TimerEvent&) { sparkle(); }, 0);
   // Stops whatever sparkle timer runs then, so an earlier start may end a
   // later, longer star state.
   timers_.set(ms, [this](const engine::TimerEvent&) {
@@ -398,7 +412,9 @@ void PlayerRider::stomp(Rider& other) {
 
 // ---- Crash and end ----
 
-void PlayerRider::deleteModelAll() { abilities_.deleteModelAll(); }
+void PlayerRider::deleteModelAll() {
+  abilities_.deleteModelAll();
+}
 
 void PlayerRider::gameover() {
   if (isGameover_ || disposed_) return;

@@ -51,9 +51,15 @@ size_t beginRun() {
   return g_runs.size() - 1;
 }
 
-Run& run(size_t index) { return g_runs.at(index); }
-const std::vector<Run>& runs() { return g_runs; }
-const std::vector<Sample>& samples() { return g_samples; }
+Run& run(size_t index) {
+  return g_runs.at(index);
+}
+const std::vector<Run>& runs() {
+  return g_runs;
+}
+const std::vector<Sample>& samples() {
+  return g_samples;
+}
 
 void sampleFrame() {
   const long objects = engine::liveDisplayObjects();
@@ -84,8 +90,12 @@ void sampleFrame() {
   }
 }
 
-long peakDisplayObjects() { return g_peakObjects; }
-long peakBodies() { return g_peakBodies; }
+long peakDisplayObjects() {
+  return g_peakObjects;
+}
+long peakBodies() {
+  return g_peakBodies;
+}
 
 long residentPeakKb() {
   const long hwm = readStatusKb("VmHWM:");

@@ -3,10 +3,9 @@
 // (distance, score, big gems, how it ended, rivals met, item sections seen),
 // the peaks of live display objects, bodies and memory, and a sample of the
 // live counts at every minute of game time (to see that nothing grows).
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace RaceReport {
 

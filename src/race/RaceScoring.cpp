@@ -4,7 +4,9 @@
 
 namespace RaceScoring {
 
-int metresAt(float worldX) { return static_cast<int>(std::ceil(worldX / UNITS_PER_METRE)); }
+int metresAt(float worldX) {
+  return static_cast<int>(std::ceil(worldX / UNITS_PER_METRE));
+}
 
 int metrePoints(int d) {
   if (d < 500) return 100;
@@ -29,11 +31,16 @@ int gemMultiplier(double excite, int landingCount) {
 
 const char* gradeKey(int getNum) {
   switch (getNum) {
-    case 1: return "tip_grade_good";
-    case 2: return "tip_grade_nice";
-    case 3: return "tip_grade_great";
-    case 4: return "tip_grade_wonderful";
-    default: return getNum >= 5 ? "tip_grade_excellent" : "tip_grade_good";
+    case 1:
+      return "tip_grade_good";
+    case 2:
+      return "tip_grade_nice";
+    case 3:
+      return "tip_grade_great";
+    case 4:
+      return "tip_grade_wonderful";
+    default:
+      return getNum >= 5 ? "tip_grade_excellent" : "tip_grade_good";
   }
 }
 

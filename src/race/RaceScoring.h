@@ -28,8 +28,8 @@ const char* gradeKey(int getNum);
 class RaceScore {
  public:
   struct Step {
-    bool scored = false;  // a metre was scored this frame
-    int milestone = 0;    // metres of the banner to show this frame, 0 for none
+    bool scored = false;    // a metre was scored this frame
+    int milestone = 0;      // metres of the banner to show this frame, 0 for none
     bool rivalDue = false;  // the 800-metre rule fires this frame
   };
 

@@ -14,15 +14,22 @@ using engine::physics::ShapeDef;
 
 namespace {
 constexpr float PI = 3.14159265358979f;
-float rad(float deg) { return deg * PI / 180.0f; }
-std::string image(const char* name) { return std::string(GameConst::IMAGE_DIR) + name; }
+float rad(float deg) {
+  return deg * PI / 180.0f;
+}
+std::string image(const char* name) {
+  return std::string(GameConst::IMAGE_DIR) + name;
+}
 }  // namespace
 
 const char* charaTypeName(CharaType t) {
   switch (t) {
-    case CharaType::Player: return "player";
-    case CharaType::Enemy: return "enemy";
-    case CharaType::Cpu: return "cpu";
+    case CharaType::Player:
+      return "player";
+    case CharaType::Enemy:
+      return "enemy";
+    case CharaType::Cpu:
+      return "cpu";
   }
   return "player";
 }
@@ -33,8 +40,7 @@ Rider* riderOf(const engine::DisplayObject* obj) {
   return tag ? tag->rider : nullptr;
 }
 
-Rider::Rider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course,
-             RiderListener listener)
+Rider::Rider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course, RiderListener listener)
     : manager_(&manager), kind_(kind), world_(&world), course_(&course), listener_(std::move(listener)) {}
 
 Rider::~Rider() {
@@ -62,8 +68,7 @@ void Rider::build(float x, float y, const engine::physics::Filter& filter, const
   pictureImage_->setScale(PICTURE_SCALE);
   BodyDef pic;
   pic.type = BodyType::Kinematic;
-  pic.shapes.push_back(
-      ShapeDef::circle(1).withMaterial(1, 1, 0).withFilter(PhysicsConst::NONE_FILTER).asSensor());
+  pic.shapes.push_back(ShapeDef::circle(1).withMaterial(1, 1, 0).withFilter(PhysicsConst::NONE_FILTER).asSensor());
   (*world_->physicsWorld).addBody(*picture_, pic);
 }
 
@@ -88,8 +93,12 @@ void Rider::startLoop() {
   loops_.add([this] { step(); });
 }
 
-float Rider::x() const { return ball_ ? ball_->x() : 0; }
-float Rider::y() const { return ball_ ? ball_->y() : 0; }
+float Rider::x() const {
+  return ball_ ? ball_->x() : 0;
+}
+float Rider::y() const {
+  return ball_ ? ball_->y() : 0;
+}
 
 float Rider::screenHeight() const {
   if (!ball_) return 0;
@@ -138,8 +147,12 @@ void Rider::setAngularVelocity(float degPerSec, std::optional<double> durationMs
   });
 }
 
-float Rider::fpsC() const { return static_cast<float>(SystemUtility::FPS_C); }
-float Rider::k() const { return manager_ ? manager_->forceScale() : 1.0f; }
+float Rider::fpsC() const {
+  return static_cast<float>(SystemUtility::FPS_C);
+}
+float Rider::k() const {
+  return manager_ ? manager_->forceScale() : 1.0f;
+}
 
 void Rider::report(const RiderReport& r) {
   if (listener_) {
@@ -254,7 +267,10 @@ void Rider::cannonSmoke() {
         auto& layer = (*world_->charaLayer);
         auto smoke = engine::newImage(nullptr, image("effect_cannon.png"));
         const int at = picture_ ? layer.indexOf(picture_.get()) : -1;
-        if (at >= 0) layer.insert(at, smoke); else layer.insert(smoke);
+        if (at >= 0)
+          layer.insert(at, smoke);
+        else
+          layer.insert(smoke);
         smoke->setPosition(ball_->x() - 40 * std::sin(rad(a)), ball_->y() - 20 * std::cos(rad(a)));
         smoke->setRotation(a);
         smoke->setScale(0.1f);
@@ -302,7 +318,9 @@ void Rider::knockBack() {
   setAngularVelocity(-1500, 1000.0);
 }
 
-float Rider::directionDeg(float vx, float vy) { return std::atan2(vy, vx) * 180.0f / PI; }
+float Rider::directionDeg(float vx, float vy) {
+  return std::atan2(vy, vx) * 180.0f / PI;
+}
 
 // The queues swap with buffers kept from frame to frame, so a frame's
 // contacts cost no allocation once the buffers have grown.

@@ -15,17 +15,18 @@ using engine::physics::ShapeDef;
 
 namespace {
 constexpr float PI = 3.14159265358979f;
-float rad(float deg) { return deg * PI / 180.0f; }
+float rad(float deg) {
+  return deg * PI / 180.0f;
+}
 
 std::string rivalImage(CharaManager& m, CharaType kind) {
   if (kind == CharaType::Enemy) return std::string(GameConst::IMAGE_DIR) + "enemy.png";
-  return std::string(GameConst::IMAGE_DIR) + "rider" + std::to_string(m.random(1, GameConst::COSTUME_NUM)) +
-         ".png";
+  return std::string(GameConst::IMAGE_DIR) + "rider" + std::to_string(m.random(1, GameConst::COSTUME_NUM)) + ".png";
 }
 }  // namespace
 
-RivalRider::RivalRider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course, float x,
-                       float y, float minSpin, std::shared_ptr<PlayerRider> player, RiderListener listener)
+RivalRider::RivalRider(CharaManager& manager, CharaType kind, WorldGroup& world, RiderCourse& course, float x, float y,
+                       float minSpin, std::shared_ptr<PlayerRider> player, RiderListener listener)
     : Rider(manager, kind, world, course, std::move(listener)), player_(player) {
   minSpin_ = minSpin;
   build(x, y, PhysicsConst::ENEMY_FILTER, rivalImage(manager, kind));

@@ -9,12 +9,20 @@ namespace {
 bool g_supported = false;
 bool g_recording = false;
 
-services::NativeBridge* supportedBridge() { return g_supported ? services::bridge() : nullptr; }
+services::NativeBridge* supportedBridge() {
+  return g_supported ? services::bridge() : nullptr;
+}
 }  // namespace
 
-void init() { g_supported = services::isAvailable() && !SystemUtility::isAndroid(); }
-bool isSupported() { return g_supported; }
-bool isRecording() { return g_recording; }
+void init() {
+  g_supported = services::isAvailable() && !SystemUtility::isAndroid();
+}
+bool isSupported() {
+  return g_supported;
+}
+bool isRecording() {
+  return g_recording;
+}
 
 void startRecoding() {
   if (auto* b = supportedBridge()) {

@@ -42,9 +42,13 @@ const std::map<std::string, std::string>& androidIds() {
   return ids;
 }
 
-std::string iosId(const std::string& key) { return "com.tobrel.pedalrush." + key; }
+std::string iosId(const std::string& key) {
+  return "com.tobrel.pedalrush." + key;
+}
 
-bool isGameKey(const std::string& key) { return androidIds().count(key) > 0; }
+bool isGameKey(const std::string& key) {
+  return androidIds().count(key) > 0;
+}
 
 template <size_t N>
 void unlockReached(long long value, const std::array<std::pair<long long, const char*>, N>& steps) {
@@ -54,7 +58,9 @@ void unlockReached(long long value, const std::array<std::pair<long long, const 
 
 }  // namespace
 
-void setGameCenter(std::shared_ptr<GameCenter> gc) { g_gameCenter = std::move(gc); }
+void setGameCenter(std::shared_ptr<GameCenter> gc) {
+  g_gameCenter = std::move(gc);
+}
 
 std::string identifier(const std::string& key) {
   if (!isGameKey(key)) return {};
@@ -110,34 +116,46 @@ void submit(const char* board, long long value) {
   if (!isLoggedIn()) return;
   if (SystemUtility::isAndroid()) {
     auto* b = services::bridge();
-    if (std::string(board) == "score") b->sendHiscore(identifier(board), value);
-    else b->sendDistance(identifier(board), value);
+    if (std::string(board) == "score")
+      b->sendHiscore(identifier(board), value);
+    else
+      b->sendDistance(identifier(board), value);
   } else {
     g_gameCenter->setHighScore(identifier(board), value);
   }
 }
 }  // namespace
 
-void sendHiscore(long long score) { submit("score", score); }
-void sendDistance(long long metres) { submit("distance", metres); }
+void sendHiscore(long long score) {
+  submit("score", score);
+}
+void sendDistance(long long metres) {
+  submit("distance", metres);
+}
 
 void unlockAchievement(const std::string& key) {
   if (!isGameKey(key) || !isLoggedIn()) return;
-  if (SystemUtility::isAndroid()) services::bridge()->unlockAchievement(identifier(key));
-  else g_gameCenter->unlockAchievement(identifier(key));
+  if (SystemUtility::isAndroid())
+    services::bridge()->unlockAchievement(identifier(key));
+  else
+    g_gameCenter->unlockAchievement(identifier(key));
 }
 
 bool showLeaderboards() {
   if (!isLoggedIn()) return false;
-  if (SystemUtility::isAndroid()) services::bridge()->showLeaderBoards();
-  else g_gameCenter->showLeaderboards();
+  if (SystemUtility::isAndroid())
+    services::bridge()->showLeaderBoards();
+  else
+    g_gameCenter->showLeaderboards();
   return true;
 }
 
 bool showAchievements() {
   if (!isLoggedIn()) return false;
-  if (SystemUtility::isAndroid()) services::bridge()->showAchievements();
-  else g_gameCenter->showAchievements();
+  if (SystemUtility::isAndroid())
+    services::bridge()->showAchievements();
+  else
+    g_gameCenter->showAchievements();
   return true;
 }
 
@@ -171,8 +189,10 @@ void unlockTotalRidizGemAchievement(long long gems) {
 }
 
 void unlockLoginBonusAchievement(long long bonus) {
-  if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_30) unlockAchievement("login_bonus_30");
-  else if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_100) unlockAchievement("login_bonus_100");
+  if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_30)
+    unlockAchievement("login_bonus_30");
+  else if (bonus == GameConst::ACHIEVEMENT_LOGIN_BONUS_100)
+    unlockAchievement("login_bonus_100");
 }
 
 void resetForTests() {

@@ -10,12 +10,16 @@ std::shared_ptr<NativeBridge>& slot() {
 }
 }  // namespace
 
-void setBridge(std::shared_ptr<NativeBridge> b) { slot() = std::move(b); }
+void setBridge(std::shared_ptr<NativeBridge> b) {
+  slot() = std::move(b);
+}
 
 bool isAvailable() {
   return SystemUtility::USE_LIBRARY && !SystemUtility::isSimulator() && slot() != nullptr;
 }
 
-NativeBridge* bridge() { return isAvailable() ? slot().get() : nullptr; }
+NativeBridge* bridge() {
+  return isAvailable() ? slot().get() : nullptr;
+}
 
 }  // namespace services

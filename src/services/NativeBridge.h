@@ -24,8 +24,7 @@ class NativeBridge {
 
   virtual void initLibrary(RoutingCallback routing) = 0;  // iOS
   virtual void initAnalytics() = 0;
-  virtual void sendAnalyticsEvent(const std::string& name, const std::string& userId,
-                                  long long value) = 0;
+  virtual void sendAnalyticsEvent(const std::string& name, const std::string& userId, long long value) = 0;
   virtual std::string createUserID() = 0;
 
   virtual bool isInstalledTwitter() = 0;
@@ -47,12 +46,11 @@ class NativeBridge {
   virtual void showVungle(BoolCallback cb, bool option) = 0;
   virtual void showUnityAd(BoolCallback cb, bool option) = 0;
   virtual void showRateDialog(ActionCallback cb, const std::string& title, const std::string& message,
-                              const std::string& yes, const std::string& no,
-                              const std::string& later) = 0;
+                              const std::string& yes, const std::string& no, const std::string& later) = 0;
 
-  virtual void signInGooglePlay() = 0;   // Android
-  virtual void showLeaderBoards() = 0;   // Android
-  virtual void showAchievements() = 0;   // Android
+  virtual void signInGooglePlay() = 0;  // Android
+  virtual void showLeaderBoards() = 0;  // Android
+  virtual void showAchievements() = 0;  // Android
   virtual bool isGooglePlaySignedIn() = 0;
   virtual void sendHiscore(const std::string& leaderboardId, long long value) = 0;
   virtual void sendDistance(const std::string& leaderboardId, long long value) = 0;

@@ -15,8 +15,8 @@ void show(std::function<void(const std::string&)> callback) {
   }
   using MultiLanguage::get;
   if (SystemUtility::isAndroid()) {
-    b->showRateDialog(std::move(callback), get("sys_title_rate"), get("sys_message_rate"),
-                      get("sys_button_rate_yes"), get("sys_button_rate_no"), get("sys_button_rate_later"));
+    b->showRateDialog(std::move(callback), get("sys_title_rate"), get("sys_message_rate"), get("sys_button_rate_yes"),
+                      get("sys_button_rate_no"), get("sys_button_rate_later"));
     return;
   }
   TobrelPlugin::listeners().rate = std::move(callback);

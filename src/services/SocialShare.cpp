@@ -11,6 +11,8 @@ std::string message(long long score) {
          MultiLanguage::get("sns_post_message_2");
 }
 
-bool capture(const std::string& fileName) { return engine::captureScreen(fileName); }
+bool capture(const std::string& fileName) {
+  return engine::captureScreen(fileName);
+}
 
 }  // namespace SocialShare

@@ -7,7 +7,9 @@ namespace {
 Listeners g_listeners;
 }
 
-Listeners& listeners() { return g_listeners; }
+Listeners& listeners() {
+  return g_listeners;
+}
 
 void init() {
   auto* b = services::bridge();
@@ -27,6 +29,8 @@ void route(const services::BridgeEvent& e) {
   }
 }
 
-void resetForTests() { g_listeners = {}; }
+void resetForTests() {
+  g_listeners = {};
+}
 
 }  // namespace TobrelPlugin

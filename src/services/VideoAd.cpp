@@ -22,13 +22,17 @@ void show(const std::string& network, bool option, std::function<void(bool)> cal
     return;
   }
   if (SystemUtility::isAndroid()) {
-    if (vungle) b->showVungle(std::move(callback), option);
-    else b->showUnityAd(std::move(callback), option);
+    if (vungle)
+      b->showVungle(std::move(callback), option);
+    else
+      b->showUnityAd(std::move(callback), option);
     return;
   }
   TobrelPlugin::listeners().video = std::move(callback);
-  if (vungle) b->showVungle({}, option);
-  else b->showUnityAd({}, option);
+  if (vungle)
+    b->showVungle({}, option);
+  else
+    b->showUnityAd({}, option);
 }
 
 }  // namespace VideoAd

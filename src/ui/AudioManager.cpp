@@ -69,24 +69,31 @@ Backend& backend() {
   return *b;
 }
 
-bool validSlot(int slot) { return slot >= 1 && slot <= kSlots; }
-int channelForSlot(int slot) { return slot - 1; }
+bool validSlot(int slot) {
+  return slot >= 1 && slot <= kSlots;
+}
+int channelForSlot(int slot) {
+  return slot - 1;
+}
 
-bool usesEventSounds() { return engine::platform() == engine::PlatformKind::Android; }
+bool usesEventSounds() {
+  return engine::platform() == engine::PlatformKind::Android;
+}
 
 void onChannelFinished(int channel) {
   // Finished events are delivered a little later; a channel that is busy
   // again belongs to a newer play, so the event is stale.
   if (backend().isPlaying(channel)) return;
   if (g_withHandler.erase(channel) == 0) return;
-  auto it = std::find_if(g_tracked.begin(), g_tracked.end(),
-                         [channel](const auto& e) { return e.second == channel; });
+  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [channel](const auto& e) { return e.second == channel; });
   if (it != g_tracked.end()) g_tracked.erase(it);
 }
 
 }  // namespace
 
-void setBackend(std::shared_ptr<Backend> b) { backendSlot() = std::move(b); }
+void setBackend(std::shared_ptr<Backend> b) {
+  backendSlot() = std::move(b);
+}
 
 const std::vector<std::string>& musicKeys() {
   static const std::vector<std::string> keys = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
@@ -94,9 +101,8 @@ const std::vector<std::string>& musicKeys() {
 }
 
 const std::vector<std::string>& soundKeys() {
-  static const std::vector<std::string> keys = {"jump1", "jump2",    "jump3", "hit",  "start",
-                                                "lot",   "result",   "jumpramp", "cannon", "crow",
-                                                "propeller", "motor", "rock",  "donabe"};
+  static const std::vector<std::string> keys = {"jump1",    "jump2",  "jump3", "hit",       "start", "lot",  "result",
+                                                "jumpramp", "cannon", "crow",  "propeller", "motor", "rock", "donabe"};
   return keys;
 }
 
@@ -106,7 +112,9 @@ bool isEventSound(const std::string& key) {
   return it != keys.end() && (it - keys.begin()) < kEventSoundCount;
 }
 
-std::string musicPath(const std::string& key) { return "audios/" + key + ".mp3"; }
+std::string musicPath(const std::string& key) {
+  return "audios/" + key + ".mp3";
+}
 
 std::string soundPath(const std::string& key) {
   if (usesEventSounds()) return "audios/android/" + key + (isEventSound(key) ? ".wav" : ".mp3");
@@ -150,7 +158,9 @@ void stopBGM(int slot) {
   g_currentSlot = 0;
 }
 
-int getCurentBGMTrack() { return g_currentSlot; }
+int getCurentBGMTrack() {
+  return g_currentSlot;
+}
 
 void playSE(const std::string& key, int loops) {
   if (!SaveData::isSEOn()) return;
@@ -163,11 +173,15 @@ void playSE(const std::string& key, int loops) {
   }
   const int ch = b.play(soundPath(key), -1, loops);
   if (ch < 0) return;
-  if (loops >= 0) g_withHandler.insert(ch);
-  else g_withHandler.erase(ch);
+  if (loops >= 0)
+    g_withHandler.insert(ch);
+  else
+    g_withHandler.erase(ch);
   auto it = findTracked(key);
-  if (it != g_tracked.end()) it->second = ch;
-  else g_tracked.emplace_back(key, ch);
+  if (it != g_tracked.end())
+    it->second = ch;
+  else
+    g_tracked.emplace_back(key, ch);
 }
 
 void puaseAllSE() {
@@ -198,7 +212,9 @@ int trackedChannel(const std::string& key) {
   return it == g_tracked.end() ? -1 : it->second;
 }
 
-int slotChannel(int slot) { return validSlot(slot) ? g_slotChannel[slot] : -1; }
+int slotChannel(int slot) {
+  return validSlot(slot) ? g_slotChannel[slot] : -1;
+}
 
 void resetForTests() {
   backendSlot().reset();

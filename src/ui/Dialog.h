@@ -32,8 +32,7 @@
 #include "ui/DrawUtility.h"
 
 struct DialogEvent {
-  DialogEvent(std::string n = {}, int v = 0, std::string t = {})
-      : name(std::move(n)), value(v), text(std::move(t)) {}
+  DialogEvent(std::string n = {}, int v = 0, std::string t = {}) : name(std::move(n)), value(v), text(std::move(t)) {}
   std::string name;  // "closed", "willClose" or a dialog's own event
   int value = 0;     // a dialog's number (gems added, say), where it has one
   std::string text;

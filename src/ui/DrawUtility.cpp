@@ -43,7 +43,9 @@ std::string imageFile(const std::string& name) {
   return name.rfind(dir, 0) == 0 ? name : dir + name;
 }
 
-std::string fontName() { return SystemUtility::isAndroid() ? "HuiFontP109" : "HuiFontP"; }
+std::string fontName() {
+  return SystemUtility::isAndroid() ? "HuiFontP109" : "HuiFontP";
+}
 
 // ---- text
 
@@ -55,7 +57,9 @@ std::shared_ptr<engine::TextObject> newText(engine::Group* parent, const std::st
   return t;
 }
 
-void ShadowText::setFillColor(float r, float g, float b) { front_->setFillColor(r, g, b); }
+void ShadowText::setFillColor(float r, float g, float b) {
+  front_->setFillColor(r, g, b);
+}
 
 void ShadowText::setText(const std::string& text) {
   shadow_->setText(text);
@@ -149,8 +153,8 @@ std::shared_ptr<Button> newButton(engine::Group* parent, const std::string& file
   return b;
 }
 
-std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string& kind, float x, float y,
-                                        float xScale, float yScale, Button::Callback onRelease) {
+std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string& kind, float x, float y, float xScale,
+                                        float yScale, Button::Callback onRelease) {
   auto b = makeButton(parent, x, y, xScale, yScale, std::move(onRelease));
   b->image = engine::newImage(b.get(), imageFile("button_true.png"));
   engine::newImage(b.get(), imageFile("button_kind_" + kind + ".png"));
@@ -158,9 +162,9 @@ std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string
   return b;
 }
 
-std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& file, const std::string& label,
-                                      float x, float y, float xScale, float yScale, float labelX, float labelY,
-                                      float labelSize, Button::Callback onRelease) {
+std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& file, const std::string& label, float x,
+                                      float y, float xScale, float yScale, float labelX, float labelY, float labelSize,
+                                      Button::Callback onRelease) {
   auto b = makeButton(parent, x, y, xScale, yScale, std::move(onRelease));
   b->image = engine::newImage(b.get(), imageFile(file));
   b->text = newText(b.get(), label, labelX, labelY, labelSize);
@@ -170,8 +174,7 @@ std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& 
 
 // ---- panels
 
-engine::GroupPtr newRoudRectDouble(engine::Group* parent, float x, float y, float width, float height,
-                                   float radius) {
+engine::GroupPtr newRoudRectDouble(engine::Group* parent, float x, float y, float width, float height, float radius) {
   auto g = engine::newGroup(parent);
   g->setPosition(x, y);
   auto rim = engine::newRoundedRect(g.get(), 0, 0, width, height, radius);

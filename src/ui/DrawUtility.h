@@ -68,14 +68,13 @@ std::shared_ptr<TextBlock> newTextLine(engine::Group* parent, const std::string&
 std::shared_ptr<Button> newButton(engine::Group* parent, const std::string& file, float x, float y, float xScale,
                                   float yScale, Button::Callback onRelease);
 // kind: "close", "next" or "pause" (symbol "button_kind_" + kind + ".png" on "button_true.png").
-std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string& kind, float x, float y,
-                                        float xScale, float yScale, Button::Callback onRelease);
-std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& file, const std::string& label,
-                                      float x, float y, float xScale, float yScale, float labelX, float labelY,
-                                      float labelSize, Button::Callback onRelease);
+std::shared_ptr<Button> newCircleButton(engine::Group* parent, const std::string& kind, float x, float y, float xScale,
+                                        float yScale, Button::Callback onRelease);
+std::shared_ptr<Button> newTextButton(engine::Group* parent, const std::string& file, const std::string& label, float x,
+                                      float y, float xScale, float yScale, float labelX, float labelY, float labelSize,
+                                      Button::Callback onRelease);
 // A white panel with a 5-point black rim.
-engine::GroupPtr newRoudRectDouble(engine::Group* parent, float x, float y, float width, float height,
-                                   float radius);
+engine::GroupPtr newRoudRectDouble(engine::Group* parent, float x, float y, float width, float height, float radius);
 // A black rectangle over the whole logical screen that swallows every touch,
 // also at opacity 0.
 std::shared_ptr<engine::RectObject> createBlocker(engine::Group* parent, float opacity);

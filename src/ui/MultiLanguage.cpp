@@ -236,6 +236,8 @@ const std::string& get(const std::string& key) {
   return empty;
 }
 
-bool has(const std::string& key) { return english().count(key) != 0; }
+bool has(const std::string& key) {
+  return english().count(key) != 0;
+}
 
 }  // namespace MultiLanguage

@@ -21,7 +21,9 @@ void createLayer() {
   toastLayer->name = "toastLayer";
 }
 
-engine::Group* layer() { return toastLayer.get(); }
+engine::Group* layer() {
+  return toastLayer.get();
+}
 
 void show(const std::string& text, float y) {
   if (!toastLayer) return;

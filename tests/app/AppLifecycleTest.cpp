@@ -40,9 +40,7 @@ class AppLifecycleTest : public UiFixture {
     Everyplay::resetForTests();
     UiFixture::TearDown();
   }
-  void setLocal(int y, int mo, int d, int h, int mi, int s) {
-    clock->set(engine::makeLocalTime(y, mo, d, h, mi, s));
-  }
+  void setLocal(int y, int mo, int d, int h, int mi, int s) { clock->set(engine::makeLocalTime(y, mo, d, h, mi, s)); }
   std::string path(const std::string& name) { return (docs_ / name).string(); }
   std::string read(const std::string& name) {
     std::ifstream f(path(name), std::ios::binary);

@@ -1,10 +1,9 @@
-#include "app/AppMain.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "app/AppMain.h"
 #include "app/Loading.h"
 #include "app/SystemUtility.h"
 #include "support/UiFixture.h"
@@ -44,14 +43,15 @@ TEST_F(AppMainTest, KeyRouting) {
   EXPECT_TRUE(key(engine::Key::Back, engine::KeyPhase::Up));
   EXPECT_EQ(backs, 1);
 
-  struct Case { engine::Key key; engine::KeyPhase phase; bool consumed; };
+  struct Case {
+    engine::Key key;
+    engine::KeyPhase phase;
+    bool consumed;
+  };
   const Case cases[] = {
-      {engine::Key::VolumeUp, engine::KeyPhase::Down, false},
-      {engine::Key::VolumeDown, engine::KeyPhase::Down, false},
-      {engine::Key::Space, engine::KeyPhase::Down, true},
-      {engine::Key::Space, engine::KeyPhase::Up, true},
-      {engine::Key::Enter, engine::KeyPhase::Down, true},
-      {engine::Key::Other, engine::KeyPhase::Up, true},
+      {engine::Key::VolumeUp, engine::KeyPhase::Down, false}, {engine::Key::VolumeDown, engine::KeyPhase::Down, false},
+      {engine::Key::Space, engine::KeyPhase::Down, true},     {engine::Key::Space, engine::KeyPhase::Up, true},
+      {engine::Key::Enter, engine::KeyPhase::Down, true},     {engine::Key::Other, engine::KeyPhase::Up, true},
   };
   for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
   EXPECT_EQ(backs, 1);

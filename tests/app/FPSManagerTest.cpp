@@ -1,12 +1,11 @@
-#include <unistd.h>
-#include "app/FPSManager.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/FPSManager.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -45,13 +44,14 @@ TEST_F(FPSManagerTest, MissingFileIsCreatedWithSixty) {
 }
 
 TEST_F(FPSManagerTest, FileContentGivesTheCurrentRateAndChangeWritesTheOther) {
-  struct Case { std::string content; std::optional<int> current; std::string afterChange; };
+  struct Case {
+    std::string content;
+    std::optional<int> current;
+    std::string afterChange;
+  };
   const Case cases[] = {
-      {"30", 30, "60"},
-      {"60", 60, "30"},
-      {"30\n", std::nullopt, "60"},
-      {"", std::nullopt, "60"},
-      {"45", std::nullopt, "60"},
+      {"30", 30, "60"},         {"60", 60, "30"},           {"30\n", std::nullopt, "60"},
+      {"", std::nullopt, "60"}, {"45", std::nullopt, "60"},
   };
   for (const Case& c : cases) {
     write(c.content);

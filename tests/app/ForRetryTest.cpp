@@ -1,8 +1,7 @@
-#include "app/ForRetry.h"
-
 #include <gtest/gtest.h>
 
 #include "../race/RaceTestSupport.h"
+#include "app/ForRetry.h"
 #include "race/GameScene.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/GameData.h"
-
 #include <gtest/gtest.h>
+
+#include "app/GameData.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "app/Notification.h"
-
 #include <gtest/gtest.h>
 
+#include "app/Notification.h"
 #include "engine/Notifications.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
@@ -23,9 +22,9 @@ TEST(NotificationSchedule, SundayBeforeSixGetsTodaysEvents) {
   const auto s = Notification::suspendSchedule(t, 1, 1);
   ASSERT_EQ(s.items.size(), 6u);
   EXPECT_EQ(s.items[0].textKey, "notification_event_1");
-  EXPECT_EQ(s.items[0].delaySeconds, 6 * DAY + 6 * HOUR + 1 * 60);   // Saturday 12:00
-  EXPECT_EQ(s.items[1].delaySeconds, 4 * HOUR + 60);                 // today 10:00
-  EXPECT_EQ(s.items[2].delaySeconds, 11 * HOUR + 60);                // today 17:00
+  EXPECT_EQ(s.items[0].delaySeconds, 6 * DAY + 6 * HOUR + 1 * 60);  // Saturday 12:00
+  EXPECT_EQ(s.items[1].delaySeconds, 4 * HOUR + 60);                // today 10:00
+  EXPECT_EQ(s.items[2].delaySeconds, 11 * HOUR + 60);               // today 17:00
 }
 
 TEST(NotificationSchedule, SundayAtSixGetsNextWeeksMorningEvent) {
@@ -141,9 +140,9 @@ TEST_F(NotificationSuspendTest, ReturnThroughALocalNotificationIsReportedOnce) {
   Notification::eventListener({false, "a push message"});
   EXPECT_TRUE(bridge->callsStartingWith("sendAnalyticsEvent").empty());
   Notification::eventListener({true, "Your bike misses you!!!"});
-  EXPECT_EQ(bridge->callsStartingWith("sendAnalyticsEvent"),
-            (std::vector<std::string>{"sendAnalyticsEvent(ReturnedViaNotification," + SaveData::getTobrelUID() +
-                                      ",9)"}));
+  EXPECT_EQ(
+      bridge->callsStartingWith("sendAnalyticsEvent"),
+      (std::vector<std::string>{"sendAnalyticsEvent(ReturnedViaNotification," + SaveData::getTobrelUID() + ",9)"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "app/PhysicsConst.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/PhysicsConst.h"
 
 namespace {
 
@@ -12,12 +12,15 @@ bool touch(const engine::physics::Filter& a, const engine::physics::Filter& b) {
 
 TEST(PhysicsConstTest, OnlyTheIntendedPairsTouch) {
   using namespace PhysicsConst;
-  struct Named { const char* name; engine::physics::Filter f; };
-  const Named all[] = {{"none", NONE_FILTER},   {"course", NORMAL_FILTER},   {"player", PLAYER_FILTER},
-                       {"rival", ENEMY_FILTER}, {"probe", JUDGE_FILTER},     {"gem", SCORE_ITEM_FILTER},
-                       {"fallingGem", FALL_SCORE_FILTER}};
+  struct Named {
+    const char* name;
+    engine::physics::Filter f;
+  };
+  const Named all[] = {
+      {"none", NONE_FILTER},   {"course", NORMAL_FILTER},  {"player", PLAYER_FILTER},        {"rival", ENEMY_FILTER},
+      {"probe", JUDGE_FILTER}, {"gem", SCORE_ITEM_FILTER}, {"fallingGem", FALL_SCORE_FILTER}};
   const std::string touching[] = {
-      "course-course", "course-player", "course-rival", "course-probe", "course-fallingGem",
+      "course-course", "course-player", "course-rival",      "course-probe", "course-fallingGem",
       "player-rival",  "player-gem",    "player-fallingGem", "rival-rival",
   };
   auto expected = [&](const std::string& a, const std::string& b) {
@@ -26,8 +29,7 @@ TEST(PhysicsConstTest, OnlyTheIntendedPairsTouch) {
     return false;
   };
   for (const Named& a : all)
-    for (const Named& b : all)
-      EXPECT_EQ(touch(a.f, b.f), expected(a.name, b.name)) << a.name << " with " << b.name;
+    for (const Named& b : all) EXPECT_EQ(touch(a.f, b.f), expected(a.name, b.name)) << a.name << " with " << b.name;
   // The riders' visual groups share the course's category and still touch nothing.
   EXPECT_EQ(NONE_FILTER.category, NORMAL_FILTER.category);
 }

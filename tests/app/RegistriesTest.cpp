@@ -1,11 +1,10 @@
-#include "app/Registries.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Registries.h"
 #include "engine/Display.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -122,11 +121,14 @@ TEST_F(RegistriesTest, FiniteTimerLeavesTheListAfterItsLastFiringEndlessStays) {
   EXPECT_TRUE(listedWhileFiring);
   EXPECT_TRUE(timers.timers().empty());
 
-  struct Case { int iterations; };
+  struct Case {
+    int iterations;
+  };
   for (Case c : {Case{0}, Case{-1}}) {
     TimerManager forever;
     int count = 0;
-    forever.set(50, [&](const engine::TimerEvent& e) { count = e.count; }, c.iterations);
+    forever.set(
+        50, [&](const engine::TimerEvent& e) { count = e.count; }, c.iterations);
     frames(60);
     EXPECT_GE(count, 10) << c.iterations;
     ASSERT_EQ(forever.timers().size(), 1u) << c.iterations;
@@ -136,7 +138,8 @@ TEST_F(RegistriesTest, FiniteTimerLeavesTheListAfterItsLastFiringEndlessStays) {
 TEST_F(RegistriesTest, ThreeFiringTimerCountsAndLeaves) {
   TimerManager timers;
   std::vector<int> counts;
-  timers.set(100, [&](const engine::TimerEvent& e) { counts.push_back(e.count); }, 3);
+  timers.set(
+      100, [&](const engine::TimerEvent& e) { counts.push_back(e.count); }, 3);
   frames(60);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(timers.timers().empty());
@@ -150,10 +153,13 @@ TEST_F(RegistriesTest, CancelledTimersNeverFireAndCallbacksMayCancelTheirRegistr
   EXPECT_TRUE(timers.timers().empty());
 
   int later = 0;
-  timers.set(100, [&](const engine::TimerEvent&) {
-    ++fired;
-    timers.cancelAll();
-  }, 0);
+  timers.set(
+      100,
+      [&](const engine::TimerEvent&) {
+        ++fired;
+        timers.cancelAll();
+      },
+      0);
   timers.set(500, [&](const engine::TimerEvent&) { ++later; });
   frames(60);
   EXPECT_EQ(fired, 1);
@@ -164,11 +170,15 @@ TEST_F(RegistriesTest, CancelledTimersNeverFireAndCallbacksMayCancelTheirRegistr
 TEST_F(RegistriesTest, TimerCallbackMayDestroyItsRegistry) {
   auto timers = std::make_unique<TimerManager>();
   int fired = 0, other = 0;
-  timers->set(100, [&](const engine::TimerEvent&) {
-    ++fired;
-    timers.reset();
-  }, 1);
-  timers->set(100, [&](const engine::TimerEvent&) { ++other; }, 0);
+  timers->set(
+      100,
+      [&](const engine::TimerEvent&) {
+        ++fired;
+        timers.reset();
+      },
+      1);
+  timers->set(
+      100, [&](const engine::TimerEvent&) { ++other; }, 0);
   frames(60);
   EXPECT_EQ(fired, 1);
   EXPECT_FALSE(timers);
@@ -183,7 +193,10 @@ TEST_F(RegistriesTest, TimerCallbackMayDestroyItsRegistry) {
 // ---- FrameTimerManager
 
 TEST_F(RegistriesTest, FrameTimerFiresOnTheNthUpdateAndLeaves) {
-  struct Case { int frames; int firesOn; };
+  struct Case {
+    int frames;
+    int firesOn;
+  };
   for (Case c : {Case{1, 1}, Case{2, 2}, Case{4, 4}, Case{0, 1}}) {
     FrameTimerManager ft;
     int firedOn = 0;

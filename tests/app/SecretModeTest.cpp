@@ -1,13 +1,16 @@
-#include "app/SecretMode.h"
-
 #include <gtest/gtest.h>
+
+#include "app/SecretMode.h"
 
 namespace {
 
 TEST(SecretModeTest, BackgroundModeTakesOnlyTheTrickNames) {
   EXPECT_EQ(SecretMode::getSecretBGMode(), "none");
   EXPECT_FALSE(SecretMode::isSecretSound());
-  struct Case { const char* set; const char* got; };
+  struct Case {
+    const char* set;
+    const char* got;
+  };
   for (Case c : {Case{"dark", "dark"}, Case{"colorful", "colorful"}, Case{"none", "none"}, Case{"Dark", "none"},
                  Case{"", "none"}}) {
     SecretMode::setSecretBGMode("dark");

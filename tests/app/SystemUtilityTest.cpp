@@ -1,10 +1,9 @@
-#include "app/SystemUtility.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -12,7 +11,10 @@
 namespace {
 
 TEST(SystemUtilityTest, SeparatesThousands) {
-  struct Case { long long n; const char* text; };
+  struct Case {
+    long long n;
+    const char* text;
+  };
   const Case cases[] = {
       {0, "0"},
       {7, "7"},
@@ -32,14 +34,13 @@ TEST(SystemUtilityTest, SeparatesThousands) {
 }
 
 TEST(SystemUtilityTest, SplitKeepsEmptyPiecesAndLineNumCountsThem) {
-  struct Case { std::string text; std::vector<std::string> pieces; };
+  struct Case {
+    std::string text;
+    std::vector<std::string> pieces;
+  };
   const Case cases[] = {
-      {"a\n\nb", {"a", "", "b"}},
-      {"abc", {"abc"}},
-      {"", {""}},
-      {"\n", {"", ""}},
-      {"\nx\n", {"", "x", ""}},
-      {"one\ntwo\nthree", {"one", "two", "three"}},
+      {"a\n\nb", {"a", "", "b"}}, {"abc", {"abc"}},         {"", {""}},
+      {"\n", {"", ""}},           {"\nx\n", {"", "x", ""}}, {"one\ntwo\nthree", {"one", "two", "three"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SystemUtility::split(c.text, '\n'), c.pieces) << c.text;
@@ -60,7 +61,10 @@ TEST(SystemUtilityTest, FrameRateFactorFollowsTheRateInForce) {
 
 TEST(SystemUtilityTest, PlatformQueriesFollowTheEngine) {
   engine::initForTests(60);
-  struct Case { engine::PlatformKind kind; bool android, ios; };
+  struct Case {
+    engine::PlatformKind kind;
+    bool android, ios;
+  };
   for (Case c : {Case{engine::PlatformKind::Android, true, false}, Case{engine::PlatformKind::IOS, false, true},
                  Case{engine::PlatformKind::Desktop, false, false}}) {
     engine::setPlatform(c.kind);

@@ -1,8 +1,7 @@
-#include "app/Title.h"
-
 #include <gtest/gtest.h>
 
 #include "../race/RaceTestSupport.h"
+#include "app/Title.h"
 #include "meta/LoginBonusDialog.h"
 #include "race/RivalRider.h"
 #include "ui/DrawUtility.h"
@@ -30,9 +29,12 @@ class TitleTest : public ::testing::Test {
 };
 
 TEST_F(TitleTest, SixDemoRidersArriveAtOneThreeSixNineTwelveAndFifteenSeconds) {
-  struct Step { double atMs; int made; };
-  const Step steps[] = {{900, 0},   {1100, 1},  {2900, 1},  {3100, 2},  {5900, 2},
-                        {6100, 3},  {9100, 4},  {12100, 5}, {15100, 6}, {18100, 6}};
+  struct Step {
+    double atMs;
+    int made;
+  };
+  const Step steps[] = {{900, 0},  {1100, 1}, {2900, 1},  {3100, 2},  {5900, 2},
+                        {6100, 3}, {9100, 4}, {12100, 5}, {15100, 6}, {18100, 6}};
   double now = 0;
   for (const Step& s : steps) {
     racetest::runMs(s.atMs - now);

@@ -1,14 +1,13 @@
 // The generator's output is reproducible: a fresh run makes the same bytes
 // as the build did, so builds never churn the assets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 #include "assets/GameAssetNames.h"
 
@@ -48,7 +47,8 @@ TEST(AssetGenerator, SecondRunMakesTheSameBytes) {
 TEST(AssetGenerator, RefusesToRunWithoutTheFont) {
   const fs::path tool = kBuild / "tools" / "assetgen" / "assetgen";
   const fs::path out = fs::temp_directory_path() / ("assetgen_nofont_" + std::to_string(::getpid()));
-  const std::string cmd = "\"" + tool.string() + "\" --out \"" + out.string() + "\" --font /nonexistent.ttf 2>/dev/null";
+  const std::string cmd =
+      "\"" + tool.string() + "\" --out \"" + out.string() + "\" --font /nonexistent.ttf 2>/dev/null";
   EXPECT_NE(std::system(cmd.c_str()), 0);
   fs::remove_all(out);
 }

@@ -1,8 +1,7 @@
 // The game's own loaders find every generated file, and fail loudly (images)
 // or safely (sounds) on a name that was never made.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 

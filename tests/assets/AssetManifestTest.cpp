@@ -113,11 +113,10 @@ TEST_F(AssetFiles, FullScreenPicturesAndSheetsHaveTheirSizes) {
 // Sprites keep a clear margin: content touching the border means a part of
 // the drawing was cut off. Pictures that fill or tile by design are exempt.
 TEST_F(AssetFiles, SpritesAreNotCutOffAtTheirEdges) {
-  const std::set<std::string> fillsItsFrame = {
-      "ground_grass.png", "ground_grass2.png",  // tile along the road
-      "eff_cave.png",                           // darkness meeting the black bands
-      "effect_shiny.png", "whiteout.png",       // light that fills its square
-      "damage_gauge_mask.png", "scroll_blocker.png"};
+  const std::set<std::string> fillsItsFrame = {"ground_grass.png",      "ground_grass2.png",  // tile along the road
+                                               "eff_cave.png",  // darkness meeting the black bands
+                                               "effect_shiny.png",      "whiteout.png",  // light that fills its square
+                                               "damage_gauge_mask.png", "scroll_blocker.png"};
   for (const auto& name : gameImages()) {
     if (fillsItsFrame.count(name) || name.rfind("back_", 0) == 0 ||
         (name.rfind("tobrel_ad_", 0) == 0 && name != "tobrel_ad_close.png"))

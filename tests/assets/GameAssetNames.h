@@ -13,7 +13,7 @@ inline std::string num(int n, int width = 0) {
 }
 
 inline void range(std::vector<std::string>& out, const std::string& pre, int a, int b, const std::string& post,
-           int width = 0) {
+                  int width = 0) {
   for (int i = a; i <= b; ++i) out.push_back(pre + num(i, width) + post);
 }
 
@@ -43,23 +43,68 @@ inline std::vector<std::string> gameImages() {
     v.push_back(std::string("button_") + k + ".png");
   for (const char* k : {"slimepop", "skyhopper", "sushitower", "nekocafe", "rocketgolf"})
     v.push_back(std::string("tobrel_ad_") + k + ".png");
-  for (const char* n :
-       {"player_locked", "enemy", "gimmick_sun", "ground_grass", "ground_grass2", "item_score", "item_db",
-        "broken_pot_left", "broken_pot_right", "item_propeller", "item_motor", "item_cave", "item_rockfall",
-        "model_motor", "model_propeller_rod", "model_propeller_wing", "model_met", "model_cave", "eff_cave",
-        "effect_4star", "effect_cannon", "effect_propeller", "effect_smoke", "effect_shiny", "whiteout", "crow",
-        "crow2", "rockfall", "lot", "lot_second", "title", "jumpbutton", "badge", "badge_base", "frame_heart",
-        "frame_pazuno", "ranking_line", "dialog_back", "dialog_back1", "mydialog_button_black", "costume_cursor",
-        "result_normal", "result_balloon2", "gold_level", "gold_mode_title", "damage_gauge", "damage_gauge_mask",
-        "damage_gauge_frame", "missed", "toast_gold_mode", "toast_gold_pot", "toast_magic_pot", "sumanee",
-        "scroll_blocker", "tobrel_ad_close"})
+  for (const char* n : {"player_locked",
+                        "enemy",
+                        "gimmick_sun",
+                        "ground_grass",
+                        "ground_grass2",
+                        "item_score",
+                        "item_db",
+                        "broken_pot_left",
+                        "broken_pot_right",
+                        "item_propeller",
+                        "item_motor",
+                        "item_cave",
+                        "item_rockfall",
+                        "model_motor",
+                        "model_propeller_rod",
+                        "model_propeller_wing",
+                        "model_met",
+                        "model_cave",
+                        "eff_cave",
+                        "effect_4star",
+                        "effect_cannon",
+                        "effect_propeller",
+                        "effect_smoke",
+                        "effect_shiny",
+                        "whiteout",
+                        "crow",
+                        "crow2",
+                        "rockfall",
+                        "lot",
+                        "lot_second",
+                        "title",
+                        "jumpbutton",
+                        "badge",
+                        "badge_base",
+                        "frame_heart",
+                        "frame_pazuno",
+                        "ranking_line",
+                        "dialog_back",
+                        "dialog_back1",
+                        "mydialog_button_black",
+                        "costume_cursor",
+                        "result_normal",
+                        "result_balloon2",
+                        "gold_level",
+                        "gold_mode_title",
+                        "damage_gauge",
+                        "damage_gauge_mask",
+                        "damage_gauge_frame",
+                        "missed",
+                        "toast_gold_mode",
+                        "toast_gold_pot",
+                        "toast_magic_pot",
+                        "sumanee",
+                        "scroll_blocker",
+                        "tobrel_ad_close"})
     v.push_back(std::string(n) + ".png");
   return v;
 }
 
 inline const std::vector<std::string> kMusic = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
 inline const std::vector<std::string> kEventSounds = {"jump1", "jump2",  "jump3",    "hit",   "start",
-                                               "lot",   "result", "jumpramp", "cannon"};
+                                                      "lot",   "result", "jumpramp", "cannon"};
 inline const std::vector<std::string> kMixedSounds = {"crow", "propeller", "motor", "rock", "donabe"};
 
 // The sound files the game loads, per platform.

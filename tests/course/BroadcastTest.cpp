@@ -22,13 +22,25 @@ class Commentator : public ::testing::Test {
 
 TEST_F(Commentator, DefaultTableHasTheFixedShape) {
   const auto& t = Broadcast::defaultTable();
-  struct Cat { std::string name; std::vector<size_t> alternatives; };
+  struct Cat {
+    std::string name;
+    std::vector<size_t> alternatives;
+  };
   const std::vector<Cat> cats = {
-      {"greet", {1, 1, 2, 2, 2}},   {"situation", {2, 2, 2, 2}}, {"goodsituation", {2, 2, 2, 2}},
-      {"badsituation", {2, 2, 2, 2}}, {"feature", {1, 5}},        {"jump3", {1, 1}},
-      {"jump4", {1, 1}},            {"jump5", {1, 1}},           {"jump6", {1, 1}},
-      {"jump7", {1, 1}},            {"jump8", {1, 1}},           {"jumpa", {1, 1}},
-      {"rival", {5}},               {"final", {3, 3}},
+      {"greet", {1, 1, 2, 2, 2}},
+      {"situation", {2, 2, 2, 2}},
+      {"goodsituation", {2, 2, 2, 2}},
+      {"badsituation", {2, 2, 2, 2}},
+      {"feature", {1, 5}},
+      {"jump3", {1, 1}},
+      {"jump4", {1, 1}},
+      {"jump5", {1, 1}},
+      {"jump6", {1, 1}},
+      {"jump7", {1, 1}},
+      {"jump8", {1, 1}},
+      {"jumpa", {1, 1}},
+      {"rival", {5}},
+      {"final", {3, 3}},
   };
   for (const Cat& c : cats) {
     for (size_t n = 1; n <= c.alternatives.size(); ++n) {
@@ -87,7 +99,9 @@ TEST_F(Commentator, FeatureComesAsTwoLinesThenSituation) {
 }
 
 TEST_F(Commentator, PlaceholdersAreInsertedLiterally) {
-  struct Case { std::string player, line, want; };
+  struct Case {
+    std::string player, line, want;
+  };
   const std::vector<Case> cases = {
       {"100%s %d", "@1 is", "100%s %d is"},
       {"@2 me", "@1 is", "@2 me is"},

@@ -18,8 +18,8 @@ std::vector<std::string> numbered(const std::string& stem, int from, int to, con
 TEST(CourseArt, EveryCourseImageExists) {
   engine::initForTests(30);
   engine::setAssetRoot(PEDALRUSH_BUILD_DIR);
-  std::vector<std::string> names = {"ground_grass.png", "ground_grass2.png", "item_score.png", "crow.png",
-                                    "crow2.png",        "rockfall.png",      "gimmick_sun.png", "item_propeller.png",
+  std::vector<std::string> names = {"ground_grass.png", "ground_grass2.png", "item_score.png",    "crow.png",
+                                    "crow2.png",        "rockfall.png",      "gimmick_sun.png",   "item_propeller.png",
                                     "item_motor.png",   "item_cave.png",     "item_rockfall.png", "item_db.png"};
   for (const auto& group :
        {numbered("gimmick_jumpramp_", 1, 4), numbered("gimmick_cannon_", 1, 8), numbered("gimmick_bridge_", 1, 6),

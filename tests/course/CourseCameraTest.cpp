@@ -1,5 +1,4 @@
 #include "CourseFixture.h"
-
 #include "app/SecretMode.h"
 #include "course/Broadcast.h"
 
@@ -64,8 +63,8 @@ TEST_F(CourseCamera, FollowKeepsTheTargetInItsBandAndStopsBelowTheLimit) {
 TEST_F(CourseCamera, LimitFollowsTheLastGroundSegmentLeftOf600) {
   makeCourse();
   course->createRoad(300, 0);
-  course->createRoad(200, 100);   // right end at 500: counts
-  course->createRoad(300, 0);     // right end at 800: too far right
+  course->createRoad(200, 100);  // right end at 500: counts
+  course->createRoad(300, 0);    // right end at 800: too far right
   course->setCameraTarget(rider.get());
   course::updateCameraLimit(st());
   EXPECT_FLOAT_EQ(course->getCameraLimitY(), 50 + 800);

@@ -103,7 +103,10 @@ TEST_F(CourseDecisions, ModePrecedence) {
 }
 
 TEST_F(CourseDecisions, PlainSlopeWidthsAndDrops) {
-  struct Case { int64_t n; float w, dy; };
+  struct Case {
+    int64_t n;
+    float w, dy;
+  };
   for (Case c : {Case{800, 50, 10}, Case{801, 260, -10}, Case{802, 70, 0}, Case{709, 90, 0}}) {
     const float x0 = st().cursorX, y0 = st().cursorY;
     decide({c.n, 200, 100, 5});

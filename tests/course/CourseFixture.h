@@ -76,4 +76,6 @@ class CourseFixture : public ::testing::Test {
   std::shared_ptr<ScriptedDraws> draws;
 };
 
-inline const BodyAttr& attrs(const engine::DisplayPtr& o) { return *bodyAttr(o.get()); }
+inline const BodyAttr& attrs(const engine::DisplayPtr& o) {
+  return *bodyAttr(o.get());
+}

@@ -15,7 +15,10 @@ TEST_F(CourseGems, ArcPositionsThinByExcitement) {
   makeCourse();
   const std::vector<std::pair<float, float>> all = {
       {-43.6f, -15.9f}, {-24.5f, -30.6f}, {-5.5f, -40.8f}, {13.6f, -46.7f}, {32.7f, -48.1f}};
-  struct Case { int excite; std::vector<int> kept; };
+  struct Case {
+    int excite;
+    std::vector<int> kept;
+  };
   for (const Case& c : {Case{80, {0, 1, 2, 3, 4}}, Case{60, {0, 2, 4}}, Case{10, {0, 3}}}) {
     st().excite = c.excite;
     PieceList l;
@@ -46,7 +49,10 @@ TEST_F(CourseGems, FinaleArcHas23GemsAndEllipseHas15Points) {
   PieceList finale;
   course::appendArc(st(), finale, 20, -90, -48, 22.2f, 1000);
   EXPECT_EQ(finale.size(), 23u);
-  struct Case { int excite; size_t gems; };
+  struct Case {
+    int excite;
+    size_t gems;
+  };
   for (Case c : {Case{80, 15}, Case{60, 8}, Case{19, 5}}) {
     st().excite = c.excite;
     PieceList l;
@@ -92,8 +98,11 @@ TEST_F(CourseGems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
   makeCourse();
   course->createRoad(640, 0);
   GameData::superDropNum = GameConst::MAX_BIG_GEM;
-  PieceList l = {{PieceType::Score, 10, -10}, {PieceType::Score, 20, -20, true}, {PieceType::Score, 30, -30},
-                 {PieceType::Score, 40, -40}, {PieceType::Score, 50, -50}};
+  PieceList l = {{PieceType::Score, 10, -10},
+                 {PieceType::Score, 20, -20, true},
+                 {PieceType::Score, 30, -30},
+                 {PieceType::Score, 40, -40},
+                 {PieceType::Score, 50, -50}};
   course::realise(st(), l);
   std::vector<std::string> colours;
   for (const auto& o : st().objects) colours.push_back(attrs(o.obj).color);

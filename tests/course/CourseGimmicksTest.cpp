@@ -23,7 +23,8 @@ class CourseGimmicks : public CourseFixture {
     for (const auto& seg : st().roads)
       if (auto layer = attrs(seg).wholeLayer.lock())
         for (const auto& ch : layer->children())
-          if (auto* a = bodyAttr(ch.get()); a && (a->attr2 == "bridge" || a->attr2 == "bridgebom")) out.push_back(ch.get());
+          if (auto* a = bodyAttr(ch.get()); a && (a->attr2 == "bridge" || a->attr2 == "bridgebom"))
+            out.push_back(ch.get());
     return out;
   }
 };
@@ -65,7 +66,11 @@ TEST_F(CourseGimmicks, RampAlwaysLaysSixtyAndSpikesStandWhereTheyShould) {
 }
 
 TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
-  struct Case { int distance; bool cave; int lo, hi; };
+  struct Case {
+    int distance;
+    bool cave;
+    int lo, hi;
+  };
   for (Case c : {Case{0, false, 1, 1}, Case{1499, false, 1, 1}, Case{1500, false, 1, 2}, Case{1800, false, 2, 3},
                  Case{2000, false, 2, 4}, Case{2500, false, 4, 6}, Case{100, true, 1, 6}}) {
     GameData::scoreDistance = c.distance;
@@ -75,8 +80,10 @@ TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
       EXPECT_EQ(b, c.hi) << c.distance;
       return a;
     };
-    if (c.lo != c.hi) course::bridgeVariant(st());
-    else EXPECT_EQ(course::bridgeVariant(st()), 1);
+    if (c.lo != c.hi)
+      course::bridgeVariant(st());
+    else
+      EXPECT_EQ(course::bridgeVariant(st()), 1);
   }
   st().draw = nullptr;
 }
@@ -84,8 +91,10 @@ TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
 TEST_F(CourseGimmicks, VariantOneStoresBothJointsWhateverItsPlank) {
   for (int64_t explosive : {1, 2}) {
     // Pair 1 is fixed for the first bridge, the second draws its pair; then the plank's kind.
-    if (explosive == 1) draws->values = {explosive};
-    else draws->values = {4, explosive};
+    if (explosive == 1)
+      draws->values = {explosive};
+    else
+      draws->values = {4, explosive};
     const size_t before = planks().size();
     const float x0 = st().cursorX;
     course::makeBridge(st(), 0);

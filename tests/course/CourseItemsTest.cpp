@@ -1,7 +1,6 @@
-#include "CourseFixture.h"
-
 #include <functional>
 
+#include "CourseFixture.h"
 #include "ui/DrawUtility.h"
 
 namespace {
@@ -50,7 +49,10 @@ TEST_F(CourseItems, PotFlagGivesThePotWithoutCountingAChoice) {
 }
 
 TEST_F(CourseItems, PotWindowIsThirtySeconds) {
-  struct Case { int seconds; const char* kind; };
+  struct Case {
+    int seconds;
+    const char* kind;
+  };
   for (Case c : {Case{29, "db2"}, Case{31, "db"}}) {
     course = nullptr;
     makeCourse();

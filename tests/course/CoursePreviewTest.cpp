@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -11,8 +10,8 @@
 namespace {
 
 int runPreview(const std::string& args) {
-  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + PEDALRUSH_BINARY +
-                          "' " + args + " >/dev/null 2>&1";
+  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '") + PEDALRUSH_BINARY + "' " +
+                          args + " >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -25,8 +24,8 @@ TEST(CoursePreview, WritesOneStripOfTilesForTheDistance) {
   const auto dir = std::filesystem::temp_directory_path() / ("course-preview-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto out = dir / "strip.png";
-  ASSERT_EQ(runPreview("--course-preview '" + out.string() + "' --seed 4 --distance 100 --temp-dir '" +
-                       dir.string() + "' --data-dir '" + dir.string() + "'"),
+  ASSERT_EQ(runPreview("--course-preview '" + out.string() + "' --seed 4 --distance 100 --temp-dir '" + dir.string() +
+                       "' --data-dir '" + dir.string() + "'"),
             0);
   std::ifstream f(out, std::ios::binary);
   unsigned char head[24] = {};

@@ -7,7 +7,9 @@ using CourseRoad = CourseFixture;
 TEST_F(CourseRoad, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
   makeCourse();
   course->createRoad(640, 0);
-  struct Case { float w, dy; };
+  struct Case {
+    float w, dy;
+  };
   for (Case c : {Case{150, 0}, Case{460, 55}, Case{1050, -300}}) {
     const float x0 = st().cursorX, y0 = st().cursorY;
     const size_t before = st().roads.size();
@@ -36,16 +38,17 @@ TEST_F(CourseRoad, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
 TEST_F(CourseRoad, SegmentClassificationAndMaterial) {
   makeCourse();
   course->createRoad(640, 0);
-  struct Case { float dx, dy; const char* attr; const char* attr2; float friction, bounce; };
+  struct Case {
+    float dx, dy;
+    const char* attr;
+    const char* attr2;
+    float friction, bounce;
+  };
   const Case cases[] = {
-      {50, 10, "ground", "normal", 1, 0.15f},
-      {0, 10000, "cliff", "last", 0, 0.5f},
-      {0, 10000, "cliff", "first", 0, 0.5f},
-      {0, -40, "wall", "normal", 0, 0.15f},
-      {0, 60, "walldown", "normal", 0, 0.15f},
-      {0, 9999, "walldown", "normal", 0, 0.15f},
-      {0, 10000, "cliff", "first", 0, 0.5f},
-      {120, -3, "ground", "normal", 1, 0.15f},
+      {50, 10, "ground", "normal", 1, 0.15f},  {0, 10000, "cliff", "last", 0, 0.5f},
+      {0, 10000, "cliff", "first", 0, 0.5f},   {0, -40, "wall", "normal", 0, 0.15f},
+      {0, 60, "walldown", "normal", 0, 0.15f}, {0, 9999, "walldown", "normal", 0, 0.15f},
+      {0, 10000, "cliff", "first", 0, 0.5f},   {120, -3, "ground", "normal", 1, 0.15f},
   };
   for (const Case& c : cases) {
     auto seg = course->createRoad(c.dx, c.dy);
@@ -118,8 +121,8 @@ TEST_F(CourseRoad, LastSegmentIsNeverCleanedUp) {
 TEST_F(CourseRoad, RealisingSkipsZeroEntriesAndRecordsTheLastEntry) {
   makeCourse();
   course->createRoad(640, 0);
-  PieceList list = {{PieceType::Slope, 50, 5}, {PieceType::Step, 0, -20}, {PieceType::Slope, 0, 0},
-                    {PieceType::JumpRamp, 1, 99}};
+  PieceList list = {
+      {PieceType::Slope, 50, 5}, {PieceType::Step, 0, -20}, {PieceType::Slope, 0, 0}, {PieceType::JumpRamp, 1, 99}};
   const float x0 = st().cursorX, y0 = st().cursorY;
   course::realise(st(), list);
   // A ramp always lays 60 flat, whatever its offsets.

@@ -1,6 +1,6 @@
-#include "CourseFixture.h"
-
 #include <set>
+
+#include "CourseFixture.h"
 
 namespace {
 

@@ -90,9 +90,9 @@ TEST_F(AlertFixture, EnterPicksTheFirstButtonAndEscapeOrBackTheLast) {
     int expected;
   };
   const Case cases[] = {
-      {{"OK"}, Key::Enter, "enter", 1},          {{"OK"}, Key::Back, "back", 1},
-      {{"Yes", "No"}, Key::Enter, "enter", 1},   {{"Yes", "No"}, Key::Escape, "escape", 2},
-      {{"A", "B", "C"}, Key::Back, "back", 3},   {{"A", "B", "C"}, Key::Enter, "enter", 1},
+      {{"OK"}, Key::Enter, "enter", 1},        {{"OK"}, Key::Back, "back", 1},
+      {{"Yes", "No"}, Key::Enter, "enter", 1}, {{"Yes", "No"}, Key::Escape, "escape", 2},
+      {{"A", "B", "C"}, Key::Back, "back", 3}, {{"A", "B", "C"}, Key::Enter, "enter", 1},
   };
   int gameKeys = 0;
   setKeyListener([&](const KeyEvent&) {
@@ -127,9 +127,8 @@ TEST_F(AlertFixture, OtherKeysAreSwallowedButVolumeKeysPass) {
 TEST_F(AlertFixture, AListenerMayOpenTheNextAlert) {
   std::shared_ptr<Alert> second;
   int secondPressed = 0;
-  Alert::show("First", "", {"Next"}, [&](int) {
-    second = Alert::show("Second", "", {"Done"}, [&](int i) { secondPressed = i; });
-  });
+  Alert::show("First", "", {"Next"},
+              [&](int) { second = Alert::show("Second", "", {"Done"}, [&](int i) { secondPressed = i; }); });
   key(Key::Enter, "enter");
   ASSERT_TRUE(second);
   EXPECT_EQ(Alert::top(), second);

@@ -1,6 +1,7 @@
 // The mixer layer on the dummy driver: loading, channel bookkeeping over
 // real (short) time, and finished events reaching the game thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -30,9 +30,19 @@ void writeWav(const std::string& path, int ms) {
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  f.write("RIFF", 4); u32(36 + dataBytes); f.write("WAVE", 4);
-  f.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-  f.write("data", 4); u32(dataBytes);
+  f.write("RIFF", 4);
+  u32(36 + dataBytes);
+  f.write("WAVE", 4);
+  f.write("fmt ", 4);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(dataBytes);
   for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>((i % 50) * 400 - 10000)));
 }
 
@@ -214,7 +224,8 @@ TEST(AudioClosed, EveryCallIsASafeNoOpWithoutADevice) {
 }
 
 TEST(AudioClosed, SoundsHeldPastShutdownAreHarmless) {
-  std::string path = (std::filesystem::temp_directory_path() / ("prtest_audio_held_" + std::to_string(::getpid()) + ".wav")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("prtest_audio_held_" + std::to_string(::getpid()) + ".wav")).string();
   writeWav(path, 50);
   ASSERT_TRUE(audio::init(true));
   auto s = audio::loadSound(path);

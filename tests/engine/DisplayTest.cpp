@@ -1,10 +1,9 @@
-#include "engine/Display.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "EngineTestUtil.h"
+#include "engine/Display.h"
 #include "engine/Runtime.h"
 
 using namespace engine;

@@ -1,11 +1,11 @@
-#include "engine/FrameTimeHistogram.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
+
+#include "engine/FrameTimeHistogram.h"
 
 using engine::FrameTimeHistogram;
 

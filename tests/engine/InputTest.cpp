@@ -1,10 +1,9 @@
-#include "engine/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "engine/Input.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
@@ -18,7 +17,10 @@ TEST_F(InputTest, TopmostListenerFirstAndTrueStopsTheSearch) {
   auto below = newRect(&stage(), 100, 100, 100, 100);
   auto above = newRect(&stage(), 120, 100, 100, 100);
   bool aboveHandles = false;
-  below->setTouchListener([&](const TouchEvent&) { got.push_back("below"); return true; });
+  below->setTouchListener([&](const TouchEvent&) {
+    got.push_back("below");
+    return true;
+  });
   above->setTouchListener([&](const TouchEvent& e) {
     got.push_back("above");
     EXPECT_EQ(e.target, above.get());
@@ -39,7 +41,10 @@ TEST_F(InputTest, HiddenOrUntestableObjectsAreSkipped) {
   int hits = 0;
   auto g = newGroup(&stage());
   auto r = newRect(g.get(), 50, 50, 20, 20);
-  r->setTouchListener([&](const TouchEvent&) { ++hits; return true; });
+  r->setTouchListener([&](const TouchEvent&) {
+    ++hits;
+    return true;
+  });
   r->setAlpha(0);  // still catches touches, like a blocker
   dispatchTouch(TouchPhase::Began, 50, 50);
   EXPECT_EQ(hits, 1);
@@ -56,7 +61,10 @@ TEST_F(InputTest, HitTestUsesTheTurnedRectangle) {
   int hits = 0;
   auto r = newRect(&stage(), 300, 300, 200, 10);
   r->setRotation(90);  // now tall and thin
-  r->setTouchListener([&](const TouchEvent&) { ++hits; return true; });
+  r->setTouchListener([&](const TouchEvent&) {
+    ++hits;
+    return true;
+  });
   dispatchTouch(TouchPhase::Began, 380, 300);  // inside the old shape only
   EXPECT_EQ(hits, 0);
   dispatchTouch(TouchPhase::Began, 302, 380);
@@ -74,7 +82,10 @@ TEST_F(InputTest, FocusTakesLaterPhasesAndEndsWithTheTouch) {
     EXPECT_FLOAT_EQ(e.xStart, 100);
     return true;
   });
-  b->setTouchListener([&](const TouchEvent&) { ++bHits; return true; });
+  b->setTouchListener([&](const TouchEvent&) {
+    ++bHits;
+    return true;
+  });
   dispatchTouch(TouchPhase::Began, 100, 100);
   dispatchTouch(TouchPhase::Moved, 400, 400);  // over b, but a has the focus
   dispatchTouch(TouchPhase::Ended, 400, 400);
@@ -87,7 +98,10 @@ TEST_F(InputTest, FocusTakesLaterPhasesAndEndsWithTheTouch) {
 TEST_F(InputTest, TouchWhoseFocusWasRemovedGoesNowhere) {
   int belowHits = 0;
   auto below = newRect(&stage(), 100, 100, 200, 200);
-  below->setTouchListener([&](const TouchEvent&) { ++belowHits; return true; });
+  below->setTouchListener([&](const TouchEvent&) {
+    ++belowHits;
+    return true;
+  });
   auto button = newRect(&stage(), 100, 100, 50, 50);
   button->setTouchListener([&](const TouchEvent& e) {
     if (e.phase == TouchPhase::Began) setFocus(button.get());
@@ -129,13 +143,22 @@ TEST_F(InputTest, ListenerMayRemoveItsOwnObject) {
 TEST_F(InputTest, OverlayAndInterceptorComeFirst) {
   std::vector<std::string> got;
   auto onStage = newRect(&stage(), 100, 100, 50, 50);
-  onStage->setTouchListener([&](const TouchEvent&) { got.push_back("stage"); return true; });
+  onStage->setTouchListener([&](const TouchEvent&) {
+    got.push_back("stage");
+    return true;
+  });
   auto overlay = newRect(&systemOverlay(), 100, 100, 50, 50);
-  overlay->setTouchListener([&](const TouchEvent&) { got.push_back("overlay"); return true; });
+  overlay->setTouchListener([&](const TouchEvent&) {
+    got.push_back("overlay");
+    return true;
+  });
   dispatchTouch(TouchPhase::Began, 100, 100);
   EXPECT_EQ(got, (std::vector<std::string>{"overlay"}));
   got.clear();
-  setTouchInterceptor([&](const TouchEvent&) { got.push_back("intercept"); return true; });
+  setTouchInterceptor([&](const TouchEvent&) {
+    got.push_back("intercept");
+    return true;
+  });
   dispatchTouch(TouchPhase::Began, 100, 100);
   EXPECT_EQ(got, (std::vector<std::string>{"intercept"}));
 }

@@ -24,10 +24,33 @@ class OptionsTest : public enginetest::EngineTest {
 };
 
 TEST_F(OptionsTest, EveryOptionIsRead) {
-  auto o = parse({"--data-dir", "D", "--temp-dir", "T", "--headless", "--draw", "--frames", "120", "--seed", "7",
-                  "--clock", "2026-12-20T05:59:00", "--platform", "android", "--screenshot", "s.png", "--scene",
-                  "Game", "--autoplay", "--report", "r.json", "--course-preview", "c.png", "--distance", "500",
-                  "--debug-physics", "--debug-notifications"});
+  auto o = parse({"--data-dir",
+                  "D",
+                  "--temp-dir",
+                  "T",
+                  "--headless",
+                  "--draw",
+                  "--frames",
+                  "120",
+                  "--seed",
+                  "7",
+                  "--clock",
+                  "2026-12-20T05:59:00",
+                  "--platform",
+                  "android",
+                  "--screenshot",
+                  "s.png",
+                  "--scene",
+                  "Game",
+                  "--autoplay",
+                  "--report",
+                  "r.json",
+                  "--course-preview",
+                  "c.png",
+                  "--distance",
+                  "500",
+                  "--debug-physics",
+                  "--debug-notifications"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->dataDir, "D");
   EXPECT_EQ(o->tempDir, "T");
@@ -45,10 +68,9 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
 
 TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},           {"--frames"},           {"--frames", "ten"},     {"--frames", "-1"},
-      {"--seed", "-3"},      {"--seed", "1x"},       {"--clock", "yesterday"}, {"--platform", "amiga"},
-      {"--data-dir"},        {"--distance", "0"},    {"--course-preview", "c.png"},
-      {"--input", "/nonexistent/script.txt"},
+      {"--bogus"},      {"--frames"},        {"--frames", "ten"},           {"--frames", "-1"},
+      {"--seed", "-3"}, {"--seed", "1x"},    {"--clock", "yesterday"},      {"--platform", "amiga"},
+      {"--data-dir"},   {"--distance", "0"}, {"--course-preview", "c.png"}, {"--input", "/nonexistent/script.txt"},
   };
   for (const auto& args : bad) {
     std::string err;
@@ -131,8 +153,8 @@ TEST_F(OptionsTest, FrameRateFile) {
     const char* content;
     int fps;
   };
-  for (const Case& c : {Case{"30", 30}, Case{"60", 60}, Case{"30\n", 60}, Case{"garbage", 60}, Case{"", 60},
-                        Case{" 30", 60}}) {
+  for (const Case& c :
+       {Case{"30", 30}, Case{"60", 60}, Case{"30\n", 60}, Case{"garbage", 60}, Case{"", 60}, Case{" 30", 60}}) {
     ASSERT_TRUE(writeFileAtomic(path, c.content));
     EXPECT_EQ(frameRateFromFile(path), c.fps) << '"' << c.content << '"';
   }

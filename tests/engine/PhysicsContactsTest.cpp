@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "PhysicsTestWorld.h"
 #include "app/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
-#include "PhysicsTestWorld.h"
 
 using namespace engine;
 using namespace engine::physics;
@@ -24,18 +24,19 @@ struct NamedFilter {
   Filter filter;
 };
 const NamedFilter FILTERS[] = {
-    {"none", PhysicsConst::NONE_FILTER},       {"course", PhysicsConst::NORMAL_FILTER},
-    {"player", PhysicsConst::PLAYER_FILTER},   {"rival", PhysicsConst::ENEMY_FILTER},
-    {"probe", PhysicsConst::JUDGE_FILTER},     {"gem", PhysicsConst::SCORE_ITEM_FILTER},
+    {"none", PhysicsConst::NONE_FILTER},          {"course", PhysicsConst::NORMAL_FILTER},
+    {"player", PhysicsConst::PLAYER_FILTER},      {"rival", PhysicsConst::ENEMY_FILTER},
+    {"probe", PhysicsConst::JUDGE_FILTER},        {"gem", PhysicsConst::SCORE_ITEM_FILTER},
     {"fallgem", PhysicsConst::FALL_SCORE_FILTER},
 };
 // The pairs that touch; every other pair passes through.
 const std::set<std::pair<std::string, std::string>> TOUCHING = {
-    {"course", "course"}, {"course", "player"}, {"course", "rival"},  {"course", "probe"},
-    {"course", "fallgem"}, {"player", "rival"}, {"player", "gem"},    {"player", "fallgem"},
-    {"rival", "rival"},
+    {"course", "course"}, {"course", "player"}, {"course", "rival"},   {"course", "probe"}, {"course", "fallgem"},
+    {"player", "rival"},  {"player", "gem"},    {"player", "fallgem"}, {"rival", "rival"},
 };
-bool touches(const std::string& a, const std::string& b) { return TOUCHING.count({a, b}) || TOUCHING.count({b, a}); }
+bool touches(const std::string& a, const std::string& b) {
+  return TOUCHING.count({a, b}) || TOUCHING.count({b, a});
+}
 }  // namespace
 
 TEST(PhysicsFilters, EveryPairTouchesExactlyAsTheTableSays) {
@@ -50,10 +51,16 @@ TEST(PhysicsFilters, EveryPairTouchesExactlyAsTheTableSays) {
       Body* bb = w.addBody(*b, ballDef(FILTERS[j].filter));
       int beganA = 0, beganB = 0;
       ba->onCollision = [&](const CollisionEvent& e) {
-        if (e.phase == ContactPhase::Began) { ++beganA; EXPECT_EQ(e.other, b.get()); }
+        if (e.phase == ContactPhase::Began) {
+          ++beganA;
+          EXPECT_EQ(e.other, b.get());
+        }
       };
       bb->onCollision = [&](const CollisionEvent& e) {
-        if (e.phase == ContactPhase::Began) { ++beganB; EXPECT_EQ(e.other, a.get()); }
+        if (e.phase == ContactPhase::Began) {
+          ++beganB;
+          EXPECT_EQ(e.other, a.get());
+        }
       };
       for (int k = 0; k < 3; ++k) w.step(1.0f / 30);
       int expected = touches(FILTERS[i].name, FILTERS[j].name) ? 1 : 0;
@@ -96,7 +103,9 @@ TEST_F(WorldFixture, LandingGivesBeganWithThePointAndAPostContactImpulse) {
   Body* b = world->addBody(*ball, ballDef(PhysicsConst::PLAYER_FILTER));
   std::vector<CollisionEvent> began;
   float maxForce = 0;
-  b->onCollision = [&](const CollisionEvent& e) { if (e.phase == ContactPhase::Began) began.push_back(e); };
+  b->onCollision = [&](const CollisionEvent& e) {
+    if (e.phase == ContactPhase::Began) began.push_back(e);
+  };
   b->onPostCollision = [&](const PostCollisionEvent& e) {
     EXPECT_EQ(e.other, plank.get());
     EXPECT_EQ(e.otherPtr.get(), plank.get());
@@ -172,8 +181,14 @@ TEST_F(WorldFixture, ABodyRemovedByTheOtherSidesListenerHearsNothingMore) {
   Body* ba = world->addBody(*a, ballDef());
   Body* bb = world->addBody(*b, ballDef());
   int heard = 0;
-  ba->onCollision = [&](const CollisionEvent& e) { ++heard; e.other->removeSelf(); };
-  bb->onCollision = [&](const CollisionEvent& e) { ++heard; e.other->removeSelf(); };
+  ba->onCollision = [&](const CollisionEvent& e) {
+    ++heard;
+    e.other->removeSelf();
+  };
+  bb->onCollision = [&](const CollisionEvent& e) {
+    ++heard;
+    e.other->removeSelf();
+  };
   steps(3);
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(world->bodyCount(), 1u);

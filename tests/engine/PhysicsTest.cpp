@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "PhysicsTestWorld.h"
 #include "app/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "PhysicsTestWorld.h"
 
 using namespace engine;
 using namespace engine::physics;
@@ -75,13 +75,17 @@ TEST_F(WorldFixture, ABodyStartsAtItsObjectsPositionAndTurn) {
   float yMin = 1e9f, yMax = -1e9f, xMin = 1e9f, xMax = -1e9f;
   for (const auto& l : lines) {
     for (const Vec2& p : {l.a, l.b}) {
-      xMin = std::min(xMin, p.x); xMax = std::max(xMax, p.x);
-      yMin = std::min(yMin, p.y); yMax = std::max(yMax, p.y);
+      xMin = std::min(xMin, p.x);
+      xMax = std::max(xMax, p.x);
+      yMin = std::min(yMin, p.y);
+      yMax = std::max(yMax, p.y);
     }
   }
   // Turned a quarter: 10 wide and 100 tall around (50, 60).
-  EXPECT_NEAR(xMin, 45, 0.01); EXPECT_NEAR(xMax, 55, 0.01);
-  EXPECT_NEAR(yMin, 10, 0.01); EXPECT_NEAR(yMax, 110, 0.01);
+  EXPECT_NEAR(xMin, 45, 0.01);
+  EXPECT_NEAR(xMax, 55, 0.01);
+  EXPECT_NEAR(yMin, 10, 0.01);
+  EXPECT_NEAR(yMax, 110, 0.01);
 }
 
 TEST_F(WorldFixture, APausedWorldDoesNotStep) {
@@ -186,9 +190,19 @@ TEST_F(WorldFixture, ReplacingABodyKeepsListenersAndMotion) {
 
 TEST_F(WorldFixture, ShapesAreCheckedAndFittedBoxesFollowTheObject) {
   auto o = newRect(nullptr, 0, 0, 10, 10);
-  EXPECT_THROW(world->addBody(*o, [] { BodyDef d; d.shapes.push_back(ShapeDef::polygon({{0, 0}, {1, 1}})); return d; }()),
+  EXPECT_THROW(world->addBody(*o,
+                              [] {
+                                BodyDef d;
+                                d.shapes.push_back(ShapeDef::polygon({{0, 0}, {1, 1}}));
+                                return d;
+                              }()),
                std::invalid_argument);
-  EXPECT_THROW(world->addBody(*o, [] { BodyDef d; d.shapes.push_back(ShapeDef::polygon({{0, 0}, {10, 10}, {20, 20}})); return d; }()),
+  EXPECT_THROW(world->addBody(*o,
+                              [] {
+                                BodyDef d;
+                                d.shapes.push_back(ShapeDef::polygon({{0, 0}, {10, 10}, {20, 20}}));
+                                return d;
+                              }()),
                std::invalid_argument);
   EXPECT_EQ(o->body(), nullptr);
 
@@ -201,11 +215,15 @@ TEST_F(WorldFixture, ShapesAreCheckedAndFittedBoxesFollowTheObject) {
   auto lines = world->debugLines();
   float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
   for (const auto& l : lines) {
-    xMin = std::min(xMin, l.a.x); xMax = std::max(xMax, l.a.x);
-    yMin = std::min(yMin, l.a.y); yMax = std::max(yMax, l.a.y);
+    xMin = std::min(xMin, l.a.x);
+    xMax = std::max(xMax, l.a.x);
+    yMin = std::min(yMin, l.a.y);
+    yMax = std::max(yMax, l.a.y);
   }
-  EXPECT_NEAR(xMin, 100, 0.01); EXPECT_NEAR(xMax, 200, 0.01);
-  EXPECT_NEAR(yMin, 100, 0.01); EXPECT_NEAR(yMax, 120, 0.01);
+  EXPECT_NEAR(xMin, 100, 0.01);
+  EXPECT_NEAR(xMax, 200, 0.01);
+  EXPECT_NEAR(yMin, 100, 0.01);
+  EXPECT_NEAR(yMax, 120, 0.01);
 
   auto tri = newRect(nullptr, 0, 300, 10, 10);
   BodyDef td;

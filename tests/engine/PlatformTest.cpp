@@ -1,11 +1,10 @@
-#include "engine/Platform.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "EngineTestUtil.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
@@ -62,10 +61,10 @@ TEST_F(PlatformTest, LocalTimeFields) {
     int y, mo, d, h, mi, s, weekday, yday;
   };
   const Case cases[] = {
-      {2026, 12, 20, 5, 59, 0, 1, 354},   // a Sunday
-      {2026, 12, 19, 12, 0, 0, 7, 353},   // a Saturday
-      {2024, 12, 31, 23, 59, 59, 3, 366}, // leap year's last day, a Tuesday
-      {2026, 1, 1, 0, 0, 0, 5, 1},        // a Thursday
+      {2026, 12, 20, 5, 59, 0, 1, 354},    // a Sunday
+      {2026, 12, 19, 12, 0, 0, 7, 353},    // a Saturday
+      {2024, 12, 31, 23, 59, 59, 3, 366},  // leap year's last day, a Tuesday
+      {2026, 1, 1, 0, 0, 0, 5, 1},         // a Thursday
   };
   for (const auto& c : cases) {
     const LocalTime t = localTime(makeLocalTime(c.y, c.mo, c.d, c.h, c.mi, c.s));

@@ -1,5 +1,3 @@
-#include "engine/Renderer.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -7,6 +5,7 @@
 #include "EngineTestUtil.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 
 using namespace engine;

@@ -1,18 +1,16 @@
-#include "engine/Runtime.h"
-
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-
-#include <SDL.h>
 
 #include "EngineTestUtil.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
@@ -213,9 +211,9 @@ TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {
   for (int i = 0; i < 2; ++i) {
     const std::string dir = tempPath("run" + std::to_string(i));
     const std::string shot = dir + "/end.png";
-    RunResult r = runGame("--headless --frames 60 --seed 5 --clock 2026-12-20T05:59:00 --data-dir " + dir +
-                          " --temp-dir " + dir + "/tmp --input " + script + " --screenshot " + shot +
-                          " --report " + dir + "/r.json");
+    RunResult r =
+        runGame("--headless --frames 60 --seed 5 --clock 2026-12-20T05:59:00 --data-dir " + dir + " --temp-dir " + dir +
+                "/tmp --input " + script + " --screenshot " + shot + " --report " + dir + "/r.json");
     ASSERT_EQ(r.code, 0) << r.err;
     shots[i] = readFile(shot).value_or("");
     mids[i] = readFile(tempPath("mid.png")).value_or("");
@@ -241,8 +239,8 @@ TEST_F(RuntimeTest, FinalScreenshotIsTheLastFrameRun) {
   const std::string dir = tempPath("last");
   const std::string script = tempPath("last.txt");
   ASSERT_TRUE(writeFileAtomic(script, "39 screenshot " + dir + "/scripted.png\n"));
-  RunResult r = runGame("--headless --frames 40 --seed 1 --clock 2026-12-20T05:59:00 --data-dir " + dir +
-                        " --input " + script + " --screenshot " + dir + "/end.png");
+  RunResult r = runGame("--headless --frames 40 --seed 1 --clock 2026-12-20T05:59:00 --data-dir " + dir + " --input " +
+                        script + " --screenshot " + dir + "/end.png");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string scripted = readFile(dir + "/scripted.png").value_or("");
   ASSERT_FALSE(scripted.empty());

@@ -1,10 +1,9 @@
-#include "engine/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 
 using namespace engine;
@@ -36,8 +35,7 @@ class SceneTest : public ::testing::Test {
   void SetUp() override {
     initForTests(60);
     gLog.clear();
-    for (std::string n : {"A", "B"})
-      SceneManager::registerScene(n, [n] { return std::make_unique<LoggingScene>(n); });
+    for (std::string n : {"A", "B"}) SceneManager::registerScene(n, [n] { return std::make_unique<LoggingScene>(n); });
   }
   void TearDown() override { resetForTests(); }
 };

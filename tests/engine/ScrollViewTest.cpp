@@ -47,7 +47,8 @@ TEST_F(ScrollFixture, ADragMovesTheContentWithTheFingerWithinTheEnds) {
   EXPECT_FLOAT_EQ(view->minContentX(), -2560);
   drag(500, 200);
   EXPECT_FLOAT_EQ(view->contentX(), -300);
-  EXPECT_EQ(seen, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
+  EXPECT_EQ(seen,
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
   drag(100, 600);  // past the left end
   EXPECT_FLOAT_EQ(view->contentX(), 0);
   for (int i = 0; i < 10; ++i) drag(600, 0);

@@ -1,11 +1,10 @@
-#include "engine/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
 
 using namespace engine;
 
@@ -74,10 +73,13 @@ TEST_F(TimeTest, PausedTimerKeepsTheTimeLeft) {
 TEST_F(TimeTest, RepeatingTimerCountsAndStops) {
   std::vector<int> counts;
   TimerPtr src;
-  auto t = startTimer(100, [&](const TimerEvent& e) {
-    counts.push_back(e.count);
-    src = e.source;
-  }, 3);
+  auto t = startTimer(
+      100,
+      [&](const TimerEvent& e) {
+        counts.push_back(e.count);
+        src = e.source;
+      },
+      3);
   frames(120);
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(src, t);
@@ -88,7 +90,8 @@ TEST_F(TimeTest, RepeatingTimerCountsAndStops) {
 TEST_F(TimeTest, EndlessTimerForZeroOrNegativeIterations) {
   for (int iterations : {0, -1}) {
     int fired = 0;
-    auto t = startTimer(50, [&](const TimerEvent&) { ++fired; }, iterations);
+    auto t = startTimer(
+        50, [&](const TimerEvent&) { ++fired; }, iterations);
     runThrough(nowMs() + 1000);  // 20 firings of 50 ms
     EXPECT_EQ(fired, 20) << iterations;
     EXPECT_FALSE(t->isDone());
@@ -100,10 +103,13 @@ TEST_F(TimeTest, EndlessTimerForZeroOrNegativeIterations) {
 
 TEST_F(TimeTest, CancelInsideOwnCallback) {
   int fired = 0;
-  startTimer(10, [&](const TimerEvent& e) {
-    ++fired;
-    e.source->cancel();
-  }, 0);
+  startTimer(
+      10,
+      [&](const TimerEvent& e) {
+        ++fired;
+        e.source->cancel();
+      },
+      0);
   frames(30);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(liveTimers(), 0u);
@@ -151,8 +157,8 @@ TEST_F(TimeTest, FrameListenerRemovingItself) {
 }
 
 TEST(Easing, EndpointsAndShapes) {
-  for (Easing e : {Easing::Linear, Easing::OutExpo, Easing::OutElastic, Easing::OutBounce, Easing::OutCubic,
-                   Easing::InOutQuad}) {
+  for (Easing e :
+       {Easing::Linear, Easing::OutExpo, Easing::OutElastic, Easing::OutBounce, Easing::OutCubic, Easing::InOutQuad}) {
     EXPECT_NEAR(ease(e, 0), 0, 1e-6) << static_cast<int>(e);
     EXPECT_NEAR(ease(e, 1), 1, 1e-6) << static_cast<int>(e);
   }

@@ -1,8 +1,7 @@
-#include "meta/LoginBonusDialog.h"
-
 #include <gtest/gtest.h>
 
 #include "app/SystemUtility.h"
+#include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"

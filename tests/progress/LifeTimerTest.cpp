@@ -1,9 +1,8 @@
-#include "progress/LifeTimer.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "support/ProgressEnv.h"
 

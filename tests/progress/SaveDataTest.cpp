@@ -1,5 +1,3 @@
-#include "progress/SaveData.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
 
@@ -51,9 +50,8 @@ TEST_F(SaveDataTest, FirstStartWritesEveryCreationValue) {
   const json f = readJson();
   const json& m = f.at("main");
   EXPECT_EQ(keysOf(m), (std::set<std::string>{"setting_soundbgm", "setting_soundse", "setting_notification",
-                                               "playername", "tabirane_challenge_no", "tabirane_score", "best",
-                                               "total", "gem", "all_gem", "lot_limit", "skill_no", "point",
-                                               "pointTime"}));
+                                              "playername", "tabirane_challenge_no", "tabirane_score", "best", "total",
+                                              "gem", "all_gem", "lot_limit", "skill_no", "point", "pointTime"}));
   EXPECT_EQ(m["setting_soundbgm"], true);
   EXPECT_EQ(m["setting_soundse"], true);
   EXPECT_EQ(m["setting_notification"], true);
@@ -70,15 +68,17 @@ TEST_F(SaveDataTest, FirstStartWritesEveryCreationValue) {
   EXPECT_EQ(m["pointTime"], 0);
 
   const json& t = f.at("tobrel");
-  EXPECT_EQ(keysOf(t),
-            (std::set<std::string>{"tobrelUID", "stageIndex", "isRateDone", "lastLateTime", "totalGachaCount",
-                                   "startTimeRange", "lastPlayedYear", "lastPlayedDay", "playingDayCount",
-                                   "fqPlayingDayCount", "maxFQPlayingDayCount", "fqLoginBonus", "resultAdCounter",
-                                   "resultAdFlg", "totalSessionTime", "totalLaunchCount", "remainderIndex",
-                                   "lifeVideoCount", "resultVideoCount", "goldVideoCount", "lotVideoCount",
-                                   "tobrelADIndex", "isDailyShareBonus", "isDailySecretLife", "costumeID",
-                                   "goldModeLevel", "goldDamage", "isExtraGoldMode", "isEnabledCostume1",
-                                   "isShownPreEventDialog", "isStartedEvent"}));
+  EXPECT_EQ(keysOf(t), (std::set<std::string>{"tobrelUID",         "stageIndex",           "isRateDone",
+                                              "lastLateTime",      "totalGachaCount",      "startTimeRange",
+                                              "lastPlayedYear",    "lastPlayedDay",        "playingDayCount",
+                                              "fqPlayingDayCount", "maxFQPlayingDayCount", "fqLoginBonus",
+                                              "resultAdCounter",   "resultAdFlg",          "totalSessionTime",
+                                              "totalLaunchCount",  "remainderIndex",       "lifeVideoCount",
+                                              "resultVideoCount",  "goldVideoCount",       "lotVideoCount",
+                                              "tobrelADIndex",     "isDailyShareBonus",    "isDailySecretLife",
+                                              "costumeID",         "goldModeLevel",        "goldDamage",
+                                              "isExtraGoldMode",   "isEnabledCostume1",    "isShownPreEventDialog",
+                                              "isStartedEvent"}));
   // Without the bridge the id is the creation time in whole seconds.
   EXPECT_EQ(t["tobrelUID"], now());
   EXPECT_EQ(t["stageIndex"], 1);
@@ -192,7 +192,9 @@ struct DamagedCase {
   const char* label;
   std::string content;
 };
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class DamagedSaveTest : public SaveDataTest, public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -216,14 +218,15 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndPlayStartsAfresh) {
   EXPECT_EQ(SaveData::getLotGemNum(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, DamagedSaveTest,
-    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", R"({"main":{"gem":12,"be)"},
-                      DamagedCase{"NotJson", "hello world"}, DamagedCase{"Array", "[1,2,3]"},
-                      DamagedCase{"Number", "42"}, DamagedCase{"Text", "\"main\""}, DamagedCase{"Null", "null"},
-                      DamagedCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
-                      DamagedCase{"BadUtf8", "{\"main\":{\"playername\":\"\xff\xfe\"}}"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedSaveTest,
+                         ::testing::Values(DamagedCase{"Empty", ""},
+                                           DamagedCase{"Truncated", R"({"main":{"gem":12,"be)"},
+                                           DamagedCase{"NotJson", "hello world"}, DamagedCase{"Array", "[1,2,3]"},
+                                           DamagedCase{"Number", "42"}, DamagedCase{"Text", "\"main\""},
+                                           DamagedCase{"Null", "null"},
+                                           DamagedCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
+                                           DamagedCase{"BadUtf8", "{\"main\":{\"playername\":\"\xff\xfe\"}}"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SaveDataTest, TwoDamagedSavesInOneSecondBothSurvive) {
   writeRaw("garbage one");
@@ -340,8 +343,7 @@ TEST_F(SaveDataTest, SkillNumberOutsideTheTableReadsAsNone) {
     json stored;
     int expected;
   };
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 0}, Case{-1, 0}, Case{7.0, 7},
-                        Case{1e30, 0}}) {
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{12, 12}, Case{13, 0}, Case{-1, 0}, Case{7.0, 7}, Case{1e30, 0}}) {
     SCOPED_TRACE(c.stored.dump());
     writeRaw(json{{"main", {{"skill_no", c.stored}}}}.dump());
     ASSERT_TRUE(SaveData::load());

@@ -1,8 +1,7 @@
-#include "progress/Session.h"
-
 #include <gtest/gtest.h>
 
 #include "progress/SaveData.h"
+#include "progress/Session.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
@@ -122,8 +121,7 @@ TEST_F(SessionTest, SeventhDayInARowUnlocksAndRecordsTheStreak) {
   setLocal(2026, 12, 22, 9, 0, 0);
   Session::start();
   EXPECT_EQ(SaveData::getMaxFQPlayingDayCount(), 7);
-  EXPECT_EQ(analytics(),
-            (std::vector<std::string>{event("GameLoginFrequency", 7), event("GameLoginPeriod", 2)}));
+  EXPECT_EQ(analytics(), (std::vector<std::string>{event("GameLoginFrequency", 7), event("GameLoginPeriod", 2)}));
   EXPECT_EQ(unlocks(), (std::vector<std::string>{"unlockAchievement(" + GameService::identifier("fq_play") + ")"}));
 }
 

@@ -1,6 +1,6 @@
-#include "progress/Utf8.h"
-
 #include <gtest/gtest.h>
+
+#include "progress/Utf8.h"
 
 namespace {
 
@@ -10,7 +10,9 @@ struct CutCase {
   size_t maxBytes;
   std::string expected;
 };
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class Utf8CutTest : public ::testing::TestWithParam<CutCase> {};
 
@@ -24,20 +26,23 @@ TEST_P(Utf8CutTest, NeverSplitsACharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8CutTest,
-    ::testing::Values(
-        CutCase{"ShortAscii", "Rider", 15, "Rider"},
-        CutCase{"LongAscii", "ABCDEFGHIJKLMNOPQR", 15, "ABCDEFGHIJKLMNO"},
-        // 5 three-byte characters are 15 bytes exactly; a sixth is dropped whole.
-        CutCase{"ThreeByte", "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", 15,
-                "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82"},
-        // "abcdefghijkl" + a four-byte emoji = 16 bytes: the emoji goes.
-        CutCase{"FourByteAtEdge", "abcdefghijkl\xF0\x9F\x9A\xB2", 15, "abcdefghijkl"},
-        CutCase{"TwoByteAtEdge", "abcdefghijklmn\xC3\xA9", 15, "abcdefghijklmn"},
-        CutCase{"InvalidByteReplaced", "ab\xFF" "cd", 15, "ab\xEF\xBF\xBD" "cd"},
-        CutCase{"TruncatedSequence", "abc\xE3\x81", 15, "abc\xEF\xBF\xBD\xEF\xBF\xBD"},
-        CutCase{"Surrogate", "\xED\xA0\x80x", 15, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
-        CutCase{"Overlong", "\xC0\xAF", 15, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        CutCase{"Empty", "", 15, ""}),
+    ::testing::Values(CutCase{"ShortAscii", "Rider", 15, "Rider"},
+                      CutCase{"LongAscii", "ABCDEFGHIJKLMNOPQR", 15, "ABCDEFGHIJKLMNO"},
+                      // 5 three-byte characters are 15 bytes exactly; a sixth is dropped whole.
+                      CutCase{"ThreeByte", "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82",
+                              15, "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82"},
+                      // "abcdefghijkl" + a four-byte emoji = 16 bytes: the emoji goes.
+                      CutCase{"FourByteAtEdge", "abcdefghijkl\xF0\x9F\x9A\xB2", 15, "abcdefghijkl"},
+                      CutCase{"TwoByteAtEdge", "abcdefghijklmn\xC3\xA9", 15, "abcdefghijklmn"},
+                      CutCase{"InvalidByteReplaced",
+                              "ab\xFF"
+                              "cd",
+                              15,
+                              "ab\xEF\xBF\xBD"
+                              "cd"},
+                      CutCase{"TruncatedSequence", "abc\xE3\x81", 15, "abc\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      CutCase{"Surrogate", "\xED\xA0\x80x", 15, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+                      CutCase{"Overlong", "\xC0\xAF", 15, "\xEF\xBF\xBD\xEF\xBF\xBD"}, CutCase{"Empty", "", 15, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Utf8Test, ValidityOfWellFormedAndBrokenText) {

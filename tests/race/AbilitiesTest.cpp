@@ -1,13 +1,12 @@
 // Abilities from item boxes: the motor's speed steps, the pots' bodies and
 // zoom, the propeller against crows, the cave light at a crash, the pot image.
-#include "race/Abilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "meta/SkillList.h"
 #include "RiderTestKit.h"
+#include "meta/SkillList.h"
+#include "race/Abilities.h"
 
 using ridertest::RiderRig;
 
@@ -68,7 +67,10 @@ TEST_F(AbilitiesTest, MotorStepsTheLimitUpAndRestoresIt) {
   takeBox("motor");
   EXPECT_EQ(rig.loops, std::vector<std::string>{"motor"});
   EXPECT_FLOAT_EQ(rig.player->minSpin(), 5000);
-  struct Step { double atMs; float speed; };
+  struct Step {
+    double atMs;
+    float speed;
+  };
   const Step steps[] = {{50, 400}, {150, 450}, {450, 450}, {550, 500}, {950, 500}, {1050, 600}};
   double now = 0;
   for (const auto& s : steps) {
@@ -203,7 +205,10 @@ TEST_F(AbilitiesTest, ThrownOffModelFallsAwayAndFades) {
 }
 
 TEST(AbilitiesPotImage, WeirderPotSkillPicksItsImage) {
-  struct Case { int skill; const char* file; };
+  struct Case {
+    int skill;
+    const char* file;
+  };
   const Case cases[] = {{SkillList::WEIRDER_MAGIC_POT_1, "images/item_db_lot1.png"},
                         {SkillList::WEIRDER_MAGIC_POT_2, "images/item_db_lot2.png"},
                         {SkillList::WEIRDER_MAGIC_POT_3, "images/item_db_lot3.png"}};

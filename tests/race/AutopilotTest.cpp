@@ -1,8 +1,8 @@
-#include "race/Autopilot.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "race/Autopilot.h"
 
 namespace {
 
@@ -16,10 +16,27 @@ using Kind = Autopilot::Segment::Kind;
 struct RoadBuilder {
   std::vector<Segment> road;
   float x = 0, y = 0;
-  RoadBuilder& flat(float w) { road.push_back({Kind::Ground, x, y, x + w, y}); x += w; return *this; }
-  RoadBuilder& slope(float w, float dy) { road.push_back({Kind::Ground, x, y, x + w, y + dy}); x += w; y += dy; return *this; }
-  RoadBuilder& stepUp(float h) { road.push_back({Kind::Wall, x, y, x, y - h}); y -= h; return *this; }
-  RoadBuilder& stepDown(float h) { road.push_back({Kind::Drop, x, y, x, y + h}); y += h; return *this; }
+  RoadBuilder& flat(float w) {
+    road.push_back({Kind::Ground, x, y, x + w, y});
+    x += w;
+    return *this;
+  }
+  RoadBuilder& slope(float w, float dy) {
+    road.push_back({Kind::Ground, x, y, x + w, y + dy});
+    x += w;
+    y += dy;
+    return *this;
+  }
+  RoadBuilder& stepUp(float h) {
+    road.push_back({Kind::Wall, x, y, x, y - h});
+    y -= h;
+    return *this;
+  }
+  RoadBuilder& stepDown(float h) {
+    road.push_back({Kind::Drop, x, y, x, y + h});
+    y += h;
+    return *this;
+  }
   // Both cliffs hang down from just under the road, as the course lays them.
   // dy is how much lower the far rim lies (negative: higher).
   RoadBuilder& hole(float w, float dy = 0) {
@@ -55,7 +72,8 @@ struct BikeModel {
   bool hitsWall(float x0, float x1, float y) const {
     for (const Segment& s : view.road) {
       if (s.kind != Kind::Wall) continue;
-      if (s.x1 > x0 + view.rider.radius && s.x1 <= x1 + view.rider.radius && y + view.rider.radius > s.top() + 1) return true;
+      if (s.x1 > x0 + view.rider.radius && s.x1 <= x1 + view.rider.radius && y + view.rider.radius > s.top() + 1)
+        return true;
     }
     return false;
   }
@@ -91,7 +109,10 @@ struct BikeModel {
     if (r.grounded) {
       bool found = false;
       const float gy = groundAt(nx, &found);
-      if (hitsWall(r.x, nx, r.y)) { crashed = true; return; }
+      if (hitsWall(r.x, nx, r.y)) {
+        crashed = true;
+        return;
+      }
       if (!found || gy > r.y + r.radius + 12) {
         r.grounded = false;  // rolled off an edge or down a step
       } else {
@@ -101,7 +122,10 @@ struct BikeModel {
       r.x = nx;
     } else {
       const float ny = r.y + r.vy * dt + 0.5f * r.gravity * dt * dt;
-      if (hitsWall(r.x, nx, ny)) { crashed = true; return; }
+      if (hitsWall(r.x, nx, ny)) {
+        crashed = true;
+        return;
+      }
       r.vy += r.gravity * dt;
       bool found = false;
       const float gy = groundAt(nx, &found);
@@ -147,7 +171,10 @@ TEST(Autopilot, NoTapOnOpenRoad) {
 }
 
 TEST(Autopilot, ClearsHolesWallsAndStepsAtBothFrameRates) {
-  struct Case { const char* name; std::vector<Segment> road; };
+  struct Case {
+    const char* name;
+    std::vector<Segment> road;
+  };
   const Case cases[] = {
       {"narrow hole", RoadBuilder().flat(400).hole(100).flat(600).road},
       {"wide hole", RoadBuilder().flat(400).hole(260).flat(600).road},
@@ -231,7 +258,10 @@ TEST(Autopilot, MultiJumpOnlyInsideTheWindowAndOnlyWhenNeeded) {
   r.vx = 350;
   r.jumpCount = 6;  // extra 4: the window is 46
   r.grounded = false;
-  struct Case { float vy; bool tap; };
+  struct Case {
+    float vy;
+    bool tap;
+  };
   for (const Case& c : {Case{300, false}, Case{-47, false}, Case{46, true}, Case{-20, true}, Case{0, true}}) {
     r.vy = c.vy;
     EXPECT_EQ(Autopilot::shouldTap(v), c.tap) << "vy " << c.vy;
@@ -249,7 +279,10 @@ TEST(Autopilot, ACaveCeilingEndsTheRise) {
   open.road = RoadBuilder().flat(3000).road;
   Autopilot::View cave = open;
   cave.roof = RoadBuilder().flat(3000).road;
-  for (auto& s : cave.roof) { s.y1 -= 40; s.y2 -= 40; }
+  for (auto& s : cave.roof) {
+    s.y1 -= 40;
+    s.y2 -= 40;
+  }
   const auto free = Autopilot::predictFlight(open, 100, -10, 350, -350);
   const auto capped = Autopilot::predictFlight(cave, 100, -10, 350, -350);
   ASSERT_EQ(free.outcome, Outcome::Lands);

@@ -1,10 +1,9 @@
-#include "race/GameHud.h"
-
 #include <gtest/gtest.h>
 
+#include "RaceTestSupport.h"
 #include "app/Registries.h"
 #include "engine/Runtime.h"
-#include "RaceTestSupport.h"
+#include "race/GameHud.h"
 
 namespace {
 

@@ -1,18 +1,17 @@
-#include "race/GameScene.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "RaceTestSupport.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Input.h"
 #include "meta/SkillList.h"
 #include "race/GameHud.h"
+#include "race/GameScene.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
-#include "RaceTestSupport.h"
 #include "ui/DrawUtility.h"
 #include "ui/MultiLanguage.h"
 

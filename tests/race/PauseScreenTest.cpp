@@ -1,12 +1,11 @@
-#include "race/PauseScreen.h"
-
 #include <gtest/gtest.h>
 
+#include "RaceTestSupport.h"
 #include "app/SystemUtility.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "RaceTestSupport.h"
+#include "race/PauseScreen.h"
 #include "ui/DrawUtility.h"
 
 namespace {

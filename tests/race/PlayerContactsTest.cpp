@@ -55,8 +55,12 @@ TEST_F(PlayerContactsTest, DrivenBackByAWallWithTheCapOnCrashes) {
 }
 
 TEST(PlayerContacts, BlockedCausesCrashButOtherContactsOnlyRestoreTheFloor) {
-  struct Case { const char* attr; const char* attr2; bool crashes; };
-  const Case cases[] = {{"wall", "", true},       {"cliff", "last", true},  {"", "drop", true},
+  struct Case {
+    const char* attr;
+    const char* attr2;
+    bool crashes;
+  };
+  const Case cases[] = {{"wall", "", true},           {"cliff", "last", true},     {"", "drop", true},
                         {"ground", "rockfall", true}, {"ground", "normal", false}, {"jumpramp", "", false}};
   for (const auto& c : cases) {
     RiderRig r;

@@ -71,7 +71,9 @@ TEST_F(PlayerGemsTest, LineWithAMissedGemGivesOnlyTheLineEnd) {
 }
 
 TEST_F(PlayerGemsTest, LineGradeFollowsTheLineLength) {
-  struct Case { int n, getNum, getPoint; };
+  struct Case {
+    int n, getNum, getPoint;
+  };
   const Case cases[] = {{5, 1, 1}, {9, 1, 1}, {10, 2, 5}, {25, 3, 15}, {30, 4, 30}, {45, 5, 100}, {60, 7, 100}};
   for (const auto& c : cases) {
     engine::DisplayPtr last;
@@ -84,7 +86,9 @@ TEST_F(PlayerGemsTest, LineGradeFollowsTheLineLength) {
 }
 
 TEST_F(PlayerGemsTest, ConnectBonusEveryHundredGems) {
-  struct Case { int before, bonus, drop; };
+  struct Case {
+    int before, bonus, drop;
+  };
   const Case cases[] = {{99, 1, 401}, {199, 2, 801}};
   for (const auto& c : cases) {
     GameData::itemConnectGetNum = c.before;

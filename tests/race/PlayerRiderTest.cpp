@@ -1,11 +1,10 @@
 // Jumps, the multi-jump window, the landing streak, the star state and the
 // sound routine of the player's rider.
-#include "race/PlayerRider.h"
-
 #include <gtest/gtest.h>
 
-#include "meta/SkillList.h"
 #include "RiderTestKit.h"
+#include "meta/SkillList.h"
+#include "race/PlayerRider.h"
 
 using ridertest::RiderRig;
 
@@ -35,7 +34,9 @@ bool waitLanding(RiderRig& rig) {
   return false;
 }
 
-bool jumpAndLand(RiderRig& rig) { return rig.player->jump().jumped && waitLanding(rig); }
+bool jumpAndLand(RiderRig& rig) {
+  return rig.player->jump().jumped && waitLanding(rig);
+}
 
 class PlayerRiderTest : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
-#include "race/RaceScoring.h"
-
 #include <gtest/gtest.h>
+
+#include "race/RaceScoring.h"
 
 namespace {
 
@@ -11,8 +11,12 @@ long long rideTo(RaceScore& s, int to, double excite) {
 }
 
 TEST(RaceScoring, ScoreAfterKeyMetresAtLowExcitement) {
-  struct Case { int metre; long long score; };
-  const Case cases[] = {{1, 100}, {499, 49900}, {500, 49980}, {999, 89900}, {1000, 89950}, {2499, 132400}, {2500, 132403}};
+  struct Case {
+    int metre;
+    long long score;
+  };
+  const Case cases[] = {{1, 100},      {499, 49900},   {500, 49980},  {999, 89900},
+                        {1000, 89950}, {2499, 132400}, {2500, 132403}};
   for (const auto& c : cases) {
     RaceScore s;
     EXPECT_EQ(rideTo(s, c.metre, 10), c.score) << "metre " << c.metre;
@@ -20,13 +24,18 @@ TEST(RaceScoring, ScoreAfterKeyMetresAtLowExcitement) {
 }
 
 TEST(RaceScoring, MetreValuesAtTableEdgesAndHighExcitement) {
-  struct Case { int metre; double excite; int points; };
-  const Case cases[] = {
-      {499, 0, 100}, {500, 0, 80}, {999, 69.9, 80}, {1000, 0, 50}, {1500, 0, 25}, {2000, 0, 10},
-      {2500, 0, 3}, {9000, 0, 3}, {1, 70, 150}, {500, 70, 120}, {1000, 100, 75}, {1500, 70, 37},
-      {2000, 70, 15}, {2500, 70, 4}, {2600, 85, 4},
+  struct Case {
+    int metre;
+    double excite;
+    int points;
   };
-  for (const auto& c : cases) EXPECT_EQ(RaceScoring::stepPoints(c.metre, c.excite), c.points) << c.metre << " at " << c.excite;
+  const Case cases[] = {
+      {499, 0, 100},   {500, 0, 80},   {999, 69.9, 80}, {1000, 0, 50}, {1500, 0, 25},
+      {2000, 0, 10},   {2500, 0, 3},   {9000, 0, 3},    {1, 70, 150},  {500, 70, 120},
+      {1000, 100, 75}, {1500, 70, 37}, {2000, 70, 15},  {2500, 70, 4}, {2600, 85, 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RaceScoring::stepPoints(c.metre, c.excite), c.points) << c.metre << " at " << c.excite;
 }
 
 TEST(RaceScoring, OneStepPerFrameWhateverTheDistanceGained) {
@@ -81,9 +90,14 @@ TEST(RaceScoring, RivalRuleFiresOnceWhenEightHundredIsFirstReached) {
 }
 
 TEST(RaceScoring, GemPointsByExcitementAndLandingStreak) {
-  struct Case { int gems; double excite; int landing; long long points; };
+  struct Case {
+    int gems;
+    double excite;
+    int landing;
+    long long points;
+  };
   const Case cases[] = {
-      {20, 0, 0, 300}, {20, 69, 2, 300}, {20, 70, 0, 400}, {20, 100, 2, 400},
+      {20, 0, 0, 300},  {20, 69, 2, 300},   {20, 70, 0, 400},  {20, 100, 2, 400},
       {20, 0, 3, 2000}, {20, 100, 3, 2000}, {20, 10, 7, 2000}, {1, 0, 0, 15},
   };
   for (const auto& c : cases) {

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -22,8 +21,8 @@ struct RunResult {
 };
 
 RunResult runAutoplay(int seed, int frames) {
-  const fs::path dir = fs::temp_directory_path() / ("pedalrush-soak-" + std::to_string(seed) + "-" +
-                                                     std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("pedalrush-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "fps.txt") << "60";

@@ -52,7 +52,9 @@ inline void frames(int n) {
 }
 
 // Frames covering ms of logic time at the current rate.
-inline void runMs(double ms) { frames(static_cast<int>(ms / engine::frameMs() + 0.5)); }
+inline void runMs(double ms) {
+  frames(static_cast<int>(ms / engine::frameMs() + 0.5));
+}
 
 inline void leave() {
   engine::resetForTests();

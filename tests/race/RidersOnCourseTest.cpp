@@ -3,11 +3,11 @@
 // builds; a disposed manager leaves nothing running.
 #include <gtest/gtest.h>
 
+#include "RiderTestKit.h"
 #include "course/CourseManager.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
 #include "race/CharaManager.h"
-#include "RiderTestKit.h"
 
 using ridertest::EngineAtFps;
 

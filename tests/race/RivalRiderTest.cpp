@@ -1,10 +1,9 @@
 // Rivals: probes and jump wishes, the rubber band, stomps both ways, the pot
 // crash, crash and dispose, the race's rival and the title's demo riders.
-#include "race/RivalRider.h"
-
 #include <gtest/gtest.h>
 
 #include "RiderTestKit.h"
+#include "race/RivalRider.h"
 
 using ridertest::RiderRig;
 

@@ -1,8 +1,8 @@
-#include "services/Confidential.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "services/Confidential.h"
 
 namespace {
 

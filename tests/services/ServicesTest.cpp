@@ -273,8 +273,8 @@ TEST_F(ServicesTest, RecordingOnIosButNeverOnAndroid) {
 
 TEST_F(ServicesTest, AndroidSharesHandTheCaptureAndMessage) {
   device(engine::PlatformKind::Android);
-  const std::string message = MultiLanguage::get("sns_post_message_1") + "1,234,567" +
-                              MultiLanguage::get("sns_post_message_2");
+  const std::string message =
+      MultiLanguage::get("sns_post_message_1") + "1,234,567" + MultiLanguage::get("sns_post_message_2");
   EXPECT_TRUE(Twitter::isInstalled());
   EXPECT_TRUE(Twitter::send(1234567));
   Facebook::send();

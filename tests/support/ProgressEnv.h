@@ -2,7 +2,6 @@
 // A fresh documents folder, a fake wall clock at a chosen local time and
 // clean process-wide progress state for each test.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,9 +21,8 @@ class ProgressEnv : public ::testing::Test {
     namespace fs = std::filesystem;
     engine::initForTests(60);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("pedalrush-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-            std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("pedalrush-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                                        std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     engine::setDocumentsDir(dir_.string());
@@ -45,9 +43,7 @@ class ProgressEnv : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  void setLocal(int y, int mo, int d, int h, int mi, int s) {
-    clock_->set(engine::makeLocalTime(y, mo, d, h, mi, s));
-  }
+  void setLocal(int y, int mo, int d, int h, int mi, int s) { clock_->set(engine::makeLocalTime(y, mo, d, h, mi, s)); }
   int64_t now() const { return clock_->now(); }
   std::string savePath() const { return (dir_ / SaveData::FILE_NAME).string(); }
   const std::filesystem::path& dir() const { return dir_; }

@@ -1,8 +1,8 @@
 #pragma once
 // Shared set-up for tests that build display objects: an engine without a
 // window at 60 fps, assets from the build directory, and frame helpers.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -53,7 +53,7 @@ class UiFixture : public ::testing::Test {
   }
 };
 
-#define REQUIRE_IMAGES(...)                                                              \
-  do {                                                                                   \
+#define REQUIRE_IMAGES(...)                                                           \
+  do {                                                                                \
     if (!haveImages({__VA_ARGS__})) GTEST_SKIP() << "generated images not built yet"; \
   } while (0)

@@ -1,11 +1,10 @@
-#include "ui/AudioManager.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "progress/SaveData.h"
 #include "support/ProgressEnv.h"
+#include "ui/AudioManager.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "ui/Dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include "app/AppMain.h"
 #include "app/SystemUtility.h"
 #include "support/UiFixture.h"
+#include "ui/Dialog.h"
 
 namespace {
 
@@ -58,8 +57,8 @@ class DialogTest : public UiFixture {
     UiFixture::TearDown();
   }
   void open(bool willClose = false) {
-    dialog = std::make_unique<OkDialog>(*parent, [this](const DialogEvent& e) { events.push_back(e.name); },
-                                        willClose);
+    dialog = std::make_unique<OkDialog>(
+        *parent, [this](const DialogEvent& e) { events.push_back(e.name); }, willClose);
   }
   static void backKey() {
     engine::KeyEvent e;
@@ -148,10 +147,13 @@ TEST_F(DialogTest, ClosingDropsTheBlockerAtOnceAndRemovesEverythingBeforeClosed)
 }
 
 TEST_F(DialogTest, ListenerMayDestroyTheDialogOnClosed) {
-  dialog = std::make_unique<OkDialog>(*parent, [this](const DialogEvent& e) {
-    events.push_back(e.name);
-    if (e.name == "closed") dialog.reset();
-  }, false);
+  dialog = std::make_unique<OkDialog>(
+      *parent,
+      [this](const DialogEvent& e) {
+        events.push_back(e.name);
+        if (e.name == "closed") dialog.reset();
+      },
+      false);
   runMs(550);
   tap(320, 580);  // the OK button
   runMs(600);

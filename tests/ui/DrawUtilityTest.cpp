@@ -1,8 +1,7 @@
-#include "ui/DrawUtility.h"
-
 #include <gtest/gtest.h>
 
 #include "support/UiFixture.h"
+#include "ui/DrawUtility.h"
 
 namespace {
 
@@ -55,7 +54,11 @@ TEST_F(DrawUtilityTest, ShadowTextColoursTheFrontOnlyAndRetextsBoth) {
 }
 
 TEST_F(DrawUtilityTest, TextBlockCentresItsLinesVertically) {
-  struct Case { std::string text; float lineHeight; std::vector<float> ys; };
+  struct Case {
+    std::string text;
+    float lineHeight;
+    std::vector<float> ys;
+  };
   const Case cases[] = {
       {"a\nb\nc", 30, {-30, 0, 30}},
       {"one", 30, {0}},
@@ -136,11 +139,10 @@ class ButtonTest : public UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     REQUIRE_IMAGES("button_true.png", "button_kind_next.png");
-    button = DrawUtility::newCircleButton(&engine::stage(), "next", 320, 480, 1, 1,
-                                          [this](DrawUtility::Button& b) {
-                                            ++released;
-                                            releasedWith = &b;
-                                          });
+    button = DrawUtility::newCircleButton(&engine::stage(), "next", 320, 480, 1, 1, [this](DrawUtility::Button& b) {
+      ++released;
+      releasedWith = &b;
+    });
     bounds = button->contentBounds();
   }
   std::shared_ptr<DrawUtility::Button> button;
@@ -230,8 +232,8 @@ TEST_F(ButtonTest, ReleaseCallbackMayRemoveTheButton) {
 
 TEST_F(DrawUtilityTest, TextButtonCarriesItsLabel) {
   REQUIRE_IMAGES("mydialog_button_black.png");
-  auto b = DrawUtility::newTextButton(&engine::stage(), "mydialog_button_black.png", "OK", 100, 200, 1.2f, 1, 0, 5,
-                                      45, nullptr);
+  auto b = DrawUtility::newTextButton(&engine::stage(), "mydialog_button_black.png", "OK", 100, 200, 1.2f, 1, 0, 5, 45,
+                                      nullptr);
   ASSERT_TRUE(b->text);
   EXPECT_EQ(b->text->text(), "OK");
   EXPECT_FLOAT_EQ(b->text->fontSize(), 45);

@@ -1,10 +1,9 @@
-#include "ui/Toast.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Scene.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
+#include "ui/Toast.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // House adverts: full-screen 640 x 960 posters for five other games of
 // ours. The file names are "tobrel_ad_" + the game's word + ".png".
+#include "Adverts.h"
+
 #include <cmath>
 
-#include "Adverts.h"
 #include "Ui.h"
 
 namespace ag {
@@ -112,7 +113,8 @@ void mascot(cairo_t* cr, int index) {
     }
     default: {  // a rocket-powered golf ball
       for (int k = 0; k < 3; ++k) {
-        polygon(cr, {{cx - 70 - k * 40.0, cy + 60 + k * 40.0}, {cx - 260 - k * 30.0, cy + 220 + k * 30.0},
+        polygon(cr, {{cx - 70 - k * 40.0, cy + 60 + k * 40.0},
+                     {cx - 260 - k * 30.0, cy + 220 + k * 30.0},
                      {cx - 40 - k * 40.0, cy + 110 + k * 40.0}});
         fillOutline(cr, k % 2 ? pal::yellow : pal::orange, 7);
       }

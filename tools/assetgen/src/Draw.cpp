@@ -13,8 +13,12 @@ namespace ag {
 Color mix(Color a, Color b, double t) {
   return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
-Color lighter(Color c, double t) { return mix(c, Color{1, 1, 1, c.a}, t); }
-Color darker(Color c, double t) { return mix(c, Color{0, 0, 0, c.a}, t); }
+Color lighter(Color c, double t) {
+  return mix(c, Color{1, 1, 1, c.a}, t);
+}
+Color darker(Color c, double t) {
+  return mix(c, Color{0, 0, 0, c.a}, t);
+}
 Color withAlpha(Color c, double a) {
   c.a = a;
   return c;
@@ -111,7 +115,9 @@ void unionOutline(cairo_t* cr, Color fill, double lineWidth, Color outline) {
   cairo_restore(cr);
 }
 
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Color c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void fillOutline(cairo_t* cr, Color fill, double lineWidth, Color outline) {
   setColor(cr, fill);
@@ -206,7 +212,9 @@ cairo_font_face_t* fontFace() {
 }
 }  // namespace
 
-void setFontPath(const std::string& path) { g_fontPath = path; }
+void setFontPath(const std::string& path) {
+  g_fontPath = path;
+}
 
 double fitTextSize(cairo_t* cr, const std::string& text, double size, double maxWidth) {
   std::lock_guard<std::mutex> lock(g_textMutex);
@@ -218,8 +226,8 @@ double fitTextSize(cairo_t* cr, const std::string& text, double size, double max
   return size * maxWidth / ext.x_advance;
 }
 
-void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill,
-                  Color outline, double outlineWidth) {
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color outline,
+                  double outlineWidth) {
   std::lock_guard<std::mutex> lock(g_textMutex);
   cairo_save(cr);
   cairo_set_font_face(cr, fontFace());

@@ -105,8 +105,8 @@ void writePngAndRelease(cairo_t* cr, cairo_surface_t* surf, const std::filesyste
 // --- text in the bundled font ---------------------------------------------
 void setFontPath(const std::string& path);
 // Text centred on (cx, cy), filled, with a bold outline (drawn behind the fill).
-void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill,
-                  Color outline, double outlineWidth);
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill, Color outline,
+                  double outlineWidth);
 // Largest size not above `size` at which the text fits `maxWidth`.
 double fitTextSize(cairo_t* cr, const std::string& text, double size, double maxWidth);
 

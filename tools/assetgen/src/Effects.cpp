@@ -12,7 +12,9 @@ namespace ag {
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
-size_t secs(double s) { return size_t(s * kRate); }
+size_t secs(double s) {
+  return size_t(s * kRate);
+}
 
 // Turns a buffer of loopLen + fade samples into a seamless loop of loopLen.
 void closeLoop(Samples& s, size_t loopLen) {
@@ -82,7 +84,9 @@ Samples arpeggio(const std::vector<int>& notes, double stepSec, double holdLast,
   return s;
 }
 
-Samples start() { return finish(arpeggio({72, 76, 79, 84}, 0.07, 0.35, Wave::Square, 0.5f)); }
+Samples start() {
+  return finish(arpeggio({72, 76, 79, 84}, 0.07, 0.35, Wave::Square, 0.5f));
+}
 
 Samples lot() {
   // A quick drum roll, then a bright bell.

@@ -67,8 +67,8 @@ std::vector<uint8_t> encodeMp3(const Samples& s, int kbps) {
   const int chunk = 1152 * 64;
   for (size_t pos = 0; pos < s.size(); pos += chunk) {
     int n = int(std::min<size_t>(chunk, s.size() - pos));
-    int r = lame_encode_buffer_ieee_float(gf, s.data() + pos, s.data() + pos, n, out.data() + used,
-                                          int(out.size() - used));
+    int r =
+        lame_encode_buffer_ieee_float(gf, s.data() + pos, s.data() + pos, n, out.data() + used, int(out.size() - used));
     if (r < 0) {
       lame_close(gf);
       throw std::runtime_error("lame encode failed");

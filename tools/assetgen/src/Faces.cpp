@@ -35,9 +35,15 @@ void drawFace(cairo_t* cr, double cx, double cy, double r, const FaceLook& f) {
       fillOutline(cr, f.hair, lw);
       break;
     case 1:  // spiky
-      polygon(cr, {{cx - r * 0.85, cy - r * 0.2}, {cx - r * 0.8, cy - r * 0.95}, {cx - r * 0.4, cy - r * 0.7},
-                   {cx - r * 0.2, cy - r * 1.15}, {cx + r * 0.1, cy - r * 0.75}, {cx + r * 0.45, cy - r * 1.1},
-                   {cx + r * 0.55, cy - r * 0.65}, {cx + r * 0.95, cy - r * 0.75}, {cx + r * 0.82, cy - r * 0.2},
+      polygon(cr, {{cx - r * 0.85, cy - r * 0.2},
+                   {cx - r * 0.8, cy - r * 0.95},
+                   {cx - r * 0.4, cy - r * 0.7},
+                   {cx - r * 0.2, cy - r * 1.15},
+                   {cx + r * 0.1, cy - r * 0.75},
+                   {cx + r * 0.45, cy - r * 1.1},
+                   {cx + r * 0.55, cy - r * 0.65},
+                   {cx + r * 0.95, cy - r * 0.75},
+                   {cx + r * 0.82, cy - r * 0.2},
                    {cx, cy - r * 0.45}});
       fillOutline(cr, f.hair, lw);
       break;
@@ -159,8 +165,12 @@ void drawFace(cairo_t* cr, double cx, double cy, double r, const FaceLook& f) {
       fillOutline(cr, f.accent, lw);
       break;
     case 3:  // crown
-      polygon(cr, {{cx - r * 0.5, cy - r * 0.7}, {cx - r * 0.55, cy - r * 1.2}, {cx - r * 0.25, cy - r * 0.95},
-                   {cx, cy - r * 1.3}, {cx + r * 0.25, cy - r * 0.95}, {cx + r * 0.55, cy - r * 1.2},
+      polygon(cr, {{cx - r * 0.5, cy - r * 0.7},
+                   {cx - r * 0.55, cy - r * 1.2},
+                   {cx - r * 0.25, cy - r * 0.95},
+                   {cx, cy - r * 1.3},
+                   {cx + r * 0.25, cy - r * 0.95},
+                   {cx + r * 0.55, cy - r * 1.2},
                    {cx + r * 0.5, cy - r * 0.7}});
       fillOutline(cr, pal::gold, lw);
       break;
@@ -191,10 +201,12 @@ namespace {
 
 FaceLook rivalLook(int n) {
   std::mt19937 rng = seededRng("challenge_" + std::to_string(n));
-  static const Color skins[6] = {hex(0xffd9b8), hex(0xf5c08e), hex(0xd9a066), hex(0xa86e42), hex(0x7a4a2a), hex(0xffe6d0)};
-  static const Color hairs[7] = {hex(0x2a1a10), hex(0x6a3b1f), hex(0xe8c060), hex(0xc04020), hex(0x303040), hex(0xe0e0e8),
-                                 hex(0x4a7ad0)};
-  static const Color shirts[8] = {pal::red, pal::blue, pal::green, pal::purple, pal::orange, pal::teal, pal::pink, pal::navy};
+  static const Color skins[6] = {hex(0xffd9b8), hex(0xf5c08e), hex(0xd9a066),
+                                 hex(0xa86e42), hex(0x7a4a2a), hex(0xffe6d0)};
+  static const Color hairs[7] = {hex(0x2a1a10), hex(0x6a3b1f), hex(0xe8c060), hex(0xc04020),
+                                 hex(0x303040), hex(0xe0e0e8), hex(0x4a7ad0)};
+  static const Color shirts[8] = {pal::red,    pal::blue, pal::green, pal::purple,
+                                  pal::orange, pal::teal, pal::pink,  pal::navy};
   FaceLook f;
   // Deterministic but spread: each number picks a different mix.
   f.skin = skins[(n * 5 + rng() % 2) % 6];

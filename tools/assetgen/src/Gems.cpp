@@ -285,15 +285,26 @@ void pumpkin(cairo_t* cr, const PotLook& p) {
   // Carved face.
   polygon(cr, {{cx - 34, 100}, {cx - 18, 84}, {cx - 8, 104}});
   polygon(cr, {{cx + 34, 100}, {cx + 18, 84}, {cx + 8, 104}});
-  polygon(cr, {{cx - 36, 124}, {cx - 20, 132}, {cx - 10, 124}, {cx, 134}, {cx + 10, 124}, {cx + 20, 132},
-               {cx + 36, 124}, {cx + 24, 148}, {cx - 24, 148}});
+  polygon(cr, {{cx - 36, 124},
+               {cx - 20, 132},
+               {cx - 10, 124},
+               {cx, 134},
+               {cx + 10, 124},
+               {cx + 20, 132},
+               {cx + 36, 124},
+               {cx + 24, 148},
+               {cx - 24, 148}});
   fillOutline(cr, pal::yellow, 3);
 }
 
 void drawPotShape(cairo_t* cr, const PotLook& p) {
   switch (p.shape) {
-    case PotShape::Donabe: donabe(cr, p); break;
-    case PotShape::Bucket: bucket(cr, p); break;
+    case PotShape::Donabe:
+      donabe(cr, p);
+      break;
+    case PotShape::Bucket:
+      bucket(cr, p);
+      break;
     case PotShape::Teapot:
       // Spout and handle reach wide: draw it a little smaller.
       cairo_save(cr);
@@ -303,13 +314,17 @@ void drawPotShape(cairo_t* cr, const PotLook& p) {
       teapot(cr, p);
       cairo_restore(cr);
       break;
-    case PotShape::Pumpkin: pumpkin(cr, p); break;
+    case PotShape::Pumpkin:
+      pumpkin(cr, p);
+      break;
   }
 }
 
 // Pot shapes are drawn about x = kPot / 2 from y = 22 down to 170; this
 // centres that span in the picture.
-void fitPot(cairo_t* cr) { cairo_translate(cr, 0, kPot / 2.0 - 96); }
+void fitPot(cairo_t* cr) {
+  cairo_translate(cr, 0, kPot / 2.0 - 96);
+}
 
 void drawPot(cairo_t* cr, const PotLook& p) {
   cairo_save(cr);
@@ -320,9 +335,9 @@ void drawPot(cairo_t* cr, const PotLook& p) {
 
 // --- gold pots: ten designs, six crack stages ------------------------------
 PotLook goldLook(int id) {
-  static const Color gemsC[10] = {pal::red, pal::blue, pal::green, pal::purple, pal::pink,
+  static const Color gemsC[10] = {pal::red,  pal::blue,   pal::green,    pal::purple,   pal::pink,
                                   pal::teal, pal::orange, hex(0x3050d0), hex(0xe02060), pal::white};
-  static const Pattern pats[10] = {Pattern::Sakura, Pattern::Dots, Pattern::Gems, Pattern::Waves, Pattern::Stripes,
+  static const Pattern pats[10] = {Pattern::Sakura, Pattern::Dots, Pattern::Gems, Pattern::Waves,   Pattern::Stripes,
                                    Pattern::Sakura, Pattern::Gems, Pattern::Dots, Pattern::Stripes, Pattern::Gems};
   Color body = id == 10 ? hex(0xdfe6f2) : mix(pal::gold, hex(0xffa000), (id % 3) * 0.25);
   Color lid = id == 10 ? hex(0xf4f8ff) : lighter(pal::gold, 0.15);
@@ -446,7 +461,7 @@ void addGems(ImageList& out) {
   out.push_back({"item_score.png", kGem, kGem, gem});
   const Color clay = hex(0xb5533a);
   const PotLook pots[] = {
-      {PotShape::Donabe, clay, hex(0xc8694a), hex(0xfff4e0), Pattern::Drips, true},              // item_db
+      {PotShape::Donabe, clay, hex(0xc8694a), hex(0xfff4e0), Pattern::Drips, true},             // item_db
       {PotShape::Bucket, hex(0xa8b4c4), pal::steel, hex(0xfff4e0), Pattern::Stripes, true},     // lot1
       {PotShape::Teapot, hex(0x6fc9a8), hex(0x4fae8a), pal::white, Pattern::Sakura, true},      // lot2
       {PotShape::Pumpkin, pal::orange, hex(0x4a8a3a), pal::yellow, Pattern::Dots, false},       // lot3
@@ -455,8 +470,8 @@ void addGems(ImageList& out) {
       {PotShape::Donabe, hex(0x8a4fd0), hex(0xa070e0), pal::pink, Pattern::Sakura, true},       // ex3
       {PotShape::Donabe, hex(0xf2ede4), hex(0xff8ab0), hex(0xff5a8a), Pattern::Stripes, true},  // ex4
   };
-  const char* names[] = {"item_db", "item_db_lot1", "item_db_lot2", "item_db_lot3",
-                         "item_db_ex1", "item_db_ex2", "item_db_ex3", "item_db_ex4"};
+  const char* names[] = {"item_db",     "item_db_lot1", "item_db_lot2", "item_db_lot3",
+                         "item_db_ex1", "item_db_ex2",  "item_db_ex3",  "item_db_ex4"};
   for (int i = 0; i < 8; ++i) {
     PotLook p = pots[i];
     out.push_back({std::string(names[i]) + ".png", kPot, kPot, [p](cairo_t* cr) { drawPot(cr, p); }});

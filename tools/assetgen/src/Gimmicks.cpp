@@ -61,8 +61,8 @@ void ramp(cairo_t* cr, int style) {
 constexpr int kCannonSize = 160;
 
 void cannon(cairo_t* cr, int style) {
-  static const Color barrels[8] = {hex(0x3a4256), hex(0x8a6a3a), pal::red, pal::blue,
-                                   pal::green, pal::purple, pal::gold, pal::pink};
+  static const Color barrels[8] = {hex(0x3a4256), hex(0x8a6a3a), pal::red,  pal::blue,
+                                   pal::green,    pal::purple,   pal::gold, pal::pink};
   Color barrel = barrels[style - 1];
   const double lw = 6;
   const double c = kCannonSize / 2.0;
@@ -138,9 +138,9 @@ struct PlankLook {
   Color base;
   bool grain, rivets, segments;
 };
-const PlankLook kPlanks[6] = {
-    {hex(0xc98a4b), true, false, false}, {hex(0xb5c95a), false, false, true}, {hex(0x8a98ad), false, true, false},
-    {hex(0xa8a095), false, false, true}, {hex(0xff9ccf), false, false, false}, {hex(0x9fe0f5), false, false, true}};
+const PlankLook kPlanks[6] = {{hex(0xc98a4b), true, false, false},  {hex(0xb5c95a), false, false, true},
+                              {hex(0x8a98ad), false, true, false},  {hex(0xa8a095), false, false, true},
+                              {hex(0xff9ccf), false, false, false}, {hex(0x9fe0f5), false, false, true}};
 
 void plank(cairo_t* cr, int style, bool bomb) {
   const PlankLook& p = kPlanks[style - 1];
@@ -217,7 +217,8 @@ constexpr int kTrapW = 80, kTrapH = 110;
 
 void trap(cairo_t* cr, int style) {
   const double lw = 5;
-  static const Color metals[6] = {hex(0xb8c2d4), hex(0xffffff), hex(0xd9a35a), hex(0x8fe0ff), hex(0xb070e0), hex(0xe85a5a)};
+  static const Color metals[6] = {hex(0xb8c2d4), hex(0xffffff), hex(0xd9a35a),
+                                  hex(0x8fe0ff), hex(0xb070e0), hex(0xe85a5a)};
   Color m = metals[style - 1];
   // Mounting plate at the top, the point at the bottom.
   roundRect(cr, 6, 4, kTrapW - 12, 18, 5);
@@ -330,13 +331,14 @@ void grass(cairo_t* cr, bool ceiling) {
 
 void addGimmicks(ImageList& out) {
   for (int i = 1; i <= 4; ++i)
-    out.push_back({"gimmick_jumpramp_" + std::to_string(i) + ".png", kRampW, kRampH, [i](cairo_t* cr) { ramp(cr, i); }});
+    out.push_back(
+        {"gimmick_jumpramp_" + std::to_string(i) + ".png", kRampW, kRampH, [i](cairo_t* cr) { ramp(cr, i); }});
   for (int i = 1; i <= 8; ++i)
     out.push_back({"gimmick_cannon_" + std::to_string(i) + ".png", kCannonSize, kCannonSize,
                    [i](cairo_t* cr) { cannon(cr, i); }});
   for (int i = 1; i <= 6; ++i) {
-    out.push_back({"gimmick_bridge_" + std::to_string(i) + ".png", kPlankW, kPlankH,
-                   [i](cairo_t* cr) { plank(cr, i, false); }});
+    out.push_back(
+        {"gimmick_bridge_" + std::to_string(i) + ".png", kPlankW, kPlankH, [i](cairo_t* cr) { plank(cr, i, false); }});
     out.push_back({"gimmick_bridgebom_" + std::to_string(i) + ".png", kPlankW, kPlankH,
                    [i](cairo_t* cr) { plank(cr, i, true); }});
     out.push_back({"eff_trap_" + std::to_string(i) + ".png", kTrapW, kTrapH, [i](cairo_t* cr) { trap(cr, i); }});

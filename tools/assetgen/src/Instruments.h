@@ -17,9 +17,9 @@ struct ToneSpec {
   Wave wave = Wave::Square;
   Envelope env;
   double vibratoHz = 0, vibratoCents = 0;
-  double slideToHz = 0;     // glide to this pitch over the held time (0: none)
-  double cutoffHz = 0;      // one-pole low-pass (0: none)
-  double detuneCents = 0;   // a second oscillator for width (0: none)
+  double slideToHz = 0;    // glide to this pitch over the held time (0: none)
+  double cutoffHz = 0;     // one-pole low-pass (0: none)
+  double detuneCents = 0;  // a second oscillator for width (0: none)
 };
 
 Samples tone(const ToneSpec& t);

@@ -324,9 +324,8 @@ void playButton(cairo_t* cr) {
 void addInterface(ImageList& out) {
   out.push_back({"title.png", 480, 230, title});
   out.push_back({"jumpbutton.png", 300, 110, jumpHint});
-  out.push_back({"button_true.png", kRound, kRound, [](cairo_t* cr) {
-                   roundButtonBase(cr, kRound / 2.0, kRound / 2.0 - 4, 52, pal::orange, 6);
-                 }});
+  out.push_back({"button_true.png", kRound, kRound,
+                 [](cairo_t* cr) { roundButtonBase(cr, kRound / 2.0, kRound / 2.0 - 4, 52, pal::orange, 6); }});
   out.push_back({"button_kind_close.png", kRound, kRound, symbolClose});
   out.push_back({"button_kind_next.png", kRound, kRound, symbolNext});
   out.push_back({"button_kind_pause.png", kRound, kRound, symbolPause});

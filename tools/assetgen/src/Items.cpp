@@ -34,7 +34,9 @@ void helmetIcon(cairo_t* cr, double cx, double cy, double s, Color c) {
 }
 
 void lampIcon(cairo_t* cr, double cx, double cy, double s) {
-  polygon(cr, {{cx + 8 * s, cy - 10 * s}, {cx + 40 * s, cy - 26 * s}, {cx + 40 * s, cy + 26 * s}, {cx + 8 * s, cy + 10 * s}});
+  polygon(
+      cr,
+      {{cx + 8 * s, cy - 10 * s}, {cx + 40 * s, cy - 26 * s}, {cx + 40 * s, cy + 26 * s}, {cx + 8 * s, cy + 10 * s}});
   setColor(cr, withAlpha(pal::yellow, 0.55));
   cairo_fill(cr);
   roundRect(cr, cx - 20 * s, cy - 14 * s, 28 * s, 28 * s, 6 * s);
@@ -51,8 +53,13 @@ void motorIcon(cairo_t* cr, double cx, double cy, double s) {
     fillOutline(cr, pal::lightGrey, 2.5);
   }
   limb(cr, cx + 14 * s, cy + 6 * s, cx + 30 * s, cy + 14 * s, 7 * s, pal::grey, 3);
-  polygon(cr, {{cx - 6 * s, cy - 12 * s}, {cx + 4 * s, cy - 12 * s}, {cx - 2 * s, cy}, {cx + 6 * s, cy},
-               {cx - 8 * s, cy + 14 * s}, {cx - 4 * s, cy + 3 * s}, {cx - 10 * s, cy + 3 * s}});
+  polygon(cr, {{cx - 6 * s, cy - 12 * s},
+               {cx + 4 * s, cy - 12 * s},
+               {cx - 2 * s, cy},
+               {cx + 6 * s, cy},
+               {cx - 8 * s, cy + 14 * s},
+               {cx - 4 * s, cy + 3 * s},
+               {cx - 10 * s, cy + 3 * s}});
   fillOutline(cr, pal::yellow, 2);
 }
 
@@ -67,10 +74,18 @@ void itemBox(cairo_t* cr, Color c, int kind) {
   cairo_fill(cr);
   const double cx = kBox / 2.0, cy = kBox / 2.0;
   switch (kind) {
-    case 0: propellerIcon(cr, cx, cy - 8, 0.95); break;
-    case 1: motorIcon(cr, cx - 2, cy + 2, 0.95); break;
-    case 2: lampIcon(cr, cx - 8, cy, 0.95); break;
-    default: helmetIcon(cr, cx, cy + 8, 0.9, pal::yellow); break;
+    case 0:
+      propellerIcon(cr, cx, cy - 8, 0.95);
+      break;
+    case 1:
+      motorIcon(cr, cx - 2, cy + 2, 0.95);
+      break;
+    case 2:
+      lampIcon(cr, cx - 8, cy, 0.95);
+      break;
+    default:
+      helmetIcon(cr, cx, cy + 8, 0.9, pal::yellow);
+      break;
   }
   gloss(cr, 6, 6, kBox - 12, kBox - 12, 0.4);
   // Corner studs.
@@ -197,8 +212,8 @@ void fourStar(cairo_t* cr) {
 }
 
 void puff(cairo_t* cr, double cx, double cy, double r, Color c, Color shade, double lw) {
-  const double offs[6][3] = {{0, 0, 1}, {-0.55, 0.2, 0.7}, {0.55, 0.15, 0.75}, {-0.3, -0.45, 0.65},
-                             {0.35, -0.4, 0.6}, {0, 0.45, 0.65}};
+  const double offs[6][3] = {{0, 0, 1},           {-0.55, 0.2, 0.7}, {0.55, 0.15, 0.75},
+                             {-0.3, -0.45, 0.65}, {0.35, -0.4, 0.6}, {0, 0.45, 0.65}};
   for (auto& o : offs) circle(cr, cx + o[0] * r, cy + o[1] * r, o[2] * r * 0.75);
   unionOutline(cr, c, lw, shade);
   // Shade the lower half inside the puff.
@@ -326,8 +341,8 @@ void addItems(ImageList& out) {
   out.push_back({"model_cave.png", kCaveW, kCaveH, caveModel});
   out.push_back({"eff_cave.png", 800, 700, caveLight});
   out.push_back({"effect_4star.png", 64, 64, fourStar});
-  out.push_back({"effect_cannon.png", 200, 200,
-                 [](cairo_t* cr) { puff(cr, 100, 100, 80, hex(0xeeeeee), hex(0x9aa0aa), 6); }});
+  out.push_back(
+      {"effect_cannon.png", 200, 200, [](cairo_t* cr) { puff(cr, 100, 100, 80, hex(0xeeeeee), hex(0x9aa0aa), 6); }});
   out.push_back({"effect_propeller.png", 120, 80, [](cairo_t* cr) {
                    puff(cr, 60, 40, 30, withAlpha(pal::white, 0.9), hex(0xb8d8f0), 3);
                    // Speed lines trailing off.
@@ -339,8 +354,8 @@ void addItems(ImageList& out) {
                    cairo_set_line_width(cr, 4);
                    cairo_stroke(cr);
                  }});
-  out.push_back({"effect_smoke.png", 60, 60,
-                 [](cairo_t* cr) { puff(cr, 30, 30, 22, hex(0xf2e8d8), hex(0xb0a088), 2.5); }});
+  out.push_back(
+      {"effect_smoke.png", 60, 60, [](cairo_t* cr) { puff(cr, 30, 30, 22, hex(0xf2e8d8), hex(0xb0a088), 2.5); }});
   out.push_back({"effect_shiny.png", 640, 640, shiny});
   out.push_back({"whiteout.png", 200, 200, whiteout});
   out.push_back({"crow.png", kCrowW, kCrowH, [](cairo_t* cr) { crow(cr, false); }});

@@ -4,8 +4,8 @@
 // buffer of exactly the loop's length with note tails wrapping round to the
 // start, so the last sample runs straight into the first.
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "Instruments.h"
@@ -17,17 +17,17 @@ namespace {
 struct Style {
   std::string key;
   double bpm;
-  int bars;                      // a multiple of 4
-  int root;                      // MIDI note of the key's tonic (lead octave)
+  int bars;  // a multiple of 4
+  int root;  // MIDI note of the key's tonic (lead octave)
   bool minor;
   std::vector<int> progression;  // scale degree of each bar's chord, cycled
   Wave lead;
   Wave bass;
   bool sixteenthHats;
-  bool arp;                      // sparkling 16th arpeggio on top
-  bool pad;                      // sustained chords instead of off-beat stabs
+  bool arp;  // sparkling 16th arpeggio on top
+  bool pad;  // sustained chords instead of off-beat stabs
   uint32_t seed;
-  int groove = 0;                // 0 four on the floor, 1 rock beat, 2 broken beat
+  int groove = 0;  // 0 four on the floor, 1 rock beat, 2 broken beat
 };
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -83,8 +83,8 @@ struct Composer {
   // Loops repeat the same notes and hits many times; render each once.
   std::map<std::vector<double>, Samples> toneCache;
   const Samples& cachedTone(const ToneSpec& t) {
-    std::vector<double> key{t.hz, t.seconds, double(int(t.wave)), t.env.attack, t.env.decay, t.env.sustain,
-                            t.env.release, t.vibratoHz, t.vibratoCents, t.slideToHz, t.cutoffHz, t.detuneCents};
+    std::vector<double> key{t.hz,          t.seconds,   double(int(t.wave)), t.env.attack, t.env.decay, t.env.sustain,
+                            t.env.release, t.vibratoHz, t.vibratoCents,      t.slideToHz,  t.cutoffHz,  t.detuneCents};
     auto it = toneCache.find(key);
     if (it == toneCache.end()) it = toneCache.emplace(std::move(key), tone(t)).first;
     return it->second;
@@ -97,13 +97,27 @@ struct Composer {
     if (it != drumCache.end()) return it->second;
     Samples s;
     switch (kind) {
-      case 0: s = kick(); break;
-      case 1: s = kick(0.5); break;
-      case 2: s = snare(seed % 4 + 1); break;
-      case 3: s = clap(seed % 4 + 11); break;
-      case 4: s = hat(seed % 4 + 21, false); break;
-      case 5: s = hat(seed % 4 + 31, true); break;
-      default: s = crash(seed % 4 + 41); break;
+      case 0:
+        s = kick();
+        break;
+      case 1:
+        s = kick(0.5);
+        break;
+      case 2:
+        s = snare(seed % 4 + 1);
+        break;
+      case 3:
+        s = clap(seed % 4 + 11);
+        break;
+      case 4:
+        s = hat(seed % 4 + 21, false);
+        break;
+      case 5:
+        s = hat(seed % 4 + 31, true);
+        break;
+      default:
+        s = crash(seed % 4 + 41);
+        break;
     }
     return drumCache.emplace(key, std::move(s)).first->second;
   }
@@ -126,9 +140,15 @@ struct Composer {
         uint32_t seed = uint32_t(step * 7919 + 17);
         bool kickHere = false;
         switch (st.groove) {
-          case 1: kickHere = s == 0 || s == 8 || s == 10 || (s == 14 && bar % 2 == 1); break;
-          case 2: kickHere = s == 0 || s == 6 || s == 10 || (s == 13 && bar % 4 == 3); break;
-          default: kickHere = s % 4 == 0; break;
+          case 1:
+            kickHere = s == 0 || s == 8 || s == 10 || (s == 14 && bar % 2 == 1);
+            break;
+          case 2:
+            kickHere = s == 0 || s == 6 || s == 10 || (s == 13 && bar % 4 == 3);
+            break;
+          default:
+            kickHere = s % 4 == 0;
+            break;
         }
         if (kickHere) mixInto(mix, drum(0, 0), at(step), 0.85f, true);
         if (st.groove == 0 && s == 10 && bar % 2 == 1) mixInto(mix, drum(1, 0), at(step), 0.5f, true);
@@ -333,8 +353,10 @@ std::vector<SoundDef> musicList() {
   std::vector<SoundDef> out;
   // 60 = middle C. Degrees: 0 I, 1 ii, 3 IV, 4 V, 5 vi.
   out.push_back(song({"title", 124, 20, 72, false, {0, 5, 3, 4}, Wave::Pulse25, Wave::Saw, false, false, true, 11, 1}));
-  out.push_back(song({"pazuno", 140, 24, 67, false, {0, 3, 4, 0, 5, 3, 1, 4}, Wave::Square, Wave::Saw, true, false, false, 23, 0}));
-  out.push_back(song({"pazuno2", 146, 24, 69, false, {0, 4, 5, 3}, Wave::Saw, Wave::Square, false, false, false, 37, 1}));
+  out.push_back(song(
+      {"pazuno", 140, 24, 67, false, {0, 3, 4, 0, 5, 3, 1, 4}, Wave::Square, Wave::Saw, true, false, false, 23, 0}));
+  out.push_back(
+      song({"pazuno2", 146, 24, 69, false, {0, 4, 5, 3}, Wave::Saw, Wave::Square, false, false, false, 37, 1}));
   out.push_back(song({"pazuno3", 150, 28, 64, true, {0, 5, 2, 6}, Wave::Square, Wave::Saw, true, false, false, 41, 2}));
   out.push_back(song({"fever", 160, 20, 74, false, {0, 3, 4, 3}, Wave::Square, Wave::Saw, true, true, false, 53, 0}));
   return out;

@@ -76,7 +76,11 @@ void banner(cairo_t* cr) {
   // Ribbon ends folded behind.
   for (int side : {0, 1}) {
     double x = side ? w - 70 : 6;
-    polygon(cr, {{x, 40}, {x + 64, 40}, {x + 64, h - 14}, {x, h - 14}, {x + (side ? 64 : 0) + (side ? -20 : 20), (40 + h - 14) / 2}});
+    polygon(cr, {{x, 40},
+                 {x + 64, 40},
+                 {x + 64, h - 14},
+                 {x, h - 14},
+                 {x + (side ? 64 : 0) + (side ? -20 : 20), (40 + h - 14) / 2}});
     fillOutline(cr, darker(pal::red, 0.2), 6);
   }
   roundRect(cr, 40, 18, w - 80, h - 44, 14);
@@ -282,7 +286,8 @@ void capsuleMachine(cairo_t* cr, double cx, double cy, double s, bool second) {
 // Skill pictures, 160 across (shown at up to 1.5).
 void skillPicture(cairo_t* cr, int n) {
   const double c = 80;
-  static const Color plates[7] = {hex(0x9aa3b5), pal::sky, hex(0xc07040), pal::yellow, pal::purple, pal::green, pal::pink};
+  static const Color plates[7] = {hex(0x9aa3b5), pal::sky,   hex(0xc07040), pal::yellow,
+                                  pal::purple,   pal::green, pal::pink};
   circle(cr, c, c, 72);
   gradientOutline(cr, 8, 152, lighter(plates[n], 0.3), darker(plates[n], 0.05), 7);
   gloss(cr, 8, 8, 144, 144, 0.35);
@@ -302,7 +307,13 @@ void skillPicture(cairo_t* cr, int n) {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
       }
-      polygon(cr, {{c, c - 56}, {c + 30, c - 22}, {c + 12, c - 22}, {c + 12, c}, {c - 12, c}, {c - 12, c - 22}, {c - 30, c - 22}});
+      polygon(cr, {{c, c - 56},
+                   {c + 30, c - 22},
+                   {c + 12, c - 22},
+                   {c + 12, c},
+                   {c - 12, c},
+                   {c - 12, c - 22},
+                   {c - 30, c - 22}});
       fillOutline(cr, pal::red, 5);
       break;
     case 2: {  // longer magic pot: a pot and a clock

@@ -8,9 +8,9 @@ namespace ag {
 
 struct Costume {
   Color jersey, jerseyDark, helmet, helmetStripe, bike, pants, hair;
-  bool horns = false;    // the rival's devil look
-  bool star = false;     // a star on the jersey
-  bool scarf = false;    // a flying scarf
+  bool horns = false;  // the rival's devil look
+  bool star = false;   // a star on the jersey
+  bool scarf = false;  // a flying scarf
   bool backpack = false;
   bool cape = false;
   bool silhouette = false;

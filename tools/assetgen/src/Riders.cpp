@@ -9,12 +9,14 @@ namespace ag {
 Costume costume(int n) {
   switch (n) {
     case 2: {
-      Costume c{pal::green, darker(pal::green, 0.25), pal::yellow, pal::orange, pal::orange, hex(0x2b4a7a), hex(0x6a3b1f)};
+      Costume c{pal::green,   darker(pal::green, 0.25), pal::yellow, pal::orange, pal::orange, hex(0x2b4a7a),
+                hex(0x6a3b1f)};
       c.backpack = true;
       return c;
     }
     case 3: {
-      Costume c{pal::purple, darker(pal::purple, 0.3), hex(0x2d2d3a), pal::teal, pal::teal, hex(0x2d2d3a), hex(0x1f1f2a)};
+      Costume c{pal::purple,  darker(pal::purple, 0.3), hex(0x2d2d3a), pal::teal, pal::teal, hex(0x2d2d3a),
+                hex(0x1f1f2a)};
       c.star = true;
       c.scarf = true;
       return c;
@@ -276,8 +278,8 @@ void addRiders(ImageList& out) {
                      riderFrame(cr, kRiderW, kRiderH, rider::kScale);
                      drawRider(cr, c, 1.0);
                    }});
-    out.push_back({"player" + std::to_string(n) + ".png", kPlayerSize, kPlayerSize,
-                   [c](cairo_t* cr) { playerPicture(cr, c); }});
+    out.push_back(
+        {"player" + std::to_string(n) + ".png", kPlayerSize, kPlayerSize, [c](cairo_t* cr) { playerPicture(cr, c); }});
   }
   out.push_back({"enemy.png", kRiderW, kRiderH, [](cairo_t* cr) {
                    riderFrame(cr, kRiderW, kRiderH, rider::kScale);

@@ -9,8 +9,8 @@
 namespace ag {
 
 namespace {
-constexpr int kCell = 128;   // picture area of a cell
-constexpr int kLabel = 30;   // two lines of name under it
+constexpr int kCell = 128;  // picture area of a cell
+constexpr int kLabel = 30;  // two lines of name under it
 constexpr int kCols = 16;
 }  // namespace
 

@@ -114,9 +114,14 @@ void mountains(cairo_t* cr, std::mt19937& rng, double y, Color c, bool snow) {
     fillOutline(cr, c, 4, withAlpha(pal::ink, 0.6));
     if (snow) {
       double sh = hgt * 0.3;
-      polygon(cr, {{px - sh * 0.55, y - hgt + sh}, {px - 14, y - hgt + 10}, {px, y - hgt}, {px + 14, y - hgt + 12},
-                   {px + sh * 0.55, y - hgt + sh}, {px + sh * 0.2, y - hgt + sh * 0.75},
-                   {px - sh * 0.1, y - hgt + sh * 1.05}, {px - sh * 0.3, y - hgt + sh * 0.8}});
+      polygon(cr, {{px - sh * 0.55, y - hgt + sh},
+                   {px - 14, y - hgt + 10},
+                   {px, y - hgt},
+                   {px + 14, y - hgt + 12},
+                   {px + sh * 0.55, y - hgt + sh},
+                   {px + sh * 0.2, y - hgt + sh * 0.75},
+                   {px - sh * 0.1, y - hgt + sh * 1.05},
+                   {px - sh * 0.3, y - hgt + sh * 0.8}});
       fillOutline(cr, hex(0xffffff), 3, withAlpha(pal::ink, 0.5));
     }
     x += w * uniform(rng, 0.55, 0.8);
@@ -237,8 +242,8 @@ void daySky(cairo_t* cr, int index) {
   birds(cr, rng, 2 + int(rng() % 3));
   if (index % 3 == 1) {
     // Now and then a hot-air balloon drifts by.
-    static const Color env[4][2] = {{pal::red, pal::yellow}, {pal::blue, pal::white}, {pal::purple, pal::pink},
-                                    {pal::green, pal::yellow}};
+    static const Color env[4][2] = {
+        {pal::red, pal::yellow}, {pal::blue, pal::white}, {pal::purple, pal::pink}, {pal::green, pal::yellow}};
     const int k = index % 4;
     hotAirBalloon(cr, uniform(rng, 80, 460), uniform(rng, 200, 420), uniform(rng, 0.8, 1.1), env[k][0], env[k][1]);
   }
@@ -283,7 +288,8 @@ void daySky(cairo_t* cr, int index) {
     case 5:  // desert
       mesas(cr, rng, horizon, mix(p.far, hex(0xd9834a), 0.6));
       hills(cr, rng, horizon + 60, 30, hex(0xf0c070), 4);
-      for (int i = 0; i < 3; ++i) cactus(cr, uniform(rng, 30, 610), horizon + uniform(rng, 70, 110), uniform(rng, 0.9, 1.3));
+      for (int i = 0; i < 3; ++i)
+        cactus(cr, uniform(rng, 30, 610), horizon + uniform(rng, 70, 110), uniform(rng, 0.9, 1.3));
       hills(cr, rng, horizon + 120, 30, hex(0xe0a050), 4);
       break;
     default:  // autumn

@@ -74,8 +74,10 @@ void lighthouse(cairo_t* cr, double x, double ground, double s) {
   fillOutline(cr, pal::white, 3, withAlpha(pal::ink, 0.7));
   for (int k = 0; k < 3; ++k) {
     double y0 = ground - (18 + k * 26) * s;
-    polygon(cr, {{x - (13.2 - k * 1.5) * s, y0}, {x - (12.2 - k * 1.5) * s, y0 - 12 * s},
-                 {x + (12.2 - k * 1.5) * s, y0 - 12 * s}, {x + (13.2 - k * 1.5) * s, y0}});
+    polygon(cr, {{x - (13.2 - k * 1.5) * s, y0},
+                 {x - (12.2 - k * 1.5) * s, y0 - 12 * s},
+                 {x + (12.2 - k * 1.5) * s, y0 - 12 * s},
+                 {x + (13.2 - k * 1.5) * s, y0}});
     setColor(cr, pal::red);
     cairo_fill(cr);
   }

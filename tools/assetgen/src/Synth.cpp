@@ -5,7 +5,9 @@
 
 namespace ag {
 
-double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiHz(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 void mixInto(Samples& dst, const Samples& src, size_t offset, float gain, bool wrap) {
   const size_t n = dst.size();

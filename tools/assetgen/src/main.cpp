@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
           job.draw(cr);
           cairo_status_t st = cairo_status(cr);
           cairo_destroy(cr);
-          if (st != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error(job.name + ": " + cairo_status_to_string(st));
+          if (st != CAIRO_STATUS_SUCCESS) throw std::runtime_error(job.name + ": " + cairo_status_to_string(st));
           cairo_surface_flush(surf);
           fs::path p = out / "images" / job.name;
           if (cairo_surface_write_to_png(surf, p.c_str()) != CAIRO_STATUS_SUCCESS)
