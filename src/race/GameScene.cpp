@@ -302,7 +302,9 @@ void GameScene::onPlayerCrash() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
   // Out below the camera's limit, or stopped by what it hit.
-  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell"
+              : player_->stalled()                                ? "stalled"
+                                                                  : "blocked";
 
   timers_.set(1000, [this](const engine::TimerEvent&) {
     Everyplay::stopRecoding();
@@ -357,4 +359,8 @@ void GameScene::trackRun() {
     if (!kind.empty()) run.itemSections.push_back(kind);
     lastSection_ = kind;
   }
+  // A section counts as entered once the rider has reached its box.
+  const bool inSection = section && section->endDistance && !section->startDistance;
+  const std::string stretch = inSection ? section->kind : std::string("road");
+  if (run.stretches.empty() || run.stretches.back() != stretch) run.stretches.push_back(stretch);
 }

@@ -43,6 +43,8 @@ class PlayerRider : public Rider, public CourseRider {
   bool isLandedRecently() const { return landedRecently_; }
   // Largest |vy| a multi-jump accepts right now (50 less one per extra jump).
   float multiJumpWindow() const;
+  // The run ended because the rider was held without progress.
+  bool stalled() const { return stallMs_ >= STALL_MS; }
 
   // CourseRider.
   float x() const override { return Rider::x(); }

@@ -110,7 +110,8 @@ nlohmann::json runsJson() {
                  {"big_gems", r.bigGems},
                  {"crash", r.crash},
                  {"rivals", r.rivals},
-                 {"item_sections", r.itemSections}});
+                 {"item_sections", r.itemSections},
+                 {"stretches", r.stretches}});
   }
   return a;
 }

@@ -13,9 +13,14 @@ struct Run {
   int distance = 0;
   long long score = 0;
   int bigGems = 0;
-  std::string crash = "none";  // "fell", "blocked", or "none" while running
+  // "fell", "blocked", "stalled" (held without progress until the rider gave
+  // up), or "none" while running
+  std::string crash = "none";
   int rivals = 0;
   std::vector<std::string> itemSections;
+  // The stretches the rider entered, in order: an item section's kind from its
+  // box on, "road" between sections. The last one is where the run is (or ended).
+  std::vector<std::string> stretches;
 };
 
 // Live counts at the end of each minute of game time, with the lowest and
