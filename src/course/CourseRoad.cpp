@@ -88,12 +88,29 @@ std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float 
   return rect;
 }
 
-void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& rect, float length) {
+// The black above a ceiling line is rock: a ceiling ground piece's body is
+// its strip carried straight up as high as a ceiling cliff rises, so that no
+// rider gets above a ceiling, over the cave mouth or through it.
+constexpr float ROCK_HEIGHT = CLIFF_LENGTH;
+
+ShapeDef rockShape(const BodyAttr& a, float length) {
+  const float dx = a.x2 - a.x1, dy = a.y2 - a.y1;
+  const float angle = std::atan2(dy, dx);
+  // Straight up in the piece's own turned frame.
+  const float ux = -std::sin(angle) * ROCK_HEIGHT, uy = -std::cos(angle) * ROCK_HEIGHT;
+  const float half = std::max(length, 1.0f) / 2;
+  const Material m = segmentMaterial(a);
+  return ShapeDef::polygon({{-half, 2.5f}, {half, 2.5f}, {half + ux, 2.5f + uy}, {-half + ux, 2.5f + uy}})
+      .withFilter(PhysicsConst::NORMAL_FILTER)
+      .withMaterial(0.5f, m.friction, m.bounce);
+}
+
+void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& rect, float length, bool rock = false) {
   BodyAttr& a = attrOf(*rect);
   a.id = s.nextId++;
   auto layer = a.wholeLayer.lock();
   layer->insert(rect);
-  addBody(s, *rect, BodyType::Static, segmentShape(a, length));
+  addBody(s, *rect, BodyType::Static, rock ? rockShape(a, length) : segmentShape(a, length));
 }
 
 void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf) {
@@ -185,6 +202,16 @@ namespace {
 
 void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bool bridging);
 
+// Ceiling line (before the cliff's lift) at the top of a ceiling cliff.
+float cliffLine(const BodyAttr& cliff) {
+  return cliff.y2 - (CLIFF_LENGTH + 10);
+}
+
+// A hole's ceiling keeps its clearance above the higher of the two rims: the
+// bridging piece lies at the higher rim's ceiling line. Past a far rim that
+// is lower, the ceiling stays up there over the first piece of road and only
+// then steps down, so no curtain hangs over the far rim into the flight of a
+// rider that left the near one.
 void maybeBridge(CourseState& s) {
   if (s.ceilings.size() <= 2) return;
   const BodyAttr& latest = attrOf(*s.ceilings.back());
@@ -192,7 +219,8 @@ void maybeBridge(CourseState& s) {
   const BodyAttr& before = attrOf(*s.ceilings[s.ceilings.size() - 2]);
   const float width = latest.x2 - before.x2;
   if (width >= 500) return;
-  makeCeilingPiece(s, before.x2, before.y2 - (CLIFF_LENGTH + 10), width, 0, true);
+  const float line = std::min(cliffLine(before), cliffLine(latest));
+  makeCeilingPiece(s, before.x2, line, width, 0, true);
 }
 
 // A cave mouth must not open below the road the rider comes from: past a step
@@ -206,36 +234,98 @@ bool mouthBelowApproach(const CourseState& s, float ceilingY) {
   return false;
 }
 
+// The rock face where a cave's ceiling begins: a cliff rising from the
+// ceiling line, like a wide hole's walls, that goes with the first piece. It
+// stops a rider that flies in above the mouth, instead of letting it cling
+// to the rock's flank.
+void makeMouthFace(CourseState& s, const engine::RectObject& first, float x, float line) {
+  auto layer = attrOf(first).wholeLayer.lock();
+  if (!layer) return;
+  auto face = std::make_shared<engine::RectObject>(5.0f, CLIFF_LENGTH);
+  face->setPosition(x, line - CLIFF_LENGTH / 2);
+  face->setAlpha(0);
+  auto a = std::make_unique<BodyAttr>();
+  a->attr = "cliff";
+  a->attr2 = "first";
+  a->x1 = a->x2 = x;
+  a->y1 = line - CLIFF_LENGTH;
+  a->y2 = line;
+  a->id = s.nextId++;
+  const Material m = segmentMaterial(*a);
+  face->userData = std::move(a);
+  layer->insert(face);
+  addBody(
+      s, *face, BodyType::Static,
+      ShapeDef::box(5, CLIFF_LENGTH).withFilter(PhysicsConst::NORMAL_FILTER).withMaterial(0.5f, m.friction, m.bounce));
+}
+
+// Where a held ceiling comes back down to its line at (x, line).
+void makeCeilingDrop(CourseState& s, float x, float line, float height) {
+  auto rect = makeSegment(s, x, line - height, 0, height, true, s.ceilings);
+  finishSegment(s, rect, height);
+  s.ceilings.push_back(rect);
+}
+
 void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bool bridging) {
   if (s.section && s.section->endDistance && x1 + dx >= *s.section->endDistance * 20.0f) s.caveMode = false;
   if (!bridging && !s.ceilingOpen && dx != 0 && mouthBelowApproach(s, y1)) return;
   if (dx == 0 && !(s.ceilingOpen && s.caveMode)) {
     s.ceilingOpen = false;
+    s.ceilingHold = 0;
+    s.ceilingHeld = false;
     return;
   }
+  const bool mouth = !s.ceilingOpen;
   s.ceilingOpen = true;
   if (!bridging) maybeBridge(s);
   const float length = std::sqrt(dx * dx + dy * dy);
   const bool cliff = dx == 0 && length == CLIFF_LENGTH;
-  auto rect = makeSegment(s, x1, y1, dx, dy, true, s.ceilings, cliff ? -(CLIFF_LENGTH + 10) : 0);
+  // How far this piece is held above its own line (see maybeBridge). A far
+  // cliff rises from the higher rim's line; the ground piece after it starts
+  // there; the ceiling steps down to its line where the next piece begins,
+  // unless that is another hole, which keeps the height it finds.
+  float hold = 0;
+  if (!bridging && s.ceilingHold > 0) {
+    if (cliff || (dx != 0 && !s.ceilingHeld)) {
+      hold = s.ceilingHold;
+    } else {
+      makeCeilingDrop(s, x1, y1, s.ceilingHold);
+      s.ceilingHold = 0;
+    }
+  }
+  if (cliff && !s.ceilings.empty() && attrOf(*s.ceilings.back()).attr == "cliff" &&
+      attrOf(*s.ceilings.back()).attr2 == "last") {
+    const float farLine = y1 + dy - (CLIFF_LENGTH + 10);
+    hold = std::max(0.0f, farLine - cliffLine(attrOf(*s.ceilings.back())));
+    s.ceilingHold = hold;
+    s.ceilingHeld = false;
+  } else if (!cliff && hold > 0) {
+    s.ceilingHeld = true;
+  }
+  auto rect = makeSegment(s, x1, y1 - hold, dx, dy, true, s.ceilings, cliff ? -(CLIFF_LENGTH + 10) : 0);
   if (dy == 0 && dx > 0) {
     s.trapCount++;
     auto trap = courseImage(s.world->courseLayer.get(), trapImage(s), 60, 100);
     s.world->courseLayer->toBack(trap.get());
     trap->setScale(0.3f);
-    trap->setPosition(x1 + dx / 2, y1 + 13);
+    trap->setPosition(x1 + dx / 2, y1 - hold + 13);
     auto ta = std::make_unique<BodyAttr>();
     ta->attr = "ground";
     ta->isTrap = true;
     const float d = s.distance();
     const int64_t odds = d > 3000 ? 3 : d > 2000 ? 4 : 6;
     if (s.rnd(1, odds) == 1) ta->attr2 = "drop";
+    // A trap that stays up is smooth: a spinning rider pressed against its
+    // face by the speed floor would otherwise climb it into the corner with
+    // the ceiling and hang there.
+    const float friction = ta->attr2 == "drop" ? 1.0f : 0.0f;
     trap->userData = std::move(ta);
     addBody(s, *trap, BodyType::Static,
-            ShapeDef::box(20, 30).withMaterial(0.5f, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));
+            ShapeDef::box(20, 30).withMaterial(0.5f, friction, 0).withFilter(PhysicsConst::NORMAL_FILTER));
     s.objects.push_back({trap, ObjKind::Trap, 0});
   }
-  finishSegment(s, rect, length);
+  finishSegment(s, rect, length, isGround(*rect));
+  if (mouth && !cliff && dx != 0) makeMouthFace(s, *rect, x1, y1 - hold);
   s.ceilings.push_back(rect);
   cleanUp(s, s.ceilings, -200);
 }

@@ -110,6 +110,10 @@ struct CourseState {
   bool firstCavePending = true;
   bool sectionGuard = true;
   bool ceilingOpen = false;
+  // How far the ceiling past a hole whose far rim is lower is held above its
+  // own line, at the near rim's clearance, before it steps down.
+  float ceilingHold = 0;
+  bool ceilingHeld = false;  // a ground piece has been held up already
   engine::TimerPtr birdTimer, rockTimer;
 
   // Background and camera.

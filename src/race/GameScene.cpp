@@ -302,9 +302,7 @@ void GameScene::onPlayerCrash() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
   // Out below the camera's limit, or stopped by what it hit.
-  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell"
-              : player_->stalled()                                ? "stalled"
-                                                                  : "blocked";
+  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : player_->stalled() ? "stalled" : "blocked";
 
   timers_.set(1000, [this](const engine::TimerEvent&) {
     Everyplay::stopRecoding();
