@@ -41,7 +41,7 @@ def ride(binary, seed, fps, minutes, work):
     cmd = [binary, "--headless", "--scene", "Game", "--autoplay", "--seed", str(seed),
            "--data-dir", data, "--temp-dir", data, "--report", report,
            "--frames", str(minutes * 60 * fps)]
-    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    subprocess.run(cmd, env=dict(os.environ), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
     try:
         with open(report) as f:
             runs = json.load(f).get("runs", [])

@@ -65,7 +65,7 @@ float roadEnd(const View& v) {
 
 Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
   const RiderState& r = v.rider;
-  vx = std::max(vx, r.maxSpeed - 30);  // the speed floor holds in the air too
+  if (r.speedFloor) vx = std::max(vx, r.maxSpeed - 30);  // the speed floor holds in the air too
   const float end = roadEnd(v);
   float t = 0;
   while (t < MAX_FLIGHT_S) {
@@ -180,6 +180,11 @@ bool survives(const View& v, float x, float y, float vx, float vy, int jumps) {
   return survives(v, x + vx * toApex, y + vy * toApex + 0.5f * g * toApex * toApex, vx, -v.rider.jumpSpeed, jumps - 1);
 }
 
+// Room under the roof a jump needs to be worth taking.
+float headroomForJump(const RiderState& r) {
+  return 0.5f * r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
+}
+
 }  // namespace
 
 Threat threatAhead(const View& v, float horizon) {
@@ -188,7 +193,7 @@ Threat threatAhead(const View& v, float horizon) {
 
 bool shouldTap(const View& v) {
   const RiderState& r = v.rider;
-  const float vx = std::max(r.vx, r.maxSpeed - 30);
+  const float vx = r.speedFloor ? std::max(r.vx, r.maxSpeed - 30) : std::max(r.vx, 1.0f);
   const float apexTime = r.jumpSpeed / r.gravity;
   if (r.grounded && r.jumpCount == 0) {
     if (r.stuckSeconds >= STUCK_SECONDS) return true;
@@ -211,6 +216,13 @@ bool shouldTap(const View& v) {
         return false;
     }
   }
+  // Held in the air against something (a trap's face, say): a jump only
+  // presses it there again; dropping clear frees it.
+  if (r.stuckSeconds >= STUCK_SECONDS) return false;
+  // A jump taken against the roof only pushes into it and spends the jump:
+  // wait until the rider has dropped clear of it.
+  float roofY = 0;
+  if (!v.roof.empty() && roofAt(v.roof, r.x, &roofY) && r.y - r.radius - roofY < headroomForJump(r)) return false;
   const Flight coast = predictFlight(v, r.x, r.y, vx, r.vy);
   if (coast.outcome == Outcome::Unknown) return false;
   if (coast.outcome == Outcome::Lands && roomAfterLanding(v, coast, vx)) return false;

@@ -31,6 +31,7 @@ struct RiderState {
   bool grounded = false;
   int jumpCount = 0;
   float maxSpeed = 350;    // speed limit: the ball never rides slower than this less 30
+  bool speedFloor = true;  // off while the last thing touched holds the rider back
   float gravity = 1500;    // points per second squared, downwards
   float jumpSpeed = 350;   // upward speed a jump gives (points per second)
   float fallLimitY = 850;  // below this the rider is out

@@ -77,12 +77,19 @@ void GameScene::autopilotStep() {
     }
   }
   // The cave ceiling's steps hang down into the way.
+  float ceilingEnd = 0;
+  bool first = true;
   for (const engine::DisplayPtr& seg : cs.ceilings) {
     const BodyAttr* a = bodyAttr(seg.get());
     if (!a || seg->isRemoved()) continue;
+    const bool mouth = first || a->x1 > ceilingEnd + 1;
+    first = false;
+    ceilingEnd = std::max(ceilingEnd, std::max(a->x1, a->x2));
     if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
     if (std::fabs(a->x2 - a->x1) > 0.5f) {
       v.roof.push_back({Autopilot::Segment::Kind::Ground, a->x1, a->y1, a->x2, a->y2});
+      // Where a ceiling begins, the rock's face rises from its line.
+      if (mouth) v.hazards.push_back({a->x1 - 2.5f, a->y1 - 10000, a->x1 + 2.5f, a->y1});
       continue;
     }
     // A ceiling cliff stands on the ceiling line over a hole in the road (it
@@ -102,9 +109,19 @@ void GameScene::autopilotStep() {
   r.y = player_->y();
   r.vx = vel.x;
   r.vy = vel.y;
+  // Touching the ceiling or a trap hanging from it lands the rider as far as
+  // its jump count goes, but it is still in flight.
   r.grounded = player_->isGrounded();
+  if (r.grounded) {
+    const engine::DisplayPtr ground = player_->currentGround();
+    const BodyAttr* ga = ground ? bodyAttr(ground.get()) : nullptr;
+    const bool overhead = (ga && ga->isTrap) || std::any_of(cs.ceilings.begin(), cs.ceilings.end(),
+                                                            [&](const engine::DisplayPtr& c) { return c == ground; });
+    if (overhead) r.grounded = false;
+  }
   r.jumpCount = player_->jumpCount();
   r.maxSpeed = player_->maxSpeed();
+  r.speedFloor = !player_->isBlocked();
   r.gravity = physics_->gravity().y * engine::physics::POINTS_PER_METRE;
   // A one-step jump force F gives F / fps / mass m/s; at least the base force.
   const float force = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS ? 70.0f : 60.0f;

@@ -65,14 +65,16 @@ float PlayerRider::multiJumpWindow() const {
 
 // ---- Per-frame step ----
 
+bool PlayerRider::isBlocked() const {
+  return lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
+}
+
 void PlayerRider::speedRules() {
   const auto v = velocity();
   if (speedCapOn_ && v.x > maxSpeed_) {
     setVelocity(maxSpeed_, v.y);
   } else if (v.x < maxSpeed_ - 30) {
-    const bool blocked =
-        lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
-    if (!blocked) {
+    if (!isBlocked()) {
       setVelocity(maxSpeed_ - 30, v.y);
     } else if (v.x < 0) {
       if (speedCapOn_) {

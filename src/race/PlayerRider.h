@@ -45,6 +45,11 @@ class PlayerRider : public Rider, public CourseRider {
   float multiJumpWindow() const;
   // The run ended because the rider was held without progress.
   bool stalled() const { return stallMs_ >= STALL_MS; }
+  // The last thing touched stops the speed floor (a wall, a cliff, a
+  // falling trap or a rock): the rider keeps whatever speed it has left.
+  bool isBlocked() const;
+  // The body the rider last landed on, while it is still there.
+  engine::DisplayPtr currentGround() const { return currentGround_.lock(); }
 
   // CourseRider.
   float x() const override { return Rider::x(); }

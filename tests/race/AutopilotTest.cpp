@@ -308,3 +308,48 @@ TEST(Autopilot, FlightPredictionOutcomes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over a wide hole with both jumps left the rider taps at once; the cases
+// below are where that tap would be spent for nothing.
+Autopilot::View overAWideHole() {
+  Autopilot::View v;
+  v.road = RoadBuilder().flat(200).hole(2000).flat(200).road;
+  v.rider.x = 400;
+  v.rider.y = -80;
+  v.rider.vx = 350;
+  v.rider.vy = 0;
+  v.rider.grounded = false;
+  return v;
+}
+
+TEST(Autopilot, NoJumpAgainstTheRoofOrWhileHeldInTheAir) {
+  Autopilot::View v = overAWideHole();
+  ASSERT_TRUE(Autopilot::shouldTap(v));
+  // A ceiling touching the ball's top: the jump would only press into it.
+  Autopilot::View roofed = v;
+  roofed.roof = {{Kind::Ground, 0, -95, 3000, -95}};
+  EXPECT_FALSE(Autopilot::shouldTap(roofed));
+  // With room under it, the same jump is taken.
+  roofed.roof = {{Kind::Ground, 0, -200, 3000, -200}};
+  EXPECT_TRUE(Autopilot::shouldTap(roofed));
+  // Held against a trap's face without getting anywhere: let it drop clear.
+  Autopilot::View held = v;
+  held.rider.stuckSeconds = Autopilot::STUCK_SECONDS;
+  EXPECT_FALSE(Autopilot::shouldTap(held));
+}
+
+TEST(Autopilot, ABlockedRiderKeepsTheSpeedItHasLeft) {
+  Autopilot::View v;
+  v.road = RoadBuilder().flat(3000).road;
+  v.rider.maxSpeed = 350;
+  const auto floored = Autopilot::predictFlight(v, 100, -60, 100, 0);
+  v.rider.speedFloor = false;  // just bounced off a fallen trap, say
+  const auto slowed = Autopilot::predictFlight(v, 100, -60, 100, 0);
+  ASSERT_EQ(floored.outcome, Outcome::Lands);
+  ASSERT_EQ(slowed.outcome, Outcome::Lands);
+  EXPECT_NEAR(slowed.x - 100, (floored.x - 100) * 100 / 320, 3);
+}
+
+}  // namespace
