@@ -7,7 +7,7 @@
 #include "app/GameScenes.h"
 #include "app/Loading.h"
 #include "app/Notification.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"

@@ -1,6 +1,7 @@
 #include "app/ForRetry.h"
 
-#include "app/GameData.h"
+#include "core/GameData.h"
+#include "core/SceneNames.h"
 
 void ForRetry::create() {
   // The same heart the menu and the ready dialog blow up, so the bounce
@@ -11,5 +12,5 @@ void ForRetry::create() {
 }
 
 void ForRetry::didShow() {
-  timers_.set(1, [](const engine::TimerEvent&) { engine::SceneManager::gotoScene("Game"); });
+  timers_.set(1, [](const engine::TimerEvent&) { engine::SceneManager::gotoScene(SceneNames::GAME); });
 }

@@ -1,13 +1,14 @@
 #include "app/Title.h"
 
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
+#include "core/SystemUtility.h"
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 Title::Title() = default;
 
@@ -104,7 +105,7 @@ void Title::start() {
   // as the menu's play button will: a fresh run state, then the race.
   GameData::init();
   SystemUtility::backKeyListener = nullptr;  // the back key rests during a run
-  engine::SceneManager::gotoScene("Game");
+  engine::SceneManager::gotoScene(SceneNames::GAME);
 }
 
 void Title::destroy() {

@@ -1,6 +1,6 @@
 #include "course/CourseExternal.h"
 
-#include "meta/GoldModeInfo.h"
+#include "core/GoldModeInfo.h"
 #include "progress/SaveData.h"
 
 CourseExternal readCourseExternal() {

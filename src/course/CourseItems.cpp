@@ -2,12 +2,12 @@
 // motor mode, and the crow and rock attacks.
 #include <cmath>
 
-#include "app/GameData.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/PhysicsConst.h"
+#include "core/SystemUtility.h"
 #include "course/CourseState.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/GameConst.h"
+#include "core/GameConst.h"
+#include "core/MultiLanguage.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
-#include "ui/MultiLanguage.h"
 
 namespace LoginBonusDialog {
 namespace {

@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
-#include "app/GameConst.h"
+#include "core/GameConst.h"
+#include "core/MultiLanguage.h"
 #include "engine/Platform.h"
 #include "progress/Utf8.h"
 #include "services/UserIDCreator.h"
-#include "ui/MultiLanguage.h"
 
 namespace SaveData {
 namespace {

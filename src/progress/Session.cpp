@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/GameConst.h"
+#include "core/GameConst.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"

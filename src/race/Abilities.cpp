@@ -1,11 +1,11 @@
 #include "race/Abilities.h"
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
-#include "meta/GoldModeInfo.h"
-#include "meta/SkillList.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/GoldModeInfo.h"
+#include "core/PhysicsConst.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"
 

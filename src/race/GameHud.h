@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Display.h"
 
 namespace DrawUtility {

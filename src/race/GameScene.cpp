@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
+#include "core/SecretMode.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
-#include "meta/SkillList.h"
 #include "progress/SaveData.h"
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
@@ -19,7 +21,6 @@
 #include "services/Everyplay.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ void GameScene::onPlayerCrash() {
         return;
       }
       GameData::init();
-      engine::SceneManager::gotoScene("ForRetry");
+      engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
     });
   }
 }
@@ -336,7 +337,7 @@ void GameScene::offerRetry() {
   touchArea_->setHitTestable(true);
   auto again = [] {
     GameData::init();
-    engine::SceneManager::gotoScene("ForRetry");
+    engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
   };
   touchArea_->setTouchListener([again](const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Ended) again();

@@ -1,7 +1,7 @@
 #include "race/PauseScreen.h"
 
-#include "app/Registries.h"
-#include "app/SystemUtility.h"
+#include "core/Registries.h"
+#include "core/SystemUtility.h"
 #include "ui/DrawUtility.h"
 
 namespace PauseScreen {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/PhysicsConst.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
-#include "meta/SkillList.h"
 #include "race/CharaManager.h"
 
 namespace {

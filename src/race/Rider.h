@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 #include "race/RiderCourse.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/PhysicsConst.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"

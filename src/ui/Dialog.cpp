@@ -1,6 +1,6 @@
 #include "ui/Dialog.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 
 namespace {
 constexpr double ANIMATION_MS = 500;

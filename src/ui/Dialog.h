@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Display.h"
 #include "ui/DrawUtility.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/AppMain.h"
 #include "app/Loading.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "support/UiFixture.h"
 #include "ui/Toast.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Notification.h"
+#include "core/MultiLanguage.h"
 #include "engine/Notifications.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

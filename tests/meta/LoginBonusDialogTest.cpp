@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/SystemUtility.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

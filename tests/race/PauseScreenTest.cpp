@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/AppMain.h"
-#include "app/GameData.h"
 #include "app/GameScenes.h"
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SecretMode.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"

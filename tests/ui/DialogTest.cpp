@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/AppMain.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "support/UiFixture.h"
 #include "ui/Dialog.h"
 

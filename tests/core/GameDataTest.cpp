@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/GameData.h"
+#include "core/GameData.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "meta/SkillList.h"
+#include "core/SkillList.h"
 
 #include <array>
 
-#include "ui/MultiLanguage.h"
+#include "core/MultiLanguage.h"
 
 namespace SkillList {
 namespace {

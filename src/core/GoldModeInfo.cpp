@@ -1,4 +1,4 @@
-#include "meta/GoldModeInfo.h"
+#include "core/GoldModeInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/GameData.h"
+#include "core/GameData.h"
 
 std::string GameData::gameMode = "normal";
 std::string GameData::dbImage = "item_db.png";

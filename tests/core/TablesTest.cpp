@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "meta/ChallengeList.h"
-#include "meta/GoldModeInfo.h"
-#include "meta/SkillList.h"
+#include "core/ChallengeList.h"
+#include "core/GoldModeInfo.h"
+#include "core/MultiLanguage.h"
+#include "core/SkillList.h"
 #include "progress/SaveData.h"
 #include "support/ProgressEnv.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

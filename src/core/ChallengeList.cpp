@@ -1,11 +1,11 @@
-#include "meta/ChallengeList.h"
+#include "core/ChallengeList.h"
 
 #include <array>
 #include <cstdio>
 
-#include "app/GameConst.h"
+#include "core/GameConst.h"
+#include "core/MultiLanguage.h"
 #include "progress/SaveData.h"
-#include "ui/MultiLanguage.h"
 
 namespace ChallengeList {
 namespace {
