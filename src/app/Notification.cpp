@@ -1,10 +1,10 @@
 #include "app/Notification.h"
 
-#include "app/GameConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
-#include "ui/MultiLanguage.h"
 
 namespace Notification {
 namespace {

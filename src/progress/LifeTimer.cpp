@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/GameConst.h"
-#include "app/Registries.h"
+#include "core/GameConst.h"
+#include "core/Registries.h"
 #include "engine/Platform.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"

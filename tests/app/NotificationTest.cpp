@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "app/Notification.h"
+#include "core/MultiLanguage.h"
 #include "engine/Notifications.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

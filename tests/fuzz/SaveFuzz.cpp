@@ -20,7 +20,7 @@
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
-#include "services/GameService.h"
+#include "services/ServiceWiring.h"
 
 namespace {
 
@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   engine::initForTests(60, PEDALRUSH_BUILD_DIR);
+  ServiceWiring::install();
   const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   g_dir = base / ("pedalrush-fuzz-" + std::to_string(::getpid()));
   fs::create_directories(g_dir);

@@ -2,14 +2,14 @@
 
 #include <climits>
 
-#include "app/SystemUtility.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(LoginBonusDialogTest, OpeningAgainReplacesItAndTellsEveryListenerNewestFi
   EXPECT_EQ(layer->numChildren(), 2);  // the first one went at once
   EXPECT_TRUE(heard.empty());
   runMs(600);
-  SystemUtility::backKeyListener();
+  ModalStack::back();
   runMs(600);
   EXPECT_EQ(heard, (std::vector<std::string>{"resume:closed", "title:closed"}));
   EXPECT_EQ(layer->numChildren(), 0);

@@ -1,8 +1,8 @@
-#include "meta/SkillList.h"
+#include "core/SkillList.h"
 
 #include <array>
 
-#include "ui/MultiLanguage.h"
+#include "core/MultiLanguage.h"
 
 namespace SkillList {
 namespace {
@@ -52,6 +52,19 @@ int size() {
 const Skill& getData(int n) {
   if (n < 1 || n > size()) return kNone;
   return g_skills[n - 1];
+}
+
+std::string potImageFor(int skillNo) {
+  switch (skillNo) {
+    case WEIRDER_MAGIC_POT_1:
+      return "item_db_lot1.png";
+    case WEIRDER_MAGIC_POT_2:
+      return "item_db_lot2.png";
+    case WEIRDER_MAGIC_POT_3:
+      return "item_db_lot3.png";
+    default:
+      return {};
+  }
 }
 
 }  // namespace SkillList

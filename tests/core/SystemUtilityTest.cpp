@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"

@@ -1,4 +1,4 @@
-#include "app/Registries.h"
+#include "core/Registries.h"
 
 #include <algorithm>
 

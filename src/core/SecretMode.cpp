@@ -1,4 +1,4 @@
-#include "app/SecretMode.h"
+#include "core/SecretMode.h"
 
 namespace {
 bool secretSound = false;

@@ -1,4 +1,4 @@
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 
 #include <algorithm>
 

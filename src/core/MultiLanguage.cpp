@@ -1,4 +1,4 @@
-#include "ui/MultiLanguage.h"
+#include "core/MultiLanguage.h"
 
 #include <map>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SecretMode.h"
+#include "core/SecretMode.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SystemUtility.h"
-#include "ui/MultiLanguage.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Display.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"

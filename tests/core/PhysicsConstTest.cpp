@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/PhysicsConst.h"
+#include "core/PhysicsConst.h"
 
 namespace {
 
