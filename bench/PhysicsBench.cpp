@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/PhysicsConst.h"
+#include "core/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 

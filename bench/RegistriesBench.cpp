@@ -1,7 +1,7 @@
 // Per-frame cost of the registries every owner runs its work through.
 #include <benchmark/benchmark.h>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/WorldGroup.h"
 #include "engine/Display.h"

@@ -2,8 +2,8 @@
 // and one course-loop frame over a full window of road and objects.
 #include <benchmark/benchmark.h>
 
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"

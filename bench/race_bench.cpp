@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/GameData.h"
 #include "app/GameScenes.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "progress/SaveData.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppMain.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"

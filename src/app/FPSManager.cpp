@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 
 namespace {

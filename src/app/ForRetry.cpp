@@ -1,15 +1,16 @@
 #include "app/ForRetry.h"
 
-#include "app/GameData.h"
+#include "core/GameData.h"
+#include "core/SceneNames.h"
 
 void ForRetry::create() {
   // The same heart the menu and the ready dialog blow up, so the bounce
   // shows the picture the player just saw.
-  auto heart =
-      engine::newImage(&view(), GameData::gameMode == "gold" ? "button_heart_gold.png" : "button_heart.png", 320, 480);
+  auto heart = engine::newImage(
+      &view(), GameData::gameMode == GameMode::Gold ? "button_heart_gold.png" : "button_heart.png", 320, 480);
   heart->setScale(10);
 }
 
 void ForRetry::didShow() {
-  timers_.set(1, [](const engine::TimerEvent&) { engine::SceneManager::gotoScene("Game"); });
+  timers_.set(1, [](const engine::TimerEvent&) { engine::SceneManager::gotoScene(SceneNames::GAME); });
 }

@@ -2,9 +2,12 @@
 
 #include "app/AppMain.h"
 #include "app/FPSManager.h"
+#include "core/ChallengeList.h"
+#include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
+#include "core/SkillList.h"
 #include "engine/Runtime.h"
-#include "meta/ChallengeList.h"
-#include "meta/SkillList.h"
+#include "progress/ChallengeTarget.h"
 #include "progress/LifeTimer.h"
 #include "progress/Session.h"
 #include "services/Everyplay.h"
@@ -13,7 +16,6 @@
 #include "services/VideoAd.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 void Loading::create() {
   auto back = engine::newRect(&view(), 320, 480, 640, 960);
@@ -28,7 +30,7 @@ void Loading::willShow() {
   // Analytics before the session, so the session's own events go out.
   TobrelAnalytics::init();
   Session::start();
-  ChallengeList::repairTarget();
+  ChallengeTarget::repairTarget();
   ChallengeList::init();
   SkillList::init();
   AudioManager::init();
@@ -40,7 +42,7 @@ void Loading::willShow() {
 std::string Loading::nextScene() {
   const std::string& wanted = engine::options().scene;
   if (!wanted.empty() && wanted != NAME && AppMain::hasScene(wanted)) return wanted;
-  if (AppMain::hasScene("Title")) return "Title";
+  if (AppMain::hasScene(SceneNames::TITLE)) return SceneNames::TITLE;
   return {};
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The first scene: a white screen with the loading text while the services
 // start in their fixed order, then on to the title (or the runner's --scene).
-#include "app/Registries.h"
+#include "core/Registries.h"
+#include "core/SceneNames.h"
 #include "engine/Scene.h"
 
 class Loading : public engine::Scene {
  public:
-  static constexpr const char* NAME = "Loading";
+  static constexpr const char* NAME = SceneNames::LOADING;
   void create() override;
   void willShow() override;
   void didShow() override;

@@ -1,13 +1,14 @@
 #include "app/Title.h"
 
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
+#include "core/SystemUtility.h"
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 Title::Title() = default;
 
@@ -78,10 +79,10 @@ void Title::titleStart() {
   timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
   timers_.set(
       RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
-  // A due login bonus is paid here on a cold start; the back key becomes the
-  // exit once its dialog has closed.
-  auto exitKey = [] { SystemUtility::backKeyListener = [] { exitHandler(); }; };
-  if (!LoginBonusDialog::payIfDue(*menuLayer_, exitKey)) exitKey();
+  // The back key is the exit; a due login bonus, paid here on a cold start,
+  // takes it first while its dialog shows.
+  SystemUtility::backKeyListener = [] { exitHandler(); };
+  LoginBonusDialog::payIfDue(*menuLayer_, nullptr);
 }
 
 void Title::exitHandler() {
@@ -104,7 +105,7 @@ void Title::start() {
   // as the menu's play button will: a fresh run state, then the race.
   GameData::init();
   SystemUtility::backKeyListener = nullptr;  // the back key rests during a run
-  engine::SceneManager::gotoScene("Game");
+  engine::SceneManager::gotoScene(SceneNames::GAME);
 }
 
 void Title::destroy() {

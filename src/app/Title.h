@@ -4,7 +4,8 @@
 // riders going.
 #include <memory>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
+#include "core/SceneNames.h"
 #include "course/CourseManager.h"
 #include "course/WorldGroup.h"
 #include "engine/Physics.h"
@@ -18,7 +19,7 @@ class Button;
 
 class Title : public engine::Scene {
  public:
-  static constexpr const char* NAME = "Title";
+  static constexpr const char* NAME = SceneNames::TITLE;
   static constexpr int DEMO_RIDERS = 6;
   static constexpr double FIRST_RIDER_MS = 1000;
   static constexpr double RIDER_EVERY_MS = 3000;

@@ -3,9 +3,9 @@
 
 #include <cctype>
 
+#include "core/MultiLanguage.h"
 #include "course/CourseExternal.h"
 #include "engine/Platform.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // blackout and the excitement meter that steers the commentator.
 #include <cmath>
 
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/SecretMode.h"
+#include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 

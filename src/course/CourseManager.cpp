@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/PhysicsConst.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/PhysicsConst.h"
 #include "course/CourseState.h"
 
 using engine::physics::BodyType;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
+#include "core/SkillList.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
 #include "engine/Platform.h"
-#include "meta/SkillList.h"
 
 enum class PieceType {
   Slope,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/GameData.h"
+#include "core/GameData.h"
 #include "course/CourseState.h"
 #include "engine/Time.h"
 

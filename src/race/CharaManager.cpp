@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/SecretMode.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"

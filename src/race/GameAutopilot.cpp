@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SystemUtility.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/CourseState.h"
-#include "meta/SkillList.h"
 #include "progress/SaveData.h"
 #include "race/Autopilot.h"
 #include "race/GameScene.h"

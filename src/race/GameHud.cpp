@@ -1,10 +1,10 @@
 #include "race/GameHud.h"
 
-#include "app/SystemUtility.h"
+#include "core/MultiLanguage.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "engine/Time.h"
-#include "meta/SkillList.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Display.h"
 
 namespace DrawUtility {
@@ -62,7 +62,6 @@ class GameHud {
   const std::string& distanceText() const;
   const std::string& commentaryText() const;
   const std::string& skillText() const;
-  const std::string& secretText() const { return secretLine_; }
   // The text of the tip shown last (tests).
   const std::string& lastTipText() const { return lastTip_; }
   engine::ImageObject& icon(int number) { return *icons_.at(static_cast<size_t>(number - 1)); }

@@ -1,7 +1,7 @@
 // The race's pause routine and its resume: everything the race runs stops
 // together (its registries, the course, the riders, the physics world, the
 // sounds) and starts again from exactly where it was.
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
 #include "services/Everyplay.h"

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
+#include "core/SecretMode.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
-#include "meta/SkillList.h"
 #include "progress/SaveData.h"
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
@@ -19,7 +21,6 @@
 #include "services/Everyplay.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == "gold")
+  if (GameData::gameMode == GameMode::Gold)
     hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
@@ -269,7 +270,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == "gold" ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }
@@ -323,7 +324,7 @@ void GameScene::onPlayerCrash() {
         return;
       }
       GameData::init();
-      engine::SceneManager::gotoScene("ForRetry");
+      engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
     });
   }
 }
@@ -336,7 +337,7 @@ void GameScene::offerRetry() {
   touchArea_->setHitTestable(true);
   auto again = [] {
     GameData::init();
-    engine::SceneManager::gotoScene("ForRetry");
+    engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
   };
   touchArea_->setTouchListener([again](const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Ended) again();

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Registries.h"
+#include "core/Registries.h"
+#include "core/SceneNames.h"
 #include "course/CourseManager.h"
 #include "course/WorldGroup.h"
 #include "engine/Physics.h"
@@ -25,7 +26,7 @@ class Button;
 
 class GameScene : public engine::Scene {
  public:
-  static constexpr const char* NAME = "Game";
+  static constexpr const char* NAME = SceneNames::GAME;
   static constexpr double INPUT_READY_MS = 500;
   static constexpr double SPEED_UP_MS = 5000;
   static constexpr int SPEED_UP_STEP = 10;
@@ -72,13 +73,11 @@ class GameScene : public engine::Scene {
   engine::Group& dialogLayer() { return *dialogLayer_; }
   engine::DisplayObject& touchArea() { return *touchArea_; }
   DrawUtility::Button& pauseButton() { return *pauseButton_; }
-  int rivalsSpawned() const { return rivalsSpawned_; }
   bool isRetryOffered() const { return retryOffered_; }
   TimerManager& timers() { return timers_; }
   TransitionManager& tweens() { return tweens_; }
   LoopManager& loops() { return loops_; }
   const engine::TimerPtr& speedUpTimer() const { return speedUpTimer_; }
-  const engine::TimerPtr& commentatorTimer() const { return commentatorTimer_; }
 
  private:
   void buildLayers();

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/PhysicsConst.h"
+#include "core/SkillList.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
-#include "meta/SkillList.h"
 #include "race/CharaManager.h"
 
 namespace {
@@ -65,27 +65,15 @@ float PlayerRider::multiJumpWindow() const {
 
 // ---- Per-frame step ----
 
-bool PlayerRider::isBlocked() const {
-  return lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
-}
-
 void PlayerRider::speedRules() {
   const auto v = velocity();
   if (speedCapOn_ && v.x > maxSpeed_) {
     setVelocity(maxSpeed_, v.y);
   } else if (v.x < maxSpeed_ - 30) {
-    if (!isBlocked()) {
+    if (!touchedBlocker())
       setVelocity(maxSpeed_ - 30, v.y);
-    } else if (v.x < 0) {
-      if (speedCapOn_) {
-        gameover();
-      } else {
-        // After a cannon shot the first bounce back only restores full speed.
-        speedCapOn_ = true;
-        setVelocity(maxSpeed_, v.y);
-        applyForce(0, 0);
-      }
-    }
+    else if (v.x < 0)
+      blockedBackwards(maxSpeed_);
   }
 }
 

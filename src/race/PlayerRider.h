@@ -47,7 +47,7 @@ class PlayerRider : public Rider, public CourseRider {
   bool stalled() const { return stallMs_ >= STALL_MS; }
   // The last thing touched stops the speed floor (a wall, a cliff, a
   // falling trap or a rock): the rider keeps whatever speed it has left.
-  bool isBlocked() const;
+  bool isBlocked() const { return touchedBlocker(); }
   // The body the rider last landed on, while it is still there.
   engine::DisplayPtr currentGround() const { return currentGround_.lock(); }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/GameConst.h"
-#include "app/PhysicsConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/PhysicsConst.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "race/CharaManager.h"
 
@@ -231,6 +231,20 @@ void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) 
   p.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
   tweens_.to(obj, std::move(p));
   trackEffect(obj);
+}
+
+bool Rider::touchedBlocker() const {
+  return lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
+}
+
+void Rider::blockedBackwards(float maxSpeed) {
+  if (speedCapOn_) {
+    gameover();
+    return;
+  }
+  speedCapOn_ = true;
+  setVelocity(maxSpeed, velocity().y);
+  applyForce(0, 0);
 }
 
 void Rider::rampThrow() {

@@ -1,6 +1,6 @@
 #include "services/Facebook.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "services/NativeBridge.h"
 #include "services/SocialShare.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <map>
 
-#include "app/GameConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/SystemUtility.h"
 #include "services/NativeBridge.h"
 
 namespace GameService {

@@ -1,6 +1,6 @@
 #include "services/Instagram.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "services/NativeBridge.h"
 #include "services/SocialShare.h"

@@ -1,6 +1,6 @@
 #include "services/NativeBridge.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 
 namespace services {
 namespace {

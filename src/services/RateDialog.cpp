@@ -1,9 +1,9 @@
 #include "services/RateDialog.h"
 
-#include "app/SystemUtility.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "services/NativeBridge.h"
 #include "services/TobrelPlugin.h"
-#include "ui/MultiLanguage.h"
 
 namespace RateDialog {
 

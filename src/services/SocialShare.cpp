@@ -1,8 +1,8 @@
 #include "services/SocialShare.h"
 
-#include "app/SystemUtility.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "engine/Runtime.h"
-#include "ui/MultiLanguage.h"
 
 namespace SocialShare {
 

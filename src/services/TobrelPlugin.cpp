@@ -1,6 +1,6 @@
 #include "services/TobrelPlugin.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 
 namespace TobrelPlugin {
 namespace {

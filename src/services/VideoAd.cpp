@@ -1,6 +1,6 @@
 #include "services/VideoAd.h"
 
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "services/NativeBridge.h"
 #include "services/TobrelPlugin.h"
 

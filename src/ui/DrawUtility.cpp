@@ -1,7 +1,7 @@
 #include "ui/DrawUtility.h"
 
-#include "app/GameConst.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/SystemUtility.h"
 #include "engine/Input.h"
 
 namespace DrawUtility {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/Registries.h"
-#include "app/SystemUtility.h"
+#include "core/Registries.h"
+#include "core/SystemUtility.h"
 #include "engine/Time.h"
 #include "ui/DrawUtility.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/AppMain.h"
-#include "app/SystemUtility.h"
+#include "core/SystemUtility.h"
 #include "engine/Notifications.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"

@@ -1,5 +1,5 @@
 #include "CourseFixture.h"
-#include "app/SecretMode.h"
+#include "core/SecretMode.h"
 #include "course/Broadcast.h"
 
 namespace {

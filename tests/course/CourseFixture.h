@@ -6,16 +6,16 @@
 #include <deque>
 #include <memory>
 
-#include "app/GameConst.h"
-#include "app/GameData.h"
-#include "app/SystemUtility.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
+#include "core/MultiLanguage.h"
+#include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"
 #include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "progress/SaveData.h"
-#include "ui/MultiLanguage.h"
 
 // Draws handed out in order; each is checked against the range asked for.
 // Once the script runs out every draw takes the low end of its range.

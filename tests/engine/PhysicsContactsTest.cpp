@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "PhysicsTestWorld.h"
-#include "app/PhysicsConst.h"
+#include "core/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "PhysicsTestWorld.h"
-#include "app/PhysicsConst.h"
+#include "core/PhysicsConst.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 #include "engine/Runtime.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/PhysicsConst.h"
+#include "core/PhysicsConst.h"
 #include "engine/Physics.h"
 
 namespace physicstest {

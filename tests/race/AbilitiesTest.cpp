@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "RiderTestKit.h"
-#include "meta/SkillList.h"
+#include "core/SkillList.h"
 #include "race/Abilities.h"
 
 using ridertest::RiderRig;

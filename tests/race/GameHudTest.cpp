@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
-#include "app/Registries.h"
+#include "core/Registries.h"
 #include "engine/Runtime.h"
 #include "race/GameHud.h"
 

@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "RaceTestSupport.h"
+#include "core/MultiLanguage.h"
+#include "core/SkillList.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Input.h"
-#include "meta/SkillList.h"
 #include "race/GameHud.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
 #include "ui/DrawUtility.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RiderTestKit.h"
-#include "meta/SkillList.h"
+#include "core/SkillList.h"
 #include "race/PlayerRider.h"
 
 using ridertest::RiderRig;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameData.h"
-#include "app/SecretMode.h"
-#include "app/SystemUtility.h"
+#include "core/GameData.h"
+#include "core/SecretMode.h"
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/WorldGroup.h"
 #include "engine/Display.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/MultiLanguage.h"
 #include "progress/SaveData.h"
 #include "services/Everyplay.h"
 #include "services/Facebook.h"
@@ -13,7 +14,6 @@
 #include "services/VideoAd.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
-#include "ui/MultiLanguage.h"
 
 namespace {
 

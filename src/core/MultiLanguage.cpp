@@ -1,0 +1,243 @@
+#include "core/MultiLanguage.h"
+
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using Table = std::map<std::string, std::string, std::less<>>;
+
+// Only English exists; every lookup goes to it.
+const Table& english() {
+  static const Table table = {
+      {"player_name", "You"},
+      {"broadcast_name", "James"},
+      {"rival_name", "Lucifer"},
+      {"label_loading", "Now loading..."},
+      {"label_start", "start"},
+      {"label_total", "Total distance"},
+      {"label_lot_gem", "Ridiz gems "},
+      {"label_congrats", "Congratulations!!!"},
+      {"label_lot_next", "What's next:"},
+      {"label_lot_none", "None"},
+      {"label_repair", "Watch a video and get a life!!"},
+      {"label_game_score", "Score:"},
+      {"label_game_distance", "Distance:"},
+      {"label_distance_unit", "m"},
+      {"label_big_gem", "Ridiz gems"},
+      {"label_charity", "What?! Less then 25,000???\nThat's kinda sad...\nI give you 1 extra life!!!"},
+      {"label_ready", "Ready!"},
+      {"label_win", "You beat"},
+      {"label_next_challenge", "Next challenge"},
+      {"label_share_1", "Best run eva"},
+      {"label_share_2", "Show replay"},
+      {"label_share_3", "Brag score"},
+      {"label_login_bonus_1", "I give you "},
+      {"label_login_bonus_2", " Ridiz Gems\nas a daily login bonus!!!\nGo spend it all in\nChief's Prize Shack!!!!!"},
+      {"label_sns_bonus", "Thank you for sharing!!!\nI give you 5 extra lives!!!"},
+      {"label_fps_change",
+       "Changing the FPS\n(high or low frame rate)\nmay improve the game\nperformance on some devices.\n\nFPS will be "
+       "changed\nif you press OK and\nboot up this game once again.\nPressing OK will shut down\nthe game. Proceed?"},
+      {"label_setting_on", "ON"},
+      {"label_setting_off", "OFF"},
+      {"label_setting_high", "HIGH"},
+      {"label_setting_low", "LOW"},
+      {"label_gold_level", "Lv"},
+      {"label_gold_damage", "Damage:"},
+      {"label_gold_retry_1", "Watch a video and try again???"},
+      {"label_gold_retry_2", "U got 1 Ridiz Gem in da next run!!!"},
+      {"label_gold_retry_3", "U got 2 Ridiz Gems in da next run!!!"},
+      {"label_gold_retry_4", "I give u all 3 Ridiz Gems now!!!"},
+      {"label_gold_prize_bike", "A new bicycle!!!"},
+      {"label_gold_prize_life", " extra lives!!!"},
+      {"label_gold_prize_gem", " Ridiz Gems!!!"},
+      {"label_retry_ready", "READY???"},
+      {"label_lot_video", "You're out of Gems!!\nWatch a video and\nget 10 Ridiz Gems???"},
+      {"label_event_life", "Gold Pot Party!!\nSun 6:00AM - 6:00PM"},
+
+      // Dialog titles.
+      {"title_setting", "Settings"},
+      {"title_player_name", "Your name"},
+      {"title_garage", "Garage"},
+      {"title_lot", "You got..."},
+      {"title_pre_event", "Coming Sunday!!"},
+      {"title_start_event", "It's Party Time!!"},
+      {"title_end_event", "Party's over!!"},
+
+      // Event announcements.
+      {"label_pre_event_1", "Gold Pot Party this Sunday!!!"},
+      {"label_pre_event_2", "Every run is a gold run\nand costs no life!!!\nSun 6:00AM - 6:00PM"},
+      {"label_start_event_1", "Gold Pot Party is ON!!!"},
+      {"label_start_event_2", "Every run is a gold run\nand costs no life!!!\nSmash them pots till 6:00PM!!"},
+      {"label_end_event", "See ya next Sunday!!!"},
+
+      // Button captions. The setting captions are followed by ON/OFF or HIGH/LOW.
+      {"button_ok", "OK"},
+      {"button_cool", "Cool!!"},
+      {"button_thanks", "Thanks!!"},
+      {"button_yes", "Yes!!"},
+      {"button_no", "No"},
+      {"button_retry", "Retry!!"},
+      {"button_no_retry", "Nah"},
+      {"button_not_now", "Not now"},
+      {"button_play", "PLAY"},
+      {"button_ready", "GO!!"},
+      {"button_rename", "Rename"},
+      {"button_gacha", "Draw!!"},
+      {"button_challenge", "Bring it on!!"},
+      {"button_bgm", "Music "},
+      {"button_se", "Sounds "},
+      {"button_fps", "FPS "},
+
+      // Hints.
+      {"hint_rename", "Up to 15 letters"},
+      {"hint_garage", "Pick your ride!!"},
+
+      // Share message: the score goes between the two parts.
+      {"sns_post_message_1", "I just scored "},
+      {"sns_post_message_2", " points in Pedal Rush!!! Beat that!!! #PedalRush"},
+
+      // Native alerts.
+      {"sys_title_rate", "Rate Pedal Rush"},
+      {"sys_message_rate", "Having fun?? Give us some stars!!!"},
+      {"sys_button_rate_yes", "Sure!!"},
+      {"sys_button_rate_no", "No thanks"},
+      {"sys_button_rate_later", "Later"},
+      {"sys_message_no_twitter_android", "Twitter app not found.\nInstall it and try again!!"},
+      {"sys_message_no_twitter_ios", "No Twitter account found.\nSet one up in Settings and try again!!"},
+      {"sys_button_no_twitter", "OK"},
+      {"sys_message_no_facebook_android", "Facebook app not found.\nInstall it and try again!!"},
+      {"sys_message_no_facebook_ios", "No Facebook account found.\nSet one up in Settings and try again!!"},
+      {"sys_button_no_facebook", "OK"},
+      {"sys_message_no_instagram", "Instagram app not found.\nInstall it and try again!!"},
+      {"sys_button_no_instagram", "OK"},
+      {"sys_title_no_googleplay", "Google Play Games"},
+      {"sys_title_no_gamecenter", "Game Center"},
+      {"sys_message_no_gameservice", "You're not signed in.\nSign in now??"},
+      {"sys_button_gameservice_login", "Sign in"},
+      {"sys_button_gameservice_cancel", "Cancel"},
+      {"sys_message_no_life_video", "No video right now...\nHave a life anyway!!!"},
+      {"sys_message_no_lot_video", "No video right now...\nHave 10 Ridiz Gems anyway!!!"},
+      {"sys_message_no_retry_video", "No video right now...\nGo try again anyway!!!"},
+
+      // Race texts.
+      {"toast_achieved_distance", "m achieved!!!"},
+      {"tip_connect_bonus", "Connect bonus!! +"},
+      {"tip_grade_good", "Good!! +"},
+      {"tip_grade_nice", "Nice!! +"},
+      {"tip_grade_great", "Great!!! +"},
+      {"tip_grade_wonderful", "Wonderful!!! +"},
+      {"tip_grade_excellent", "EXCELLENT!!!! +"},
+      {"secret_name_se", "Secret sounds!!"},
+      {"secret_name_dark", "Dark mode!!"},
+      {"secret_name_colorful", "Colorful mode!!"},
+
+      // Item box labels on the course.
+      {"item_db", "Magic pot!!"},
+      {"item_db2", "Big magic pot!!"},
+      {"item_db_gold", "Gold pot!!"},
+      {"item_propeller", "Propeller!!"},
+      {"item_motor", "Motor!!"},
+      {"item_cave", "Cave light!!"},
+      {"item_rockfall", "Helmet!!"},
+
+      // Notifications.
+      {"notification_event_1", "Gold Pot Party tomorrow!!! Sun 6:00AM - 6:00PM"},
+      {"notification_event_2", "Gold Pot Party is ON!!! Every run is a gold run!!!"},
+      {"notification_event_3", "Gold Pot Party ends at 6:00PM!!! Last chance!!!"},
+      {"notification_message_1", "Your bike misses you!!!"},
+      {"notification_message_2", "Lucifer says you're chicken!!!"},
+      {"notification_message_3", "Your lives are full. Go ride!!!"},
+      {"notification_message_4", "James is bored. Give him a race to shout about!!!"},
+      {"notification_message_5", "Ridiz gems are waiting on the road!!!"},
+      {"notification_message_6", "The magic pot is hungry!!!"},
+      {"notification_message_7", "Can you beat your best today???"},
+      {"notification_message_8", "Chief's Prize Shack is open!!!"},
+      {"notification_message_9", "Those crows won't chase themselves!!!"},
+      {"notification_message_10", "One more run. Just one!!!"},
+      {"notification_message_11", "Your next rival is getting cocky!!!"},
+      {"notification_message_12", "Pedal, pedal, PEDAL!!!"},
+      {"notification_message_13", "The cannons are loaded and waiting!!!"},
+      {"notification_message_14", "Come back and break some records!!!"},
+      {"notification_message_15", "Daily login bonus: don't let the streak die!!!"},
+      {"notification_message_16", "Lucifer took your spot. Take it back!!!"},
+      {"notification_message_17", "The cave got darker without you!!!"},
+      {"notification_message_18", "Your helmet is gathering dust!!!"},
+      {"notification_message_19", "Time for a quick ride??"},
+      {"notification_message_20", "We saved you a seat on the bike!!!"},
+
+      // Challenge rivals.
+      {"challenge_name_1", "Tiny Tim"},
+      {"challenge_name_2", "Granny Spokes"},
+      {"challenge_name_3", "Chubby Chuck"},
+      {"challenge_name_4", "Lazy Larry"},
+      {"challenge_name_5", "Pizza Pete"},
+      {"challenge_name_6", "Dizzy Daisy"},
+      {"challenge_name_7", "Mailman Mike"},
+      {"challenge_name_8", "Bubble Bob"},
+      {"challenge_name_9", "Sneaky Sam"},
+      {"challenge_name_10", "Rocket Rita"},
+      {"challenge_name_11", "Captain Crank"},
+      {"challenge_name_12", "Wheelie Will"},
+      {"challenge_name_13", "Mad Max Pedals"},
+      {"challenge_name_14", "Lady Lightning"},
+      {"challenge_name_15", "Big Bertha"},
+      {"challenge_name_16", "Ninja Nick"},
+      {"challenge_name_17", "Turbo Tina"},
+      {"challenge_name_18", "Doctor Derailleur"},
+      {"challenge_name_19", "Thunder Thighs"},
+      {"challenge_name_20", "Iron Ivan"},
+      {"challenge_name_21", "Mister Mountain"},
+      {"challenge_name_22", "Queen Cadence"},
+      {"challenge_name_23", "The Flying Chief"},
+      {"challenge_name_24", "Lucifer's Brother"},
+      {"challenge_name_25", "LUCIFER"},
+
+      // Skills.
+      {"lot_name_1", "Higher jumps"},
+      {"lot_explain_1", "Every jump is a\nSUPER jump!!!"},
+      {"lot_name_2", "Longer magic pot"},
+      {"lot_explain_2", "The magic pot ride\nlasts twice as long!!!"},
+      {"lot_name_3", "Bigger lights"},
+      {"lot_explain_3", "Caves are way\nless dark!!!"},
+      {"lot_name_4", "No more Lucifer"},
+      {"lot_explain_4", "Lucifer stays home\nthis time!!!"},
+      {"lot_name_5", "Bike repair"},
+      {"lot_explain_5", "All your bikes\nare fixed up!!!"},
+      {"lot_name_6", "Weirder magic pot"},
+      {"lot_explain_6", "The magic pot\nlooks kinda weird..."},
+      {"lot_name_7", "Weirder magic pot"},
+      {"lot_explain_7", "The magic pot\nlooks even weirder..."},
+      {"lot_name_8", "Weirdest magic pot"},
+      {"lot_explain_8", "The magic pot\nlooks REALLY weird..."},
+      {"lot_name_9", "Uglier birds"},
+      {"lot_explain_9", "Crows come first\nand they're ugly..."},
+      {"lot_name_10", "Uglier cannons"},
+      {"lot_explain_10", "The cannons look\nkinda ugly..."},
+      {"lot_name_11", "Weirder cave"},
+      {"lot_explain_11", "The spikes look\nkinda weird..."},
+      {"lot_name_12", "Big gem bonus"},
+      {"lot_explain_12", "Start the run with\none big gem!!!"},
+  };
+  return table;
+}
+
+}  // namespace
+
+namespace MultiLanguage {
+
+const std::string& get(const std::string& key) {
+  const Table& t = english();
+  auto it = t.find(key);
+  if (it != t.end()) return it->second;
+  // An unknown key shows nothing rather than a raw key on screen.
+  static const std::string empty;
+  return empty;
+}
+
+bool has(const std::string& key) {
+  return english().count(key) != 0;
+}
+
+}  // namespace MultiLanguage
