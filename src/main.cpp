@@ -6,6 +6,7 @@
 #include "app/AppMain.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
+#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 
@@ -17,6 +18,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
+  if (!opt->replay.empty()) {
+    // A damaged replay, or one from another build, would only play something else.
+    auto replay = engine::loadReplay(opt->replay, &error);
+    if (!replay) {
+      std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+      return 2;
+    }
+    engine::applyReplayOptions(*replay, *opt);
+    engine::playReplay(*replay);
+  }
   if (!engine::init(*opt)) {
     engine::shutdown();
     return 1;

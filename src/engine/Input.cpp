@@ -108,6 +108,13 @@ void setFocus(DisplayObject* obj, int touchId) {
   if (obj) st.focus = obj->weak_from_this();
 }
 
+DisplayObject* touchTargetAt(float x, float y) {
+  std::vector<DisplayPtr> hit;
+  collect(systemOverlay().shared_from_this(), x, y, hit);
+  if (hit.empty()) collect(stagePtr(), x, y, hit);
+  return hit.empty() ? nullptr : hit.front().get();
+}
+
 void dispatchTouch(TouchPhase phase, float x, float y, int id) {
   if (phase == TouchPhase::Began) gTouches[id] = TouchState{x, y, {}, false};
   auto& st = gTouches[id];

@@ -73,6 +73,9 @@ constexpr TextOption kTexts[] = {
     {"--scene", &Options::scene},
     {"--report", &Options::report},
     {"--course-preview", &Options::coursePreview},
+    {"--record", &Options::record},
+    {"--replay", &Options::replay},
+    {"--export-video", &Options::exportVideo},
 };
 
 template <class T, size_t N>
@@ -170,6 +173,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     } else if (const TextOption* t = findOption(kTexts, a)) {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       o.*(t->field) = v;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      o.fullscreen = a == "--fullscreen";
     } else if (a == "--platform") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");
@@ -195,6 +200,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     }
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
+  if (!o.exportVideo.empty() && o.replay.empty()) return fail("--export-video needs --replay FILE");
+  if (!o.replay.empty() && !o.inputFile.empty()) return fail("--replay plays its own input: leave out --input");
 
   detail::scriptEvents().clear();
   if (!o.inputFile.empty()) {

@@ -485,6 +485,15 @@ bool saveDrawn(const std::string& path) {
   return savePng(path);
 }
 
+bool setFullscreen(bool on) {
+  if (!gWindow) return false;
+  return SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool isFullscreen() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 Vec2 windowToLogical(float x, float y) {
   if (!gWindow) return {x, y};
   float lx = x, ly = y;

@@ -22,6 +22,11 @@ bool savePng(const std::string& path);
 // into a logical-size target, as savePng does).
 bool saveDrawn(const std::string& path);
 
+// Desktop fullscreen (letterboxed like the window) or the window; false
+// when there is no window or the switch failed.
+bool setFullscreen(bool on);
+bool isFullscreen();
+
 // A window point (or a normalised touch point, 0..1) in logical coordinates.
 Vec2 windowToLogical(float x, float y);
 Vec2 normalizedToLogical(float nx, float ny);
