@@ -1,7 +1,9 @@
 // Command-line options and the --input script format.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "engine/Platform.h"
@@ -125,8 +127,10 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
       ev.x = static_cast<float>(x);
       ev.y = static_cast<float>(y);
     } else if (kind == "key") {
-      if (!expectArgs(1) || (w[2] != "back" && w[2] != "volumeup" && w[2] != "volumedown"))
-        return fail("key needs back, volumeup or volumedown");
+      static const char* const kKeys[] = {"back",  "volumeup", "volumedown", "space", "up",     "down",   "left",
+                                          "right", "enter",    "pause",      "dpup",  "dpdown", "dpleft", "dpright"};
+      if (!expectArgs(1) || std::find(std::begin(kKeys), std::end(kKeys), w[2]) == std::end(kKeys))
+        return fail("key needs back, volumeup, volumedown, space, up, down, left, right, enter, pause or dp*");
       ev.kind = ScriptEvent::Kind::Key;
       ev.arg = w[2];
     } else if (kind == "suspend" || kind == "resume" || kind == "quit") {

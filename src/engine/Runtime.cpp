@@ -353,6 +353,29 @@ void runReplayEvents() {
   }
 }
 
+// A script's key names, as the keyboard or a gamepad would send them.
+KeyEvent scriptKey(const std::string& a) {
+  static const std::pair<const char*, std::pair<Key, const char*>> kNames[] = {
+      {"back", {Key::Back, "back"}},
+      {"volumeup", {Key::VolumeUp, "volumeUp"}},
+      {"volumedown", {Key::VolumeDown, "volumeDown"}},
+      {"space", {Key::Space, "space"}},
+      {"up", {Key::Up, "up"}},
+      {"down", {Key::Down, "down"}},
+      {"left", {Key::Left, "left"}},
+      {"right", {Key::Right, "right"}},
+      {"enter", {Key::Enter, "enter"}},
+      {"pause", {Key::Pause, "start"}},
+      {"dpup", {Key::Up, "dpup"}},
+      {"dpdown", {Key::Down, "dpdown"}},
+      {"dpleft", {Key::Left, "dpleft"}},
+      {"dpright", {Key::Right, "dpright"}},
+  };
+  for (const auto& [n, k] : kNames)
+    if (a == n) return keyEvent(k.first, KeyPhase::Down, k.second);
+  return keyEvent(Key::Other, KeyPhase::Down, "");
+}
+
 void runScriptEvents() {
   auto& events = detail::scriptEvents();
   const int64_t frame = gTick;
@@ -374,10 +397,9 @@ void runScriptEvents() {
         feedTouch(TouchPhase::Ended, ev.x, ev.y, 0);
         break;
       case ScriptEvent::Kind::Key: {
-        const Key k = ev.arg == "back" ? Key::Back : ev.arg == "volumeup" ? Key::VolumeUp : Key::VolumeDown;
-        const char* name = ev.arg == "back" ? "back" : ev.arg == "volumeup" ? "volumeUp" : "volumeDown";
-        feedKey(keyEvent(k, KeyPhase::Down, name));
-        feedKey(keyEvent(k, KeyPhase::Up, name));
+        const KeyEvent k = scriptKey(ev.arg);
+        feedKey(keyEvent(k.key, KeyPhase::Down, k.name.c_str()));
+        feedKey(keyEvent(k.key, KeyPhase::Up, k.name.c_str()));
         break;
       }
       case ScriptEvent::Kind::Suspend:
