@@ -1,10 +1,9 @@
 // The keyboard and gamepad ring: which buttons it can reach and where it goes.
-#include "ui/FocusNavigator.h"
-
 #include <gtest/gtest.h>
 
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
+#include "ui/FocusNavigator.h"
 
 namespace {
 
