@@ -45,6 +45,7 @@ int64_t gTick = 0;
 std::vector<int> gHeldChannels;
 
 std::vector<std::shared_ptr<FrameHook>> gHooks;
+std::function<void()> gFrameSink;
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 
 // Script playback.
@@ -660,6 +661,7 @@ void runFrame() {
     if (path == gOptions.screenshot) gFinalShotDone = true;
   }
   gShotsThisFrame.clear();
+  if (gFrameSink) gFrameSink();
   endFrame();
 }
 
@@ -785,6 +787,10 @@ nlohmann::json buildReport() {
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;
+}
+
+void setFrameSink(std::function<void()> fn) {
+  gFrameSink = std::move(fn);
 }
 
 void addPostFrameHook(FrameHook fn) {

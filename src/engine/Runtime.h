@@ -119,6 +119,10 @@ void setReportSection(const std::string& key, std::function<nlohmann::json()> fn
 // The report as it would be written now.
 nlohmann::json buildReport();
 
+// Called at the end of every runner frame, away ones too, once the frame is
+// drawn (a video export takes its picture and sound there).
+void setFrameSink(std::function<void()> fn);
+
 // Hooks that run after the logic of each frame (autopilot, soak checks).
 using FrameHook = std::function<void()>;
 void addPostFrameHook(FrameHook fn);

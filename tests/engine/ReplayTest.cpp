@@ -187,3 +187,45 @@ TEST_F(ReplayTest, AnAutoplayRunReplayedGivesTheSameRunsAndScreenshotAndBadFiles
 }
 
 }  // namespace
+
+namespace {
+
+// What FFmpeg's own probe reads back from a file: one value per stream.
+std::string probe(const std::string& file, const std::string& entries) {
+  const std::string out = engine::tempPath("probe.txt");
+  const std::string cmd = "ffprobe -v error -count_frames -show_entries stream=" + entries +
+                          " -of default=noprint_wrappers=1 '" + file + "' >" + out + " 2>&1";
+  if (std::system(cmd.c_str()) != 0) return "ffprobe failed: " + engine::readFile(out).value_or("");
+  return engine::readFile(out).value_or("");
+}
+
+TEST_F(ReplayTest, AReplayExportsToAnH264VideoWithSoundFrameForFrame) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null"), 0) << "scripts/bootstrap installs ffmpeg";
+  const std::string dir = tempPath("video");
+  const std::string replay = dir + "/short.replay";
+  std::string err;
+  ASSERT_EQ(runGame("--headless --seed 4 --clock 2026-12-20T10:00:00 --scene Game --autoplay --frames 90 --data-dir " +
+                        dir + " --record " + replay,
+                    &err),
+            0)
+      << err;
+  const std::string mp4 = dir + "/short.mp4";
+  ASSERT_EQ(runGame("--export-video " + mp4 + " --replay " + replay, &err), 0) << err;
+  EXPECT_NE(err.find("90/90 frames (100%)"), std::string::npos) << err;
+  const std::string streams = probe(mp4, "codec_name,width,height,r_frame_rate,nb_read_frames");
+  EXPECT_EQ(streams.substr(0, streams.find("codec_name", 1)),
+            "codec_name=h264\nwidth=640\nheight=960\nr_frame_rate=60/1\nnb_read_frames=90\n");
+  EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
+  // And the sound track is not silence: the race's music is in it.
+  const std::string vol = tempPath("vol.txt");
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -i '" + mp4 + "' -af volumedetect -vn -f null - 2>" + vol).c_str()), 0);
+  const std::string v = readFile(vol).value_or("");
+  const size_t at = v.find("max_volume: ");
+  ASSERT_NE(at, std::string::npos) << v;
+  EXPECT_GT(std::stod(v.substr(at + 12)), -40.0) << v;
+  // Without a replay there is nothing to export.
+  EXPECT_EQ(runGame("--export-video " + mp4, &err), 2);
+  EXPECT_NE(err.find("--replay"), std::string::npos) << err;
+}
+
+}  // namespace
