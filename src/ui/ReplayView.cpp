@@ -74,43 +74,37 @@ class View : public DialogBase {
   int shown_ = -1;
 };
 
-std::unique_ptr<View> g_view;
-
 }  // namespace
 
 void open(engine::Group& parent, std::shared_ptr<const ReplayFrames> frames, long long score, DialogListener listener) {
-  if (g_view) g_view->dismissNow();
-  g_view.reset();
   if (!frames) frames = std::make_shared<ReplayFrames>();
   auto l = std::make_shared<DialogListener>(std::move(listener));
-  g_view = std::make_unique<View>(parent, std::move(frames), score, [l](const DialogEvent& e) {
-    if (e.name != "closed") return;
-    // Gone before the listener hears it, so it may open another at once.
-    std::unique_ptr<View> done = std::move(g_view);
-    if (*l) (*l)(e);
+  DialogBase::open<View>(parent, std::move(frames), score, [l](const DialogEvent& e) {
+    if (e.name == "closed" && *l) (*l)(e);
   });
   if (*l) (*l)(DialogEvent{"opened"});
 }
 
 void close() {
-  if (g_view) g_view->close();
+  if (View* v = DialogBase::showing<View>()) v->close();
 }
 
 void dismiss() {
-  if (g_view) g_view->dismissNow();
-  g_view.reset();
+  if (View* v = DialogBase::showing<View>()) v->dismissNow();
 }
 
 bool isOpen() {
-  return g_view != nullptr;
+  return DialogBase::showing<View>() != nullptr;
 }
 
 int shownFrame() {
-  return g_view ? g_view->shown() : -1;
+  const View* v = DialogBase::showing<View>();
+  return v ? v->shown() : -1;
 }
 
 DrawUtility::Button* closeButton() {
-  return g_view ? g_view->closeButton() : nullptr;
+  const View* v = DialogBase::showing<View>();
+  return v ? v->closeButton() : nullptr;
 }
 
 }  // namespace ReplayView

@@ -103,7 +103,7 @@ TEST_F(LoginBonusDialogTest, OpeningAgainReplacesItAndTellsEveryListenerNewestFi
   EXPECT_EQ(layer->numChildren(), 2);  // the first one went at once
   EXPECT_TRUE(heard.empty());
   runMs(600);
-  SystemUtility::backKeyListener();
+  ModalStack::back();
   runMs(600);
   EXPECT_EQ(heard, (std::vector<std::string>{"resume:closed", "title:closed"}));
   EXPECT_EQ(layer->numChildren(), 0);

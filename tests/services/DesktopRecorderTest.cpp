@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "services/Everyplay.h"
 #include "support/UiFixture.h"
+#include "ui/ModalStack.h"
 #include "ui/ReplayView.h"
 
 namespace {
@@ -29,6 +30,8 @@ class DesktopRecorderTest : public UiFixture {
   }
   void TearDown() override {
     Everyplay::resetForTests();
+    DialogBase::dismissAllForTests();
+    ModalStack::clear();
     engine::recorder::stop();
     engine::render::shutdown();
     SystemUtility::backKeyListener = nullptr;
@@ -98,8 +101,8 @@ TEST_F(DesktopRecorderTest, TheViewSavesTheRunPlaysItAndReportsOpenedThenClosed)
   EXPECT_GE(ReplayView::shownFrame(), 4);
   ASSERT_TRUE(engine::render::savePng(engine::tempPath("view.png")));
   // The back key is the close button.
-  ASSERT_TRUE(SystemUtility::backKeyListener);
-  SystemUtility::backKeyListener();
+  ASSERT_FALSE(ModalStack::empty());
+  ModalStack::back();
   EXPECT_EQ(heard.size(), 1u);
   runMs(600);
   EXPECT_EQ(heard, (std::vector<std::string>{"opened", "closed"}));
