@@ -279,7 +279,9 @@ void pollSdlEvents() {
         comeBack();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) goAway();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          goAway();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) comeBack();
         break;
       default:
@@ -781,6 +783,7 @@ void setReportSection(const std::string& key, std::function<nlohmann::json()> fn
 nlohmann::json buildReport() {
   nlohmann::json j;
   j["frames"] = frameCount();
+  j["runner_frames"] = gTick;  // away frames too
   j["fps"] = fps();
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);

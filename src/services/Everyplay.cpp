@@ -36,6 +36,7 @@ struct DesktopRun {
 DesktopRun g_run;
 std::string g_lastSaved;
 std::vector<uint32_t> g_scratch;
+engine::GroupPtr g_viewLayer;
 
 services::NativeBridge* supportedBridge() {
   return g_supported && !g_desktop ? services::bridge() : nullptr;
@@ -64,7 +65,15 @@ void desktopShowView(long long score, std::function<void(const std::string&)> ca
       std::fprintf(stderr, "pedalrush: cannot save the replay %s\n", path.c_str());
   }
   auto cb = std::make_shared<std::function<void(const std::string&)>>(std::move(callback));
-  ReplayView::open(engine::systemOverlay(), g_run.pictures, score, [cb](const DialogEvent& e) {
+  // Like the phone's own view, above everything the game has on screen.
+  if (g_viewLayer) g_viewLayer->removeSelf();
+  g_viewLayer = engine::newGroup(&engine::stage());
+  g_viewLayer->name = "replayViewLayer";
+  ReplayView::open(*g_viewLayer, g_run.pictures, score, [cb](const DialogEvent& e) {
+    if (e.name == "closed" && g_viewLayer) {
+      g_viewLayer->removeSelf();
+      g_viewLayer.reset();
+    }
     if (*cb) (*cb)(e.name);
   });
 }
@@ -177,6 +186,8 @@ void resetForTests() {
   g_run = DesktopRun{};
   g_lastSaved.clear();
   ReplayView::dismiss();
+  if (g_viewLayer) g_viewLayer->removeSelf();
+  g_viewLayer.reset();
 }
 
 }  // namespace Everyplay
