@@ -133,6 +133,7 @@ void install() {
   engine::setKeyListener(handleKey);
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
+  engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
   start();

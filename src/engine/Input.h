@@ -37,6 +37,9 @@ void dispatchTouch(TouchPhase phase, float x, float y, int id = 0);
 // topmost visible, hit-testable object with a touch listener there (the
 // overlay before the stage). Null when nothing would take it.
 DisplayObject* touchTargetAt(float x, float y);
+// Told of every touch as it begins, before anything handles it (the
+// keyboard's focus ring hides when the player reaches for the mouse).
+void setTouchObserver(std::function<void()> fn);
 // touchId -1: the touch being dispatched right now (else touch 0).
 void setFocus(DisplayObject* obj, int touchId = -1);  // null releases it
 // Listener called for every touch before hit-testing (true stops it);

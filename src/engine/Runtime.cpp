@@ -617,6 +617,15 @@ void shutdown() {
   }
 }
 
+namespace {
+// Away with nothing that counts frames (no script lines left, no --frames,
+// no replay), the loop may sleep a good while: only the window's return wakes it.
+int awayWaitMs(Uint32 frameMs) {
+  const bool counted = gOptions.frames || gReplay || gScriptPos < detail::scriptEvents().size();
+  return counted ? static_cast<int>(frameMs) : 250;
+}
+}  // namespace
+
 void toggleFullscreen() {
   if (render::isHeadless() || !render::isOpen()) return;
   const bool on = !render::isFullscreen();
@@ -685,7 +694,7 @@ int run() {
         // Away, the loop sleeps until the window comes back (or a frame's
         // time has passed, for a script's next line).
         if (gSuspended)
-          SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+          SDL_WaitEventTimeout(nullptr, awayWaitMs(ms));
         else
           SDL_Delay(ms);
       } else if (nowC - next > freq / 4) {

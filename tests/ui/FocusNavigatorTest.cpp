@@ -54,6 +54,14 @@ TEST_F(FocusNavigatorTest, TheRingStartsLowAndMovesToTheNearestButtonThatWay) {
   }
   EXPECT_TRUE(FocusNavigator::press());
   EXPECT_EQ(pressed, "left");
+
+  // Reaching for the mouse hides the ring, and it stays hidden.
+  engine::setTouchObserver(FocusNavigator::hide);
+  engine::dispatchTouch(engine::TouchPhase::Began, 10, 10);
+  engine::dispatchTouch(engine::TouchPhase::Ended, 10, 10);
+  FocusNavigator::update();
+  EXPECT_FALSE(FocusNavigator::isShowing());
+  EXPECT_FALSE(FocusNavigator::press());
 }
 
 TEST_F(FocusNavigatorTest, SkipsDisabledHiddenAndCoveredButtonsAndFollowsADialog) {
