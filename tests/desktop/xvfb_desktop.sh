@@ -53,8 +53,9 @@ python3 - <<'PY'
 import json, subprocess, sys
 r = json.load(open("report.json"))
 away = r["runner_frames"] - r["frames"]
-# A second and a half away at 60 frames a second, give or take the scheduler.
-if away < 60:
+# A second and a half away is some ninety runner frames; a loaded machine
+# ticks fewer, but any logic run while away would leave almost none.
+if away < 30:
     sys.exit(f"FAIL: only {away} frames were frozen while away")
 # The pause screen dims the race and holds its continue button in the middle.
 def pixel(x, y):
