@@ -275,7 +275,9 @@ void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bo
     s.ceilingHeld = false;
     return;
   }
-  const bool mouth = !s.ceilingOpen;
+  // Where the ceiling does not carry on from a piece before it, it begins.
+  const bool mouth = !bridging && (s.ceilings.empty() ||
+                                   std::max(attrOf(*s.ceilings.back()).x1, attrOf(*s.ceilings.back()).x2) < x1 - 0.5f);
   s.ceilingOpen = true;
   if (!bridging) maybeBridge(s);
   const float length = std::sqrt(dx * dx + dy * dy);
@@ -325,7 +327,7 @@ void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bo
     s.objects.push_back({trap, ObjKind::Trap, 0});
   }
   finishSegment(s, rect, length, isGround(*rect));
-  if (mouth && !cliff && dx != 0) makeMouthFace(s, *rect, x1, y1 - hold);
+  if (mouth && !cliff) makeMouthFace(s, *rect, x1, y1 - hold + std::min(dy, 0.0f));
   s.ceilings.push_back(rect);
   cleanUp(s, s.ceilings, -200);
 }

@@ -45,21 +45,35 @@ struct CaveRig : ridertest::RiderRig {
 TEST(CaveRide, NoRiderGetsAboveTheCeiling) {
   // A rider that comes in above the mouth meets the rock face and goes no
   // further above the line; before, it landed on the ceiling and rode along
-  // inside the black.
-  for (const float above : {40.0f, 400.0f, 1500.0f}) {
-    SCOPED_TRACE(above);
+  // inside the black, or clung to the rock's flank. A later cave finds the
+  // ceiling still open from the last one and may begin with a step; its
+  // mouth is a rock face all the same.
+  struct Case {
+    float above;
+    bool laterCaveWithAStep;
+  };
+  for (const Case c : {Case{40, false}, Case{400, false}, Case{1500, false}, Case{400, true}}) {
+    SCOPED_TRACE(testing::Message() << c.above << (c.laterCaveWithAStep ? " later cave" : ""));
     CaveRig rig;
     rig.caveOn();
-    for (int i = 0; i < 8; ++i) rig.course->createRoad(100, 0);  // ceiling from x 400 at y -200
+    float line = -200;
+    if (c.laterCaveWithAStep) {
+      rig.st().ceilingOpen = true;
+      rig.course->createRoad(0, -30);
+      line = -230;
+    }
+    for (int i = 0; i < 8; ++i) rig.course->createRoad(100, 0);  // ceiling from x 400
     PlayerRider& p = rig.addPlayer(350);
-    p.ball()->setPosition(300, -200 - above);
+    p.ball()->setPosition(300, line - c.above);
     p.setVelocity(350, 0);
     float highestInside = 1e9f;
     for (int i = 0; i < 240 && !p.isGameover(); ++i) {
       rig.frames(1);
       if (p.x() > 420) highestInside = std::min(highestInside, p.y());
     }
-    EXPECT_GT(highestInside, -200) << "above the ceiling line past the mouth";
+    EXPECT_GT(highestInside, line) << "above the ceiling line past the mouth";
+    // Nor does it cling to the rock's flank until the no-progress rule ends it.
+    EXPECT_FALSE(p.stalled()) << "held at " << p.x() << ", " << p.y();
   }
 }
 
