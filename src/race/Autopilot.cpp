@@ -63,13 +63,20 @@ float roadEnd(const View& v) {
 
 }  // namespace
 
-Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
+namespace {
+
+// The state of a flight after each step, for the tap planner.
+struct ArcState {
+  float t, x, y, vy;
+};
+
+Flight fly(const View& v, float x, float y, float vx, float vy, std::vector<ArcState>* trace) {
   const RiderState& r = v.rider;
   if (r.speedFloor) vx = std::max(vx, r.maxSpeed - 30);  // the speed floor holds in the air too
   const float end = roadEnd(v);
   float t = 0;
   while (t < MAX_FLIGHT_S) {
-    const float nx = x + vx * STEP_S;
+    float nx = x + vx * STEP_S;
     const float ny = y + vy * STEP_S + 0.5f * r.gravity * STEP_S * STEP_S;
     vy += r.gravity * STEP_S;
     t += STEP_S;
@@ -84,6 +91,15 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
       if (s.kind != Segment::Kind::Wall) continue;
       if (s.x1 > x && s.x1 <= nx + r.radius && ny + r.radius * 0.7f > s.top()) return {Outcome::Blocked, t, nx, ny};
     }
+    // A ceiling's curtain holds the ball back until it has dropped below it.
+    for (const Segment& c : v.curtains) {
+      if (c.x1 > nx + r.radius) break;
+      if (c.x1 < x + r.radius - 0.5f) continue;
+      if (ny - r.radius < std::max(c.y1, c.y2) && ny + r.radius > std::min(c.y1, c.y2)) {
+        nx = std::min(nx, c.x1 - r.radius);
+        break;
+      }
+    }
     // Under a cave's ceiling a rise ends against it.
     float roofY = 0;
     if (vy < 0 && !v.roof.empty() && roofAt(v.roof, nx, &roofY) && ny - r.radius <= roofY &&
@@ -91,6 +107,7 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
       vy = 0;
       x = nx;
       y = roofY + r.radius;
+      if (trace) trace->push_back({t, x, y, vy});
       continue;
     }
     float gy = 0;
@@ -98,8 +115,15 @@ Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
       return {Outcome::Lands, t, nx, gy - r.radius};
     x = nx;
     y = ny;
+    if (trace) trace->push_back({t, x, y, vy});
   }
   return {Outcome::Unknown, t, x, y};
+}
+
+}  // namespace
+
+Flight predictFlight(const View& v, float x, float y, float vx, float vy) {
+  return fly(v, x, y, vx, vy, nullptr);
 }
 
 namespace {
@@ -185,6 +209,34 @@ float headroomForJump(const RiderState& r) {
   return 0.5f * r.jumpSpeed * r.jumpSpeed / (2 * r.gravity);
 }
 
+// The tap planner: whether some schedule of at most `taps` further taps,
+// the first no sooner than `earliest` seconds from now, brings this flight
+// down safely. Ordinary jumps are tried every few steps along the arc (after
+// the jump lock), a multi-jump at the first moment of its window; none
+// against the roof, where a jump is spent for nothing.
+constexpr int PLAN_EVERY = 8;  // steps between tries of an ordinary jump
+constexpr float JUMP_LOCK_S = 0.05f;
+
+bool plan(const View& v, float x, float y, float vx, float vy, int jumpCount, int taps, float earliest) {
+  const RiderState& r = v.rider;
+  std::vector<ArcState> arc;
+  const Flight f = fly(v, x, y, vx, vy, taps > 0 ? &arc : nullptr);
+  if (safe(v, f, vx)) return true;
+  if (taps <= 0 || (jumpCount >= 2 && !r.canMultiJump)) return false;
+  const float room = headroomForJump(r);
+  const float window = 50.0f - static_cast<float>(std::clamp(jumpCount - 2, 0, 45));
+  for (size_t i = 0; i < arc.size(); ++i) {
+    const ArcState& a = arc[i];
+    if (a.t < earliest) continue;
+    if (jumpCount < 2 ? (i % PLAN_EVERY) != 0 : std::fabs(a.vy) > window) continue;
+    float roofY = 0;
+    if (!v.roof.empty() && roofAt(v.roof, a.x, &roofY) && a.y - r.radius - roofY < room) continue;
+    if (plan(v, a.x, a.y, vx, -r.jumpSpeed, jumpCount + 1, taps - 1, jumpCount + 1 < 2 ? JUMP_LOCK_S : 0)) return true;
+    if (jumpCount >= 2) break;
+  }
+  return false;
+}
+
 }  // namespace
 
 Threat threatAhead(const View& v, float horizon) {
@@ -236,6 +288,23 @@ bool shouldTap(const View& v) {
   const bool tapHelps = tapSafe || survives(v, r.x, r.y, vx, -r.jumpSpeed, later) || tap.x > coast.x + 1 ||
                         (tap.outcome == Outcome::Blocked && coast.outcome == Outcome::Blocked &&
                          std::fabs(tap.x - coast.x) <= 1 && tap.y < coast.y - 1);
+  // The planner's word comes first: tap now when only tapping now leads
+  // somewhere safe; wait when waiting does.
+  constexpr int PLAN_TAPS = 3;
+  const bool nowWorks =
+      plan(v, r.x, r.y, vx, -r.jumpSpeed, r.jumpCount + 1, PLAN_TAPS - 1, r.jumpCount + 1 < 2 ? JUMP_LOCK_S : 0);
+  const bool laterWorks = plan(v, r.x, r.y, vx, r.vy, r.jumpCount, PLAN_TAPS, 1.0f / v.fps);
+  const int extra = std::min(std::max(r.jumpCount - 2, 0), 45);
+  const bool inWindow = std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
+  if (r.jumpCount < 2) {
+    // A second jump is worth most at the top of the first.
+    if (nowWorks && !laterWorks) return true;
+    if (nowWorks) return r.vy >= -60;
+    if (laterWorks) return false;
+  } else if (r.canMultiJump && inWindow) {
+    if (nowWorks) return true;
+    if (laterWorks) return false;
+  }
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first; tap earlier only
     // when the end is near.
@@ -244,8 +313,7 @@ bool shouldTap(const View& v) {
     return tapSafe && coast.time < apexTime;
   }
   if (!r.canMultiJump || !tapHelps) return false;
-  const int extra = std::min(r.jumpCount - 2, 45);
-  return std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
+  return inWindow;
 }
 
 }  // namespace Autopilot

@@ -47,6 +47,9 @@ struct View {
   RiderState rider;
   std::vector<Segment> road;  // in road order (left to right)
   std::vector<Segment> roof;  // a cave's ceiling: stops a rise, in order
+  // Where a cave's ceiling steps down: vertical pieces that hold a rider back
+  // while its top is above their lower end, in order.
+  std::vector<Segment> curtains;
   std::vector<Hazard> hazards;
   float fps = 60;
 };

@@ -36,6 +36,7 @@ void GameScene::autopilotStep() {
   Autopilot::View& v = autopilotView_;
   v.road.clear();
   v.roof.clear();
+  v.curtains.clear();
   v.hazards.clear();
   v.fps = static_cast<float>(engine::fps());
 
@@ -86,12 +87,26 @@ void GameScene::autopilotStep() {
     first = false;
     ceilingEnd = std::max(ceilingEnd, std::max(a->x1, a->x2));
     if (std::max(a->x1, a->x2) < px - LOOK_BEHIND || std::min(a->x1, a->x2) > px + LOOK_AHEAD) continue;
-    if (std::fabs(a->x2 - a->x1) > 0.5f) {
+    const bool vertical = std::fabs(a->x2 - a->x1) <= 0.5f;
+    // Where a ceiling begins, the rock's face rises from its line (from the
+    // foot of its first piece when that is a step).
+    if (mouth && a->attr != "cliff") {
+      const float top = vertical ? std::min(a->y1, a->y2) : a->y1;
+      const float foot = vertical ? std::max(a->y1, a->y2) : a->y1;
+      v.hazards.push_back({a->x1 - 2.5f, top - 10000, a->x1 + 2.5f, foot});
+    }
+    if (!vertical) {
       v.roof.push_back({Autopilot::Segment::Kind::Ground, a->x1, a->y1, a->x2, a->y2});
-      // Where a ceiling begins, the rock's face rises from its line.
-      if (mouth) v.hazards.push_back({a->x1 - 2.5f, a->y1 - 10000, a->x1 + 2.5f, a->y1});
       continue;
     }
+    // Where the ceiling steps down, a smooth curtain hangs: it holds a rider
+    // back until it drops below it, but does not stop it. Where it steps up,
+    // the step faces away from a rider coming from the left.
+    if (a->attr == "walldown") {
+      v.curtains.push_back({Autopilot::Segment::Kind::Drop, a->x1, a->y1, a->x2, a->y2});
+      continue;
+    }
+    if (a->attr == "wall") continue;
     // A ceiling cliff stands on the ceiling line over a hole in the road (it
     // is lifted by its length and 10 once made), walling the shaft above.
     const float lift = std::fabs(a->y2 - a->y1) >= 9999 ? 10010.0f : 0.0f;
@@ -102,6 +117,7 @@ void GameScene::autopilotStep() {
   };
   std::stable_sort(v.road.begin(), v.road.end(), byEnd);
   std::stable_sort(v.roof.begin(), v.roof.end(), byEnd);
+  std::stable_sort(v.curtains.begin(), v.curtains.end(), byEnd);
 
   Autopilot::RiderState& r = v.rider;
   const engine::Vec2 vel = player_->velocity();
