@@ -216,6 +216,7 @@ float headroomForJump(const RiderState& r) {
 // against the roof, where a jump is spent for nothing.
 constexpr int PLAN_EVERY = 8;  // steps between tries of an ordinary jump
 constexpr float JUMP_LOCK_S = 0.05f;
+constexpr float WAIT_MARGIN_S = 0.1f;
 
 bool plan(const View& v, float x, float y, float vx, float vy, int jumpCount, int taps, float earliest) {
   const RiderState& r = v.rider;
@@ -225,10 +226,16 @@ bool plan(const View& v, float x, float y, float vx, float vy, int jumpCount, in
   if (taps <= 0 || (jumpCount >= 2 && !r.canMultiJump)) return false;
   const float room = headroomForJump(r);
   const float window = 50.0f - static_cast<float>(std::clamp(jumpCount - 2, 0, 45));
+  size_t next = 0;  // the next ordinary try, from the first moment allowed
   for (size_t i = 0; i < arc.size(); ++i) {
     const ArcState& a = arc[i];
-    if (a.t < earliest) continue;
-    if (jumpCount < 2 ? (i % PLAN_EVERY) != 0 : std::fabs(a.vy) > window) continue;
+    if (a.t < earliest - 1e-4f) continue;
+    if (jumpCount < 2) {
+      if (i < next) continue;
+      next = i + PLAN_EVERY;
+    } else if (std::fabs(a.vy) > window) {
+      continue;
+    }
     float roofY = 0;
     if (!v.roof.empty() && roofAt(v.roof, a.x, &roofY) && a.y - r.radius - roofY < room) continue;
     if (plan(v, a.x, a.y, vx, -r.jumpSpeed, jumpCount + 1, taps - 1, jumpCount + 1 < 2 ? JUMP_LOCK_S : 0)) return true;
@@ -274,7 +281,8 @@ bool shouldTap(const View& v) {
   // A jump taken against the roof only pushes into it and spends the jump:
   // wait until the rider has dropped clear of it.
   float roofY = 0;
-  if (!v.roof.empty() && roofAt(v.roof, r.x, &roofY) && r.y - r.radius - roofY < headroomForJump(r)) return false;
+  const bool underRoof = !v.roof.empty() && roofAt(v.roof, r.x, &roofY);
+  if (underRoof && r.y - r.radius - roofY < headroomForJump(r)) return false;
   const Flight coast = predictFlight(v, r.x, r.y, vx, r.vy);
   if (coast.outcome == Outcome::Unknown) return false;
   if (coast.outcome == Outcome::Lands && roomAfterLanding(v, coast, vx)) return false;
@@ -293,13 +301,17 @@ bool shouldTap(const View& v) {
   constexpr int PLAN_TAPS = 3;
   const bool nowWorks =
       plan(v, r.x, r.y, vx, -r.jumpSpeed, r.jumpCount + 1, PLAN_TAPS - 1, r.jumpCount + 1 < 2 ? JUMP_LOCK_S : 0);
-  const bool laterWorks = plan(v, r.x, r.y, vx, r.vy, r.jumpCount, PLAN_TAPS, 1.0f / v.fps);
+  // Waiting counts only when a tap a little while later still works: the
+  // model is not exact, and the last moment is the one it gets wrong.
+  const bool laterWorks = plan(v, r.x, r.y, vx, r.vy, r.jumpCount, PLAN_TAPS, std::max(1.0f / v.fps, WAIT_MARGIN_S));
   const int extra = std::min(std::max(r.jumpCount - 2, 0), 45);
   const bool inWindow = std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first.
     if (nowWorks && !laterWorks) return true;
-    if (nowWorks) return r.vy >= -60;
+    // Under a roof there is little to gain from height: keep the second jump
+    // for when it is needed.
+    if (nowWorks) return !underRoof && r.vy >= -60;
     if (laterWorks) return false;
   } else if (r.canMultiJump && inWindow) {
     if (nowWorks) return true;

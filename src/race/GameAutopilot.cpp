@@ -29,6 +29,21 @@ bool worldBounds(const WorldGroup& world, const engine::DisplayObject& obj, Auto
   return out->xMax > out->xMin;
 }
 
+// The top of the road under x, the first ground below y.
+bool roadBelow(const CourseState& cs, float x, float y, float* roadY) {
+  bool found = false;
+  for (const engine::DisplayPtr& seg : cs.roads) {
+    const BodyAttr* a = bodyAttr(seg.get());
+    if (!a || seg->isRemoved() || a->attr != "ground" || a->x2 - a->x1 < 0.5f) continue;
+    if (x < a->x1 || x > a->x2) continue;
+    const float gy = a->y1 + (a->y2 - a->y1) * (x - a->x1) / (a->x2 - a->x1) - 2.5f;
+    if (gy < y) continue;
+    if (!found || gy < *roadY) *roadY = gy;
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 void GameScene::autopilotStep() {
@@ -73,6 +88,13 @@ void GameScene::autopilotStep() {
     if (a->attr2 == "bridge" || a->attr2 == "bridgebom") {
       // A plank is road to land on.
       v.road.push_back({Autopilot::Segment::Kind::Ground, h.xMin, h.yMin, h.xMax, h.yMin});
+    } else if (a->attr2 == "drop" && a->isTrap) {
+      // A falling trap still hangs, but the course lets it go well before the
+      // rider gets there: by then it lies on the road below it, or has gone
+      // down a hole.
+      float roadY = 0;
+      if (roadBelow(cs, (h.xMin + h.xMax) / 2, h.yMax, &roadY))
+        v.hazards.push_back({h.xMin, roadY - (h.yMax - h.yMin), h.xMax, roadY});
     } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall") {
       v.hazards.push_back(h);
     }

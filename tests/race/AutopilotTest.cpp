@@ -353,3 +353,46 @@ TEST(Autopilot, ABlockedRiderKeepsTheSpeedItHasLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Autopilot, UnderARoofTheSecondJumpWaitsUntilItIsNeeded) {
+  // At the top of the first jump over a hole that a second jump now or a
+  // little later both clear: in the open the second jump goes at the top,
+  // where it carries furthest; under a roof, where height is worth little,
+  // it is kept until it is needed.
+  Autopilot::View open;
+  open.road = RoadBuilder().flat(200).hole(200).flat(600).road;
+  auto& r = open.rider;
+  r.x = 250;
+  r.y = -50;
+  r.vx = 350;
+  r.vy = 0;
+  r.jumpCount = 1;
+  r.grounded = false;
+  EXPECT_TRUE(Autopilot::shouldTap(open));
+  Autopilot::View cave = open;
+  cave.roof = {{Kind::Ground, 0, -200, 1000, -200}};
+  EXPECT_FALSE(Autopilot::shouldTap(cave));
+  // Falling towards the far wall it goes all the same.
+  cave.rider.x = 330;
+  cave.rider.y = -15;
+  cave.rider.vy = 380;
+  EXPECT_TRUE(Autopilot::shouldTap(cave));
+}
+
+TEST(Autopilot, ACeilingCurtainHoldsTheFlightBackWithoutEndingIt) {
+  Autopilot::View v;
+  v.road = RoadBuilder().flat(2000).road;
+  v.roof = {{Kind::Ground, 0, -200, 500, -200}, {Kind::Ground, 500, -150, 2000, -150}};
+  v.curtains = {{Kind::Drop, 500, -200, 500, -150}};
+  // Flying high into the curtain: held at it until it drops below, then on.
+  const auto held = Autopilot::predictFlight(v, 480, -188, 350, 0);
+  v.curtains.clear();
+  const auto free = Autopilot::predictFlight(v, 480, -188, 350, 0);
+  ASSERT_EQ(held.outcome, Outcome::Lands);
+  ASSERT_EQ(free.outcome, Outcome::Lands);
+  EXPECT_LT(held.x, free.x - 5);
+}
+
+}  // namespace
