@@ -433,6 +433,56 @@ void World::step(float dt) {
   im.dispatchQueued();
 }
 
+void World::queryCircle(float x, float y, float r, Filter f, const std::function<void(Body&)>& fn) {
+  b2CircleShape circle;
+  circle.m_radius = toMetres(std::max(r, MIN_HALF_EXTENT));
+  b2Transform xf;
+  xf.Set(toB2(x, y), 0);
+  b2AABB box;
+  circle.ComputeAABB(&box, xf, 0);
+
+  struct Finder : b2QueryCallback {
+    const b2CircleShape* circle;
+    const b2Transform* xf;
+    Filter filter;
+    std::vector<b2Body*> hits;
+    bool ReportFixture(b2Fixture* fx) override {
+      const b2Filter& other = fx->GetFilterData();
+      if ((filter.mask & other.categoryBits) == 0 || (filter.category & other.maskBits) == 0) return true;
+      b2Body* b = fx->GetBody();
+      if (!b->GetUserData().pointer) return true;
+      for (b2Body* h : hits)
+        if (h == b) return true;
+      // Touching as a contact counts it: a manifold with points.
+      b2Manifold m;
+      const b2Transform& bxf = b->GetTransform();
+      const b2Shape* s = fx->GetShape();
+      switch (s->GetType()) {
+        case b2Shape::e_circle:
+          b2CollideCircles(&m, static_cast<const b2CircleShape*>(s), bxf, circle, *xf);
+          break;
+        case b2Shape::e_polygon:
+          b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(s), bxf, circle, *xf);
+          break;
+        case b2Shape::e_edge:
+          b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(s), bxf, circle, *xf);
+          break;
+        default:
+          m.pointCount = b2TestOverlap(s, 0, circle, 0, bxf, *xf) ? 1 : 0;
+          break;
+      }
+      if (m.pointCount > 0) hits.push_back(b);
+      return true;
+    }
+  } finder;
+  finder.circle = &circle;
+  finder.xf = &xf;
+  finder.filter = f;
+  impl_->world.QueryAABB(&finder, box);
+  for (b2Body* b : finder.hits)
+    if (Body* body = bodyOf(b)) fn(*body);
+}
+
 size_t World::bodyCount() const {
   return impl_->bodies.size();
 }

@@ -48,6 +48,9 @@ int64_t gClockStartMs = 0, gClockJumpMs = 0;
 
 // Frame timing for the report, bounded however long the run.
 FrameTimeHistogram gUpdateUs, gDrawUs;
+// Scene changes (build, teardown, the loading work) are timed on their own,
+// so a frame that changes scene does not hide its cost.
+FrameTimeHistogram gSceneUs;
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
@@ -275,7 +278,13 @@ void runLogic() {
 }
 
 void endFrame() {
-  SceneManager::processPending();
+  if (SceneManager::hasPending() && !gOptions.report.empty()) {
+    const auto t0 = std::chrono::steady_clock::now();
+    SceneManager::processPending();
+    gSceneUs.add(microsSince(t0));
+  } else {
+    SceneManager::processPending();
+  }
   advanceClock();
   updateRunClock();
 }
@@ -352,6 +361,7 @@ bool init(const Options& opt) {
   gFinalShotDone = false;
   gUpdateUs.clear();
   gDrawUs.clear();
+  gSceneUs.clear();
   return true;
 }
 
@@ -501,6 +511,8 @@ nlohmann::json buildReport() {
   j["fps"] = fps();
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);
+  j["scene_us"] = percentiles(gSceneUs);
+  j["scene_changes"] = gSceneUs.count();
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;
