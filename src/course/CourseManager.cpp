@@ -2,12 +2,14 @@
 // step order, title-mode scrolling, and the operations the race calls.
 #include "course/CourseManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/GameData.h"
 #include "core/SystemUtility.h"
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
+#include "engine/Affine.h"
 
 float CourseState::distance() const {
   return static_cast<float>(GameData::scoreDistance);
@@ -27,8 +29,28 @@ float CourseState::worldYOfScreen(float sy) const {
 
 namespace course {
 
+float screenRight(const engine::Affine& worldToScreen, const engine::DisplayObject& o, const engine::Group& world,
+                  CachedBounds& cache) {
+  if (!cache.matches(o)) {
+    cache.inWorld = o.boundsIn(world);
+    cache.x = o.x();
+    cache.y = o.y();
+    cache.rotation = o.rotation();
+    cache.xScale = o.xScale();
+    cache.yScale = o.yScale();
+    cache.valid = true;
+  }
+  const engine::Bounds& b = cache.inWorld;
+  // The world group only zooms and scrolls, but take every corner anyway.
+  float right = worldToScreen.apply(b.xMin, b.yMin).x;
+  right = std::max(right, worldToScreen.apply(b.xMax, b.yMin).x);
+  right = std::max(right, worldToScreen.apply(b.xMin, b.yMax).x);
+  return std::max(right, worldToScreen.apply(b.xMax, b.yMax).x);
+}
+
 void walkObjects(CourseState& s) {
   const float playerX = s.player ? s.player->x() : 0;
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   auto& objs = s.objects;
   size_t keep = 0;
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -37,7 +59,7 @@ void walkObjects(CourseState& s) {
     if (isGone(*o.obj)) {
       drop = true;
     } else {
-      const float right = o.obj->contentBounds().xMax;
+      const float right = screenRight(toScreen, *o.obj, *s.world, o.bounds);
       BodyAttr* a = bodyAttr(o.obj.get());
       switch (o.kind) {
         case ObjKind::Gem:

@@ -97,16 +97,16 @@ void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& re
 }
 
 void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf) {
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   size_t i = 0;
   while (i + 1 < list.size()) {
-    if (isGone(*list[i]) || list[i]->contentBounds().xMax < leftOf) {
+    if (isGone(*list[i]) || screenRight(toScreen, *list[i], *s.world, attrOf(*list[i]).bounds) < leftOf) {
       removeSegment(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
   }
-  (void)s;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/SkillList.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
+#include "engine/Affine.h"
 #include "engine/Platform.h"
 
 enum class PieceType {
@@ -45,9 +46,12 @@ using PieceList = std::vector<Piece>;
 enum class ObjKind { Gem, ItemBox, Trap, Gimmick, Crow, Rock, FallingGem };
 
 struct CourseObject {
+  CourseObject() = default;
+  CourseObject(engine::DisplayPtr o, ObjKind k, LoopManager::Id m) : obj(std::move(o)), kind(k), mover(m) {}
   engine::DisplayPtr obj;
   ObjKind kind = ObjKind::Gimmick;
   LoopManager::Id mover = 0;  // a crow's per-frame mover
+  CachedBounds bounds;
 };
 
 struct ItemSection {
@@ -139,6 +143,11 @@ struct CourseState {
 
 // The course's internals, one file per concern.
 namespace course {
+
+// Right edge on screen of a course object that lies in the world group,
+// through its cached bounds (refreshed when the object itself has moved).
+float screenRight(const engine::Affine& worldToScreen, const engine::DisplayObject& o, const engine::Group& world,
+                  CachedBounds& cache);
 
 // Road and realisation (CourseRoad.cpp).
 std::shared_ptr<engine::RectObject> appendRoad(CourseState& s, float dx, float dy);

@@ -147,6 +147,19 @@ Bounds DisplayObject::contentBounds() const {
   return b;
 }
 
+Bounds DisplayObject::boundsIn(const DisplayObject& ancestor) const {
+  Affine m = Affine::local(*this);
+  for (const Group* p = parent(); p && p != &ancestor; p = p->parent()) m = Affine::local(*p) * m;
+  Bounds b;
+  bool any = false;
+  accumulate(*this, m, b, any);
+  if (!any) {
+    const Vec2 p = m.apply(0, 0);
+    b = {p.x, p.y, p.x, p.y};
+  }
+  return b;
+}
+
 void DisplayObject::removeSelf() {
   if (removed_) return;
   auto keep = weak_from_this().lock();  // the parent may hold the last reference

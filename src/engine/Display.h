@@ -120,6 +120,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Vec2 contentToLocal(float sx, float sy) const;
   // Axis-aligned bounds on the logical screen.
   Bounds contentBounds() const;
+  // Axis-aligned bounds in an ancestor's own frame (its children's frame):
+  // what stays put while the ancestor moves, so callers may keep it.
+  Bounds boundsIn(const DisplayObject& ancestor) const;
 
   void setTouchListener(TouchListener l) { touch_ = std::move(l); }
   const TouchListener& touchListener() const { return touch_; }
