@@ -78,6 +78,9 @@ void walkObjects(CourseState& s) {
         case ObjKind::Trap:
           if (a && a->isTrap && a->attr2 == "drop" && right < 550) {
             a->isTrap = false;
+            // Its body may still wait in the build queue: make the queue's
+            // front up to it now rather than leave the trap hanging.
+            if (!o.obj->body()) buildPending(s, s.pendingBodies.size());
             if (auto* b = o.obj->body()) b->setType(engine::physics::BodyType::Dynamic);
           }
           drop = right < -200;
@@ -98,6 +101,13 @@ void walkObjects(CourseState& s) {
   objs.resize(keep);
 }
 
+// A decision from the course loop: its bodies join the build queue.
+void decideQueued(CourseState& s, const DecideOptions& opt) {
+  s.deferBodies = s.bodiesPerFrame > 0;
+  decide(s, opt);
+  s.deferBodies = false;
+}
+
 void runLoop(CourseState& s) {
   walkObjects(s);
   if (s.cameraTarget) updateCameraLimit(s);
@@ -114,7 +124,8 @@ void runLoop(CourseState& s) {
     });
   }
   sectionChecks(s);
-  if (s.screenX(s.cursorX) < 740) decide(s, {});
+  buildPending(s, s.bodiesPerFrame);
+  if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
   placeCaveLight(s);
@@ -123,7 +134,8 @@ void runLoop(CourseState& s) {
 void titleLoop(CourseState& s) {
   // The road cursor is the right end of the title course's content, and
   // cheaper to convert than measuring the whole world group every frame.
-  if (s.screenX(s.cursorX) < 1000) decide(s, DecideOptions{20.0f});
+  buildPending(s, s.bodiesPerFrame);
+  if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
 }
 
@@ -162,6 +174,8 @@ engine::DisplayPtr CourseManager::createRoad(float dx, float dy) {
 }
 
 void CourseManager::decideCourseType(const DecideOptions& options) {
+  // Called directly, a decision is built whole, after whatever was queued.
+  course::buildPending(*s_, s_->pendingBodies.size());
   course::decide(*s_, options);
 }
 
@@ -203,6 +217,7 @@ void CourseManager::resume() {
 void CourseManager::dispose() {
   CourseState& s = *s_;
   s.disposed = true;
+  s.pendingBodies.clear();
   s.loops.clearAll();
   s.timers.cancelAll();
   s.tweens.cancelAll();

@@ -66,6 +66,14 @@ struct CourseState {
   engine::GroupPtr topLayer;
   Broadcast* broadcast = nullptr;
   engine::physics::World* physics = nullptr;
+  // A decision's bodies are made a few a frame, in the order the decision
+  // asked for them, so building a long stretch never hitches one frame. The
+  // decision itself (its draws, ids and positions) is unchanged.
+  static constexpr size_t BODIES_PER_FRAME = 8;
+  size_t bodiesPerFrame = BODIES_PER_FRAME;  // 0: each decision built whole
+  bool deferBodies = false;
+  std::deque<std::function<void()>> pendingBodies;
+  size_t peakPendingBodies = 0;
   CourseRider* player = nullptr;
   CourseRider* cameraTarget = nullptr;
 
@@ -154,9 +162,14 @@ std::shared_ptr<engine::RectObject> appendRoad(CourseState& s, float dx, float d
 void makeHole(CourseState& s, float w, float dy);
 void realise(CourseState& s, PieceList& list);
 void appendCeiling(CourseState& s, float dx, float dy);
-// Physics body on obj when the course has a physics world.
+// Physics body on obj when the course has a physics world; queued while the
+// course loop is realising a decision.
 void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyType type,
              const engine::physics::ShapeDef& shape);
+// Makes fn now, or queues it with the decision's bodies (fn makes one body).
+void buildOrQueue(CourseState& s, std::function<void()> fn);
+// Makes up to limit queued bodies, oldest first.
+void buildPending(CourseState& s, size_t limit);
 // An image from the image folder; its size from the file, or a stand-in size
 // when the art is missing so the course still works without it.
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,
