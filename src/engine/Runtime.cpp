@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -51,6 +53,20 @@ FrameTimeHistogram gUpdateUs, gDrawUs;
 // Scene changes (build, teardown, the loading work) are timed on their own,
 // so a frame that changes scene does not hide its cost.
 FrameTimeHistogram gSceneUs;
+
+// The first frame drawn in each scene: how long after the start it was on
+// screen, what drawing it took, and the memory then (the cold-start figures).
+const auto gProcessStart = std::chrono::steady_clock::now();
+nlohmann::json gFirstFrames = nlohmann::json::object();
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
@@ -362,6 +378,7 @@ bool init(const Options& opt) {
   gUpdateUs.clear();
   gDrawUs.clear();
   gSceneUs.clear();
+  gFirstFrames = nlohmann::json::object();
   return true;
 }
 
@@ -398,7 +415,15 @@ void runFrame() {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
     render::present();
-    if (sample) gDrawUs.add(microsSince(t1));
+    const int64_t drawUs = microsSince(t1);
+    if (sample) gDrawUs.add(drawUs);
+    const std::string& scene = SceneManager::currentName();
+    if (sample && !scene.empty() && !gFirstFrames.contains(scene)) {
+      gFirstFrames[scene] = {{"at_us", microsSince(gProcessStart)},
+                             {"draw_us", drawUs},
+                             {"rss_kb", statusKb("VmRSS:")},
+                             {"peak_rss_kb", statusKb("VmHWM:")}};
+    }
   }
   if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
   for (const auto& path : gShotsThisFrame) {
@@ -512,6 +537,7 @@ nlohmann::json buildReport() {
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);
   j["scene_us"] = percentiles(gSceneUs);
+  j["first_frames"] = gFirstFrames;
   j["scene_changes"] = gSceneUs.count();
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
