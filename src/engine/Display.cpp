@@ -107,12 +107,15 @@ void DisplayObject::setRotation(float deg) {
 }
 
 void DisplayObject::localTransform(float m[6]) const {
-  float c = 1, s = 0;
-  if (rotation_ != 0) {
+  // Most objects never turn, and those that do keep an angle for a while:
+  // the sine and cosine are kept with the angle they belong to.
+  if (rotation_ != turnedBy_) {
     const float r = rotation_ * kDegToRad;
-    c = std::cos(r);
-    s = std::sin(r);
+    cos_ = std::cos(r);
+    sin_ = std::sin(r);
+    turnedBy_ = rotation_;
   }
+  const float c = cos_, s = sin_;
   m[0] = c * xScale_;
   m[1] = s * xScale_;
   m[2] = -s * yScale_;

@@ -156,6 +156,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   friend class Group;
   virtual void onRemoved() {}
   float x_ = 0, y_ = 0, rotation_ = 0, xScale_ = 1, yScale_ = 1, alpha_ = 1;
+  mutable float turnedBy_ = 0, cos_ = 1, sin_ = 0;  // rotation_'s, as last computed
   float anchorX_ = 0.5f, anchorY_ = 0.5f;
   bool visible_ = true, hitTestable_ = true, removed_ = false;
   Color fill_{1, 1, 1, 1};

@@ -25,6 +25,10 @@ bool gHeadless = false;
 struct ImageTex {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  // Offscreen, the texture's own pixels (ARGB8888, `pitch` pixels a row),
+  // for drawing turned pictures straight onto the software screen.
+  const Uint32* pixels = nullptr;
+  int pitch = 0;
   bool opaque = false;  // no see-through pixel: drawn without blending when untinted
   // Solid one-colour margins (texture pixels): a mask such as the cave light
   // is mostly flat black round a small hole. Drawn as fills, and what lies
@@ -45,6 +49,8 @@ std::unordered_map<std::string, ImageTex> gImages;
 struct TextTex {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  const Uint32* pixels = nullptr;
+  int pitch = 0;
   int64_t lastUsed = 0;
 };
 std::unordered_map<std::string, TextTex> gTexts;
@@ -75,8 +81,14 @@ int gCalls = 0, gCallsLastFrame = 0;
 
 void flushBatch() {
   if (gVerts.empty()) return;
+  // Untextured and opaque throughout: blending would give the same pixels,
+  // and the software renderer fills triangles far faster without it.
+  bool opaque = !gBatchTex && !gPlain;
+  for (size_t i = 0; opaque && i < gVerts.size(); ++i) opaque = gVerts[i].color.a == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(gRenderer, gBatchTex, gVerts.data(), static_cast<int>(gVerts.size()), gIdx.data(),
                      static_cast<int>(gIdx.size()));
+  if (opaque) SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
   ++gCalls;
   gVerts.clear();
   gIdx.clear();
@@ -130,8 +142,95 @@ bool copyAligned(const Affine& m, const Bounds& r, SDL_Color c, SDL_Texture* tex
   return true;
 }
 
+Bounds screenBox(const Affine& m, const Bounds& r, float stroke);
+
+inline Uint32 mul255(Uint32 a, Uint32 b) {
+  const Uint32 x = a * b;
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+// The x (a pixel centre, x + 0.5) range where lo <= a * x + k < hi.
+void spanOf(float a, float k, float lo, float hi, float& x0, float& x1) {
+  if (a > 0) {
+    x0 = std::max(x0, (lo - k) / a);
+    x1 = std::min(x1, (hi - k) / a);
+  } else if (a < 0) {
+    x0 = std::max(x0, (hi - k) / a);
+    x1 = std::min(x1, (lo - k) / a);
+  } else if (k < lo || k >= hi) {
+    x1 = x0;  // never inside on this row
+  }
+}
+
+struct TexelSource {
+  const Uint32* pixels;
+  int pitch, w, h;
+};
+
+// A turned or scaled picture straight onto the software screen: each row of
+// the screen walks its texels through the quad's inverse map, nearest texel,
+// blended as SDL blends. Far quicker than the renderer's triangles.
+bool rasterQuad(const Affine& m, const Bounds& r, SDL_Color c, const TexelSource& t, float u0, float v0, float u1,
+                float v1) {
+  if (!gSurface || gPlain || !t.pixels || !m.invertible() || r.width() <= 0 || r.height() <= 0) return false;
+  flushBatch();
+  const Affine inv = m.inverse();
+  const float sx = (u1 - u0) * static_cast<float>(t.w) / r.width();
+  const float sy = (v1 - v0) * static_cast<float>(t.h) / r.height();
+  // Screen point to texel: tx = A x + B y + C, ty = D x + E y + F.
+  const float A = inv.a * sx, B = inv.c * sx, C = (inv.tx - r.xMin) * sx + u0 * static_cast<float>(t.w);
+  const float D = inv.b * sy, E = inv.d * sy, F = (inv.ty - r.yMin) * sy + v0 * static_cast<float>(t.h);
+  const float txLo = u0 * static_cast<float>(t.w), txHi = u1 * static_cast<float>(t.w);
+  const float tyLo = v0 * static_cast<float>(t.h), tyHi = v1 * static_cast<float>(t.h);
+  const int ixLo = std::max(0, static_cast<int>(txLo)), ixHi = std::min(t.w - 1, static_cast<int>(std::ceil(txHi)) - 1);
+  const int iyLo = std::max(0, static_cast<int>(tyLo)), iyHi = std::min(t.h - 1, static_cast<int>(std::ceil(tyHi)) - 1);
+  const Bounds box = screenBox(m, r, 0);
+  const int y0 = std::max(0, static_cast<int>(std::floor(std::max(box.yMin, gVisible.yMin))));
+  const int y1 = std::min(gSurface->h, static_cast<int>(std::ceil(std::min(box.yMax, gVisible.yMax))));
+  const float bx0 = std::max(box.xMin, gVisible.xMin), bx1 = std::min(box.xMax, gVisible.xMax);
+  const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+  auto* out = static_cast<Uint8*>(gSurface->pixels);
+  for (int y = y0; y < y1; ++y) {
+    const float cy = static_cast<float>(y) + 0.5f;
+    float xa = bx0, xb = bx1;
+    spanOf(A, B * cy + C, txLo, txHi, xa, xb);
+    spanOf(D, E * cy + F, tyLo, tyHi, xa, xb);
+    const int xs = std::max(0, static_cast<int>(std::ceil(xa - 0.5f)));
+    const int xe = std::min(gSurface->w, static_cast<int>(std::ceil(xb - 0.5f)));
+    if (xs >= xe) continue;
+    Uint32* row = reinterpret_cast<Uint32*>(out + y * gSurface->pitch);
+    const float fx = static_cast<float>(xs) + 0.5f;
+    int32_t u = static_cast<int32_t>((A * fx + B * cy + C) * 65536.0f);
+    int32_t v = static_cast<int32_t>((D * fx + E * cy + F) * 65536.0f);
+    const int32_t du = static_cast<int32_t>(A * 65536.0f), dv = static_cast<int32_t>(D * 65536.0f);
+    for (int x = xs; x < xe; ++x, u += du, v += dv) {
+      const int ix = std::clamp(u >> 16, ixLo, ixHi), iy = std::clamp(v >> 16, iyLo, iyHi);
+      const Uint32 s = t.pixels[iy * t.pitch + ix];
+      const Uint32 a = mul255(s >> 24, c.a);
+      if (a == 0) continue;
+      Uint32 sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
+      if (tinted) {
+        sr = mul255(sr, c.r);
+        sg = mul255(sg, c.g);
+        sb = mul255(sb, c.b);
+      }
+      if (a == 255) {
+        row[x] = 0xFF000000u | (sr << 16) | (sg << 8) | sb;
+        continue;
+      }
+      const Uint32 d = row[x], na = 255 - a;
+      const Uint32 rr = mul255(sr, a) + mul255((d >> 16) & 0xFF, na);
+      const Uint32 gg = mul255(sg, a) + mul255((d >> 8) & 0xFF, na);
+      const Uint32 bb = mul255(sb, a) + mul255(d & 0xFF, na);
+      row[x] = 0xFF000000u | (std::min(rr, 255u) << 16) | (std::min(gg, 255u) << 8) | std::min(bb, 255u);
+    }
+  }
+  return true;  // not an SDL call: drawCallsLastFrame does not count it
+}
+
 void quad(const Affine& m, const Bounds& r, SDL_Color c, SDL_Texture* tex, float u0, float v0, float u1, float v1,
-          bool solid = false) {
+          bool solid = false, const TexelSource* texels = nullptr) {
+  if (tex && texels && (m.b != 0 || m.c != 0) && rasterQuad(m, r, c, *texels, u0, v0, u1, v1)) return;
   if (tex && copyAligned(m, r, c, tex, u0, v0, u1, v1, solid)) return;
   batchFor(tex);
   const int base = static_cast<int>(gVerts.size());
@@ -214,6 +313,31 @@ void fillRing(const Affine& m, const std::vector<Vec2>& outer, const std::vector
 
 Bounds grown(const Bounds& r, float by) {
   return {r.xMin - by, r.yMin - by, r.xMax + by, r.yMax + by};
+}
+
+// Offscreen, textures are streaming ARGB8888 so that their pixels can be
+// read where they are (the software renderer keeps them in a plain surface,
+// so a lock hands out that memory itself and stays valid after unlocking).
+SDL_Texture* makeTexture(SDL_Surface* s, const Uint32** pixels, int* pitch) {
+  *pixels = nullptr;
+  *pitch = 0;
+  if (!gSurface) return SDL_CreateTextureFromSurface(gRenderer, s);
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
+  if (t) {
+    SDL_UpdateTexture(t, nullptr, argb->pixels, argb->pitch);
+    void* p = nullptr;
+    int bytes = 0;
+    if (SDL_LockTexture(t, nullptr, &p, &bytes) == 0) {
+      *pixels = static_cast<const Uint32*>(p);
+      *pitch = bytes / 4;
+      SDL_UnlockTexture(t);
+    }
+  }
+  SDL_FreeSurface(argb);
+  return t;
 }
 
 // Whether every pixel is opaque, and the solid one-colour margins of large
@@ -306,7 +430,7 @@ const ImageTex& imageTexture(const std::string& file) {
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (surface) {
     measureOpacity(surface, t);
-    t.tex = SDL_CreateTextureFromSurface(gRenderer, surface);
+    t.tex = makeTexture(surface, &t.pixels, &t.pitch);
     SDL_FreeSurface(surface);
   }
   if (t.tex) {
@@ -359,7 +483,7 @@ const TextTex* textTexture(const TextObject& t) {
         }
         y += skip;
       }
-      tt.tex = SDL_CreateTextureFromSurface(gRenderer, block);
+      tt.tex = makeTexture(block, &tt.pixels, &tt.pitch);
       if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
       tt.w = w;
       tt.h = h;
@@ -484,7 +608,13 @@ std::vector<Bounds> gParts;
 // left out.
 void addCover(const Bounds& b) {
   if (gCovers.size() >= kMaxCovers) return;
-  const Bounds c{std::ceil(b.xMin) + 1, std::ceil(b.yMin) + 1, std::floor(b.xMax) - 1, std::floor(b.yMax) - 1};
+  Bounds c{std::ceil(b.xMin) + 1, std::ceil(b.yMin) + 1, std::floor(b.xMax) - 1, std::floor(b.yMax) - 1};
+  // Past the screen's edge nothing shows: a cover reaching it reaches on.
+  constexpr float far = 1e6f;
+  if (b.xMin <= gVisible.xMin) c.xMin = -far;
+  if (b.yMin <= gVisible.yMin) c.yMin = -far;
+  if (b.xMax >= gVisible.xMax) c.xMax = far;
+  if (b.yMax >= gVisible.yMax) c.yMax = far;
   if (c.xMax - c.xMin < 16 || c.yMax - c.yMin < 16) return;  // small ones cost more than they save
   gCovers.push_back(c);
 }
@@ -645,7 +775,6 @@ bool drawShade(const ImageTex& t, const Affine& m, const Bounds& r, SDL_Color c,
         shadeRowFaded(row, src, x0, x1, crb, cg8, lut);
     }
   }
-  ++gCalls;
   return true;
 }
 
@@ -665,8 +794,10 @@ void drawLeaf(const DisplayObject& o, const Affine& m, float alpha, const Bounds
       // done on the software screen
     } else if (whole && (cv.count > 0 || !t.bands.empty()))
       drawImageParts(t, m, r, c, cv, solid);
-    else
-      quad(m, r, c, t.tex, u0, v0, u1, v1, solid);
+    else {
+      const TexelSource src{t.pixels, t.pitch, t.w, t.h};
+      quad(m, r, c, t.tex, u0, v0, u1, v1, solid, &src);
+    }
   } else if (auto* rect = dynamic_cast<const RectObject*>(&o)) {
     const float radius = rect->cornerRadius();
     if (!gPlain && radius <= 0 && (o.strokeWidth() <= 0 || o.strokeColor().a <= 0) && m.b == 0 && m.c == 0) {
@@ -706,7 +837,8 @@ void drawLeaf(const DisplayObject& o, const Affine& m, float alpha, const Bounds
     if (!t) return;
     const Bounds tr{r.xMin, r.yMin, r.xMin + static_cast<float>(t->w) / gTextScale,
                     r.yMin + static_cast<float>(t->h) / gTextScale};
-    quad(m, tr, toColor(o.fill(), alpha), t->tex, 0, 0, 1, 1);
+    const TexelSource src{t->pixels, t->pitch, t->w, t->h};
+    quad(m, tr, toColor(o.fill(), alpha), t->tex, 0, 0, 1, 1, false, &src);
   }
 }
 
@@ -789,8 +921,11 @@ void cull() {
     Item& it = gItems[i];
     it.covers = gCovers.size();
     if (!it.o) continue;
+    // Only what lies on the screen has to be covered.
+    const Bounds shown{std::max(it.box.xMin, gVisible.xMin), std::max(it.box.yMin, gVisible.yMin),
+                       std::min(it.box.xMax, gVisible.xMax), std::min(it.box.yMax, gVisible.yMax)};
     for (const Bounds& c : gCovers)
-      if (inside(it.box, c)) {
+      if (inside(shown, c)) {
         it.hidden = true;
         break;
       }

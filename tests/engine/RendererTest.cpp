@@ -352,7 +352,7 @@ TEST_F(RendererTest, BatchedDrawingShowsWhatPlainDrawingShows) {
   SDL_FreeSurface(fast);
   EXPECT_LT(differing, total / 200) << "pixels that differ clearly";
   EXPECT_LT(sum / (3.0 * static_cast<double>(total)), 1.5) << "mean difference per channel";
-  // The slope's thirty blades are one geometry call instead of thirty.
+  // The slope's thirty blades are one call at most instead of thirty.
   EXPECT_LT(fastCalls + 20, plainCalls);
   (void)hidden;
   (void)s1;
