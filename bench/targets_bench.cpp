@@ -157,41 +157,63 @@ std::unique_ptr<b2World> cloneWorld(const b2World& from) {
 
 // ---- Update against the bare step, and update max against its p99 ----
 
+// One seed's race, frame by frame: the game's update and, beside it, one
+// step of a bare Box2D world cloned from the race's live bodies.
+bool rideSeed(int seed, int fps, int maxFrames, std::vector<double>& mine, std::vector<double>& bare) {
+  GameScene* game = startRace(static_cast<uint64_t>(seed), fps);
+  if (!game) return false;
+  std::unique_ptr<b2World> shadow;
+  for (int f = 0; f < maxFrames && !game->isCrashed(); ++f) {
+    // The bare world follows the race: rebuilt from its live bodies now and
+    // then, stepped once a frame beside it.
+    if (f % 30 == 0)
+      if (b2World* live = liveWorld()) shadow = cloneWorld(*live);
+    const double t0 = threadMicros();
+    engine::runLogicFrame();
+    mine.push_back(threadMicros() - t0);
+    const double s0 = threadMicros();
+    if (shadow) shadow->Step(1.0f / static_cast<float>(fps), 8, 3);
+    bare.push_back(threadMicros() - s0);
+  }
+  return true;
+}
+
+// Each seed rides three times; the race is the same each time, so a frame's
+// cost is its least over the three: a core taken away by another process
+// does not count, a frame that is slow every time stays slow.
+void leastOf(std::vector<double>& into, const std::vector<double>& run) {
+  if (into.empty()) {
+    into = run;
+    return;
+  }
+  into.resize(std::min(into.size(), run.size()));
+  for (size_t i = 0; i < into.size(); ++i) into[i] = std::min(into[i], run[i]);
+}
+
 void BM_UpdateAgainstBareStep(benchmark::State& state) {
-  constexpr int fps = 60, seeds = 10, maxFrames = 6000;
+  constexpr int fps = 60, seeds = 10, maxFrames = 6000, runs = 3;
   std::vector<double> update, bare;
   double worstMaxOverP99 = 0;
   for (auto _ : state) {
-    startEngine(fps);
     for (int seed = 1; seed <= seeds; ++seed) {
-      GameScene* game = startRace(static_cast<uint64_t>(seed), fps);
-      if (!game) {
-        state.SkipWithError("the race scene did not start (are the images built?)");
-        stopEngine();
-        return;
-      }
-      std::vector<double> mine;
-      std::unique_ptr<b2World> shadow;
-      for (int f = 0; f < maxFrames && !game->isCrashed(); ++f) {
-        // The bare world follows the race: rebuilt from its live bodies now
-        // and then, stepped once a frame beside it.
-        if (f % 30 == 0)
-          if (b2World* live = liveWorld()) shadow = cloneWorld(*live);
-        const double t0 = threadMicros();
-        engine::runLogicFrame();
-        const double t1 = threadMicros();
-        mine.push_back(t1 - t0);
-        if (shadow) {
-          const double s0 = threadMicros();
-          shadow->Step(1.0f / fps, 8, 3);
-          bare.push_back(threadMicros() - s0);
+      std::vector<double> mine, shadow;
+      for (int r = 0; r < runs; ++r) {
+        startEngine(fps);
+        std::vector<double> m, b;
+        if (!rideSeed(seed, fps, maxFrames, m, b)) {
+          state.SkipWithError("the race scene did not start (are the images built?)");
+          stopEngine();
+          return;
         }
+        stopEngine();
+        leastOf(mine, m);
+        leastOf(shadow, b);
       }
       const double p99 = at(mine, 0.99), mx = at(mine, 1.0);
       if (p99 > 0) worstMaxOverP99 = std::max(worstMaxOverP99, mx / p99);
       update.insert(update.end(), mine.begin(), mine.end());
+      bare.insert(bare.end(), shadow.begin(), shadow.end());
     }
-    stopEngine();
   }
   const double up99 = at(update, 0.99), bp99 = at(bare, 0.99);
   state.counters["update_p50_us"] = at(update, 0.5);

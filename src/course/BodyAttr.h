@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Display.h"
@@ -45,5 +46,10 @@ struct BodyAttr : engine::UserData {
 };
 
 inline BodyAttr* bodyAttr(const engine::DisplayObject* o) {
-  return o ? dynamic_cast<BodyAttr*>(o->userData.get()) : nullptr;
+  engine::UserData* u = o ? o->userData.get() : nullptr;
+  if (!u) return nullptr;
+  // Asked for every object every frame: the exact type is the common case
+  // and far cheaper to check than a cast through the hierarchy.
+  if (typeid(*u) == typeid(BodyAttr)) return static_cast<BodyAttr*>(u);
+  return dynamic_cast<BodyAttr*>(u);
 }

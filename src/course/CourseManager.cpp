@@ -125,6 +125,7 @@ void runLoop(CourseState& s) {
   }
   sectionChecks(s);
   buildPending(s, s.bodiesPerFrame);
+  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
   if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
@@ -135,6 +136,7 @@ void titleLoop(CourseState& s) {
   // The road cursor is the right end of the title course's content, and
   // cheaper to convert than measuring the whole world group every frame.
   buildPending(s, s.bodiesPerFrame);
+  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
   if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
 }
@@ -176,6 +178,7 @@ engine::DisplayPtr CourseManager::createRoad(float dx, float dy) {
 void CourseManager::decideCourseType(const DecideOptions& options) {
   // Called directly, a decision is built whole, after whatever was queued.
   course::buildPending(*s_, s_->pendingBodies.size());
+  course::removeRetired(*s_, s_->retired.size());
   course::decide(*s_, options);
 }
 
@@ -218,6 +221,7 @@ void CourseManager::dispose() {
   CourseState& s = *s_;
   s.disposed = true;
   s.pendingBodies.clear();
+  course::removeRetired(s, s.retired.size());
   s.loops.clearAll();
   s.timers.cancelAll();
   s.tweens.cancelAll();

@@ -102,7 +102,12 @@ void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf)
   size_t i = 0;
   while (i + 1 < list.size()) {
     if (isGone(*list[i]) || screenRight(toScreen, *list[i], *s.world, attrOf(*list[i]).bounds) < leftOf) {
-      removeSegment(list[i]);
+      // From the course loop, the scrolled-away piece leaves the list now
+      // and is taken apart a little later, a few a frame.
+      if (s.deferBodies)
+        s.retired.push_back(list[i]);
+      else
+        removeSegment(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -147,6 +152,14 @@ void buildOrQueue(CourseState& s, std::function<void()> fn) {
   }
   s.pendingBodies.push_back(std::move(fn));
   s.peakPendingBodies = std::max(s.peakPendingBodies, s.pendingBodies.size());
+}
+
+void removeRetired(CourseState& s, size_t limit) {
+  for (size_t n = 0; n < limit && !s.retired.empty(); ++n) {
+    engine::DisplayPtr seg = std::move(s.retired.front());
+    s.retired.pop_front();
+    removeSegment(seg);
+  }
 }
 
 void buildPending(CourseState& s, size_t limit) {

@@ -73,6 +73,9 @@ struct CourseState {
   size_t bodiesPerFrame = BODIES_PER_FRAME;  // 0: each decision built whole
   bool deferBodies = false;
   std::deque<std::function<void()>> pendingBodies;
+  // Segments the clean-up took off the lists, still to be taken apart.
+  static constexpr size_t REMOVALS_PER_FRAME = 2;
+  std::deque<engine::DisplayPtr> retired;
   size_t peakPendingBodies = 0;
   CourseRider* player = nullptr;
   CourseRider* cameraTarget = nullptr;
@@ -170,6 +173,8 @@ void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyTy
 void buildOrQueue(CourseState& s, std::function<void()> fn);
 // Makes up to limit queued bodies, oldest first.
 void buildPending(CourseState& s, size_t limit);
+// Takes apart up to limit retired segments, oldest first.
+void removeRetired(CourseState& s, size_t limit);
 // An image from the image folder; its size from the file, or a stand-in size
 // when the art is missing so the course still works without it.
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,
