@@ -100,6 +100,13 @@ void Title::addDemoRider() {
 
 void Title::start() {
   AudioManager::playSE("start");
+  // The logo and the start button make way for the menu's panel; the demo
+  // race rides on behind it.
+  startButton_->isEnabled = false;
+  engine::TweenParams fade;
+  fade.alpha = 0;
+  fade.time = 250;
+  tweens_.to(interface_, fade);
   MainMenu::open(*menuLayer_);
 }
 

@@ -26,8 +26,8 @@ namespace {
 std::unique_ptr<MainMenu> g_menu;
 
 constexpr float HEART_SCALE = 0.42f;
-constexpr float ROW_BUTTON_Y = 668;
-constexpr float SKILL_Y = 768;
+constexpr float ROW_BUTTON_Y = 676;
+constexpr float SKILL_Y = 772;
 constexpr float PLAY_Y = 866;
 
 engine::TweenParams slideIn(float y) {
@@ -85,7 +85,8 @@ std::string MainMenu::lotBadgeText(int gems) {
 MainMenu::MainMenu(engine::Group& parent) : parent_(parent) {
   root_ = engine::newGroup(&parent);
   root_->name = "mainMenu";
-  blocker_ = DrawUtility::createBlocker(root_.get(), 0.25f);
+  // Dimmed, so the title's demo race or the frozen race reads as background.
+  blocker_ = DrawUtility::createBlocker(root_.get(), 0.45f);
   mainPanel_ = engine::newGroup(root_.get());
   heartGroup_ = engine::newGroup(root_.get());
   eventPanel_ = engine::newGroup(root_.get());
@@ -188,9 +189,12 @@ void MainMenu::buildHeartRow() {
 void MainMenu::buildEventPanel() {
   // 6. The party's panel: the frame, its hours and the gold heart to play.
   engine::newImage(eventPanel_.get(), DrawUtility::imageFile("frame_heart.png"), 300, HEART_ROW_Y);
-  auto text = DrawUtility::newTextLine(eventPanel_.get(), MultiLanguage::get("label_event_life"), 330, HEART_ROW_Y, 22,
-                                       24, {.isShadow = true});
-  text->setFillColor(0.85f, 0.55f, 0.0f);
+  // A plate over the frame's empty heart slots keeps the party's hours legible.
+  auto plate = engine::newRoundedRect(eventPanel_.get(), 332, HEART_ROW_Y, 310, 58, 16);
+  plate->setFillColor(1, 0.97f, 0.86f);
+  auto text = DrawUtility::newTextLine(eventPanel_.get(), MultiLanguage::get("label_event_life"), 332, HEART_ROW_Y, 24,
+                                       26, {.isShadow = true});
+  text->setFillColor(0.78f, 0.32f, 0.02f);
   eventHeart_ =
       engine::newImage(eventPanel_.get(), DrawUtility::imageFile("button_heart_gold.png"), FIRST_HEART_X, HEART_ROW_Y);
   eventHeart_->setScale(HEART_SCALE);
@@ -200,38 +204,38 @@ void MainMenu::buildEventPanel() {
 
 void MainMenu::buildMainPanel() {
   // 7. The panel: the banner and the two rows of the ranking.
-  DrawUtility::newRoudRectDouble(mainPanel_.get(), 320, 420, 600, 450, 30);
-  engine::newImage(mainPanel_.get(), DrawUtility::imageFile("frame_pazuno.png"), 320, 200);
+  DrawUtility::newRoudRectDouble(mainPanel_.get(), 320, 385, 600, 440, 30);
+  engine::newImage(mainPanel_.get(), DrawUtility::imageFile("frame_pazuno.png"), 320, 170);
 
   const ChallengeList::Challenge& rival = ChallengeList::getData(SaveData::getChallengeNo());
-  engine::newImage(mainPanel_.get(), DrawUtility::imageFile(rival.image), 95, 305)->setScale(0.5f);
-  blackText(mainPanel_.get(), rival.name, 160, 290, 32, 0.0f);
-  blackText(mainPanel_.get(), SystemUtility::separeteNumberWithComma(SaveData::getChallengeTargetScore()), 590, 330, 34,
+  engine::newImage(mainPanel_.get(), DrawUtility::imageFile(rival.image), 95, 270)->setScale(0.5f);
+  blackText(mainPanel_.get(), rival.name, 160, 255, 32, 0.0f);
+  blackText(mainPanel_.get(), SystemUtility::separeteNumberWithComma(SaveData::getChallengeTargetScore()), 585, 295, 34,
             1.0f);
-  engine::newImage(mainPanel_.get(), DrawUtility::imageFile("ranking_line.png"), 320, 380);
+  engine::newImage(mainPanel_.get(), DrawUtility::imageFile("ranking_line.png"), 320, 340);
 
   playerRow_ = engine::newGroup(mainPanel_.get());
   refreshPlayer();
-  blackText(mainPanel_.get(), SystemUtility::separeteNumberWithComma(SaveData::getBestScore()), 590, 470, 34, 1.0f);
+  blackText(mainPanel_.get(), SystemUtility::separeteNumberWithComma(SaveData::getBestScore()), 585, 430, 34, 1.0f);
   if (SaveData::hasNewCostume()) {
-    badge_ = engine::newImage(mainPanel_.get(), DrawUtility::imageFile("badge.png"), 140, 408);
+    badge_ = engine::newImage(mainPanel_.get(), DrawUtility::imageFile("badge.png"), 135, 370);
     badge_->setScale(0.45f);
     startBlink();
   }
 
   // 10. The total distance.
-  blackText(mainPanel_.get(), MultiLanguage::get("label_total"), 320, 540, 26);
+  blackText(mainPanel_.get(), MultiLanguage::get("label_total"), 320, 500, 26);
   blackText(
       mainPanel_.get(),
       SystemUtility::separeteNumberWithComma(SaveData::getTotalDistance()) + MultiLanguage::get("label_distance_unit"),
-      320, 582, 36);
+      320, 542, 36);
 }
 
 void MainMenu::refreshPlayer() {
   while (playerRow_->numChildren() > 0) playerRow_->child(0)->removeSelf();
   const std::string picture = "player" + std::to_string(SaveData::getCostumeID()) + ".png";
-  engine::newImage(playerRow_.get(), DrawUtility::imageFile(picture), 95, 445)->setScale(0.7f);
-  nameText_ = blackText(playerRow_.get(), SaveData::getPlayerName(), 160, 430, 32, 0.0f);
+  engine::newImage(playerRow_.get(), DrawUtility::imageFile(picture), 95, 405)->setScale(0.7f);
+  nameText_ = blackText(playerRow_.get(), SaveData::getPlayerName(), 160, 390, 32, 0.0f);
 }
 
 void MainMenu::startBlink() {
@@ -316,12 +320,16 @@ void MainMenu::dialogAtOpening() {
   // 18. The first that applies.
   const bool sunday = engine::localNow().weekday == 1;
   if (SaveData::getLife() <= 0) {
+    openingDialog_ = "repair";
     repairFlow();
   } else if (event_ && !SaveData::isStartedEvent()) {
+    openingDialog_ = "startEvent";
     openStartEventDialog();
   } else if (!event_ && SaveData::isStartedEvent()) {
+    openingDialog_ = "endEvent";
     openEndEventDialog();
   } else if (!event_ && !sunday && !SaveData::isShownPreEventDialog()) {
+    openingDialog_ = "preEvent";
     openPreEventDialog();
   }
 }
@@ -499,8 +507,10 @@ void MainMenu::startRun() {
   spin.time = SPIN_MS;
   spin.onComplete = [this, target](engine::DisplayObject&) {
     engine::TweenParams grow;
-    grow.xScale = target->xScale() * 10;
-    grow.yScale = target->yScale() * 10;
+    // Ten times the heart picture's own size: the retry bounce shows that
+    // same picture at that size, so the change of scene does not jump.
+    grow.xScale = 10;
+    grow.yScale = 10;
     grow.time = GROW_MS;
     grow.onComplete = [this](engine::DisplayObject&) {
       timers_.cancelAll();

@@ -63,6 +63,9 @@ class MainMenu {
   std::string skillText() const;
   bool isCostumeBadgeShown() const;
   bool isListeningToLifeTimer() const { return listening_; }
+  // Which dialog the menu opened on opening: "repair", "startEvent",
+  // "endEvent", "preEvent", or empty for none.
+  const std::string& openingDialog() const { return openingDialog_; }
   engine::Group& dialogLayer() { return *dialogLayer_; }
   engine::Group& root() { return *root_; }
 
@@ -140,6 +143,7 @@ class MainMenu {
   bool timerHidden_ = false;
   int playTaps_ = 0;
   int frameTaps_ = 0;
+  std::string openingDialog_;
   ModalStack::Id modal_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -9,8 +9,8 @@ NextChallengeDialog::NextChallengeDialog(engine::Group& parent, int beatenNo, in
   const ChallengeList::Challenge& next = ChallengeList::getData(nextNo);
   begin(parent, std::move(listener));
   addFrame(1.0f, 1.1f);
-  addTitle(MultiLanguage::get("label_win"), -390, 40);
-  addTitle(beaten.name + "!!!", -330, 60)->setFillColor(0.85f, 0.1f, 0.1f);
+  addTitle(MultiLanguage::get("label_win"), -372, 40);
+  addTitle(beaten.name + "!!!", -314, 60)->setFillColor(0.85f, 0.1f, 0.1f);
 
   // The winner's picture: the beaten rival, tilted, in the frame of laurels.
   auto winner = engine::newGroup(panel());

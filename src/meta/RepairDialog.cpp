@@ -14,14 +14,14 @@ RepairDialog::RepairDialog(engine::Group& parent, DialogListener listener) {
   bike->play();
   addMessage(MultiLanguage::get("label_repair"), 30);
   yes_ = addActionButton(
-      MultiLanguage::get("button_yes"), -140, 200, [this](DrawUtility::Button&) { watch(); }, 0.9f);
+      MultiLanguage::get("button_yes"), -128, 200, [this](DrawUtility::Button&) { watch(); }, 0.82f);
   no_ = addActionButton(
-      MultiLanguage::get("button_no"), 140, 200,
+      MultiLanguage::get("button_no"), 128, 200,
       [this](DrawUtility::Button&) {
         close();
         TobrelAnalytics::send("CancelLifeVideoAd", 1);
       },
-      0.9f);
+      0.82f);
   setBackButton(no_);
   startOpening();
 }

@@ -48,13 +48,18 @@ void GameScene::create() {
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
   RaceReport::run(reportRun_).gameMode = GameData::gameMode;
-  endFlow_ = std::make_unique<RaceEndFlow>(*this, reportRun_);
 
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
   physics_->start();
 
   buildLayers();
+  endFlow_ = std::make_unique<RaceEndFlow>(
+      *dialogLayer_,
+      [this] {
+        return RaceEndFlow::Totals{score_.score(), score_.lastDistance()};
+      },
+      reportRun_);
   buildCourse();
 
   hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);

@@ -11,7 +11,6 @@
 #include "meta/ResultDialog.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
-#include "race/GameScene.h"
 #include "race/RaceReport.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
@@ -19,7 +18,8 @@
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 
-RaceEndFlow::RaceEndFlow(GameScene& scene, size_t reportRun) : scene_(scene), reportRun_(reportRun) {}
+RaceEndFlow::RaceEndFlow(engine::Group& dialogLayer, std::function<Totals()> totals, size_t reportRun)
+    : dialogLayer_(dialogLayer), totals_(std::move(totals)), reportRun_(reportRun) {}
 
 RaceEndFlow::~RaceEndFlow() {
   dispose();
@@ -151,7 +151,8 @@ RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const 
 }
 
 void RaceEndFlow::recordAndShowResult(const std::optional<GoldResult>& gold) {
-  const Record r = recordRun(scene_.score(), scene_.scoring().lastDistance(), gold);
+  const Totals t = totals_ ? totals_() : Totals{};
+  const Record r = recordRun(t.score, t.distance, gold);
   record_ = r;
   RaceReport::Run& run = RaceReport::run(reportRun_);
   run.recorded = true;
@@ -162,7 +163,7 @@ void RaceEndFlow::recordAndShowResult(const std::optional<GoldResult>& gold) {
   AudioManager::stopBGM();
   AudioManager::playSE("result");
   step_ = Step::Result;
-  ResultDialog::open(scene_.dialogLayer(), r.score, r.newBest, r.distance, [this](const DialogEvent& e) {
+  ResultDialog::open(dialogLayer_, r.score, r.newBest, r.distance, [this](const DialogEvent& e) {
     if (e.name == "closed") afterResult();
   });
 }
@@ -172,7 +173,7 @@ void RaceEndFlow::afterResult() {
   // No advert here: the chain goes straight on.
   if (r.challengeBeaten) {
     step_ = Step::NextChallenge;
-    NextChallengeDialog::open(scene_.dialogLayer(), r.oldChallenge, r.newChallenge, [this](const DialogEvent& e) {
+    NextChallengeDialog::open(dialogLayer_, r.oldChallenge, r.newChallenge, [this](const DialogEvent& e) {
       if (e.name != "closed") return;
       step_ = Step::Rating;
       rateStep(record_->score, [this] { openMainMenu(); });
@@ -184,7 +185,7 @@ void RaceEndFlow::afterResult() {
     openMainMenu();
   } else {
     step_ = Step::Charity;
-    CharityDialog::open(scene_.dialogLayer(), [this](const DialogEvent& e) {
+    CharityDialog::open(dialogLayer_, [this](const DialogEvent& e) {
       if (e.name == "closed") openMainMenu();
     });
   }
@@ -218,5 +219,5 @@ void RaceEndFlow::openMainMenu() {
   step_ = Step::Menu;
   if (SaveData::getLife() > 0)
     timers_.set(MENU_MUSIC_DELAY_MS, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
-  MainMenu::open(scene_.dialogLayer());
+  MainMenu::open(dialogLayer_);
 }

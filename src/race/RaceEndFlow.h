@@ -12,8 +12,7 @@
 #include <string>
 
 #include "core/Registries.h"
-
-class GameScene;
+#include "engine/Display.h"
 
 // What the gold damage dialog passes on: whether the pot broke and its prize.
 struct GoldResult {
@@ -41,7 +40,14 @@ class RaceEndFlow {
   // Where the chain stands (tests, the report).
   enum class Step { Racing, Waiting, Gold, Result, NextChallenge, Rating, Charity, Menu, Retried };
 
-  RaceEndFlow(GameScene& scene, size_t reportRun);
+  // The run's score and distance, read when the run is recorded.
+  struct Totals {
+    long long score = 0;
+    int distance = 0;
+  };
+  // Dialogs open on dialogLayer (the race's); reportRun is the run's entry
+  // in the runner's report.
+  RaceEndFlow(engine::Group& dialogLayer, std::function<Totals()> totals, size_t reportRun);
   ~RaceEndFlow();
   RaceEndFlow(const RaceEndFlow&) = delete;
   RaceEndFlow& operator=(const RaceEndFlow&) = delete;
@@ -71,7 +77,8 @@ class RaceEndFlow {
   void afterResult();
   void openMainMenu();
 
-  GameScene& scene_;
+  engine::Group& dialogLayer_;
+  std::function<Totals()> totals_;
   size_t reportRun_;
   TimerManager timers_;
   Step step_ = Step::Racing;
