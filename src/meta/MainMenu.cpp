@@ -68,10 +68,10 @@ bool MainMenu::isEventTime(const engine::LocalTime& t) {
   return t.weekday == 1 && t.hour >= 6 && t.hour < 18;
 }
 
-std::string MainMenu::modeAt(int position) {
+GameMode MainMenu::modeAt(int position) {
   const int n = static_cast<int>(GameConst::GAME_MODE_TABLE.size());
   const int i = ((position - 1) % n + n) % n;
-  return std::string(GameConst::GAME_MODE_TABLE[static_cast<size_t>(i)]);
+  return GameConst::GAME_MODE_TABLE[static_cast<size_t>(i)];
 }
 
 std::string MainMenu::lotBadgeText(int gems) {
@@ -145,9 +145,9 @@ MainMenu::Heart& MainMenu::newHeart(float x) {
   ++heartsCreated_;
   Heart h;
   h.mode = modeAt(SaveData::getGameModeIndex() + heartsCreated_ - 1);
-  h.image = engine::newImage(heartGroup_.get(),
-                             DrawUtility::imageFile(h.mode == "gold" ? "button_heart_gold.png" : "button_heart.png"), x,
-                             HEART_ROW_Y);
+  h.image = engine::newImage(
+      heartGroup_.get(),
+      DrawUtility::imageFile(h.mode == GameMode::Gold ? "button_heart_gold.png" : "button_heart.png"), x, HEART_ROW_Y);
   h.image->setScale(HEART_SCALE);
   hearts_.push_back(h);
   // The play heart, the first made, stays in front of the others.
@@ -340,10 +340,9 @@ bool MainMenu::isIdle() const {
   return !started_ && ModalStack::isTop(modal_) && engine::Alert::openCount() == 0;
 }
 
-const std::string& MainMenu::playMode() const {
-  static const std::string gold = "gold", normal = "normal";
-  if (event_) return gold;
-  return hearts_.empty() ? normal : hearts_.front().mode;
+GameMode MainMenu::playMode() const {
+  if (event_) return GameMode::Gold;
+  return hearts_.empty() ? GameMode::Normal : hearts_.front().mode;
 }
 
 engine::DisplayObject* MainMenu::playHeart() const {
@@ -484,7 +483,7 @@ void MainMenu::startRun() {
     if (b) b->isEnabled = false;
   stopListening();
 
-  const std::string mode = playMode();
+  const GameMode mode = playMode();
   GameData::init();
   GameData::gameMode = mode;
   if (SaveData::getSkillNo() == SkillList::BIG_GEM_BONUS) GameData::superDropNum = 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameMode.h"
 #include "core/Registries.h"
 #include "engine/Display.h"
 #include "engine/Platform.h"
@@ -36,7 +37,7 @@ class MainMenu {
   // Sunday from 6:00 up to but not including 18:00, local time.
   static bool isEventTime(const engine::LocalTime& t);
   // The mode of the hearts' position p (1-based, wrapping past the table).
-  static std::string modeAt(int position);
+  static GameMode modeAt(int position);
   // The lottery badge: draws the gems pay for, "99+" above 99, empty for none.
   static std::string lotBadgeText(int gems);
 
@@ -51,8 +52,8 @@ class MainMenu {
   bool isIdle() const;
   // What the menu shows (tests, screenshots, the autopilot).
   int heartCount() const { return static_cast<int>(hearts_.size()); }
-  const std::string& heartMode(int i) const { return hearts_.at(static_cast<size_t>(i)).mode; }
-  const std::string& playMode() const;
+  GameMode heartMode(int i) const { return hearts_.at(static_cast<size_t>(i)).mode; }
+  GameMode playMode() const;
   engine::DisplayObject* playHeart() const;
   bool isOverLifeShown() const;
   std::string overLifeText() const;
@@ -87,7 +88,7 @@ class MainMenu {
   explicit MainMenu(engine::Group& parent);
   struct Heart {
     std::shared_ptr<engine::ImageObject> image;
-    std::string mode;
+    GameMode mode = GameMode::Normal;
   };
 
   void buildTopBar();

@@ -47,7 +47,7 @@ void GameScene::create() {
   autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
-  RaceReport::run(reportRun_).gameMode = GameData::gameMode;
+  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
 
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
@@ -159,7 +159,7 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == "gold")
+  if (GameData::gameMode == GameMode::Gold)
     hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
@@ -275,7 +275,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == "gold" ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }

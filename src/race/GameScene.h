@@ -70,14 +70,12 @@ class GameScene : public engine::Scene {
   engine::Group& dialogLayer() { return *dialogLayer_; }
   engine::DisplayObject& touchArea() { return *touchArea_; }
   DrawUtility::Button& pauseButton() { return *pauseButton_; }
-  int rivalsSpawned() const { return rivalsSpawned_; }
   // The end of the run: it takes over at the player's crash.
   RaceEndFlow& endFlow() { return *endFlow_; }
   TimerManager& timers() { return timers_; }
   TransitionManager& tweens() { return tweens_; }
   LoopManager& loops() { return loops_; }
   const engine::TimerPtr& speedUpTimer() const { return speedUpTimer_; }
-  const engine::TimerPtr& commentatorTimer() const { return commentatorTimer_; }
 
  private:
   void buildLayers();

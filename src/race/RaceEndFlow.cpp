@@ -39,7 +39,7 @@ void RaceEndFlow::onCrash() {
 
 void RaceEndFlow::afterCrashSecond() {
   Everyplay::stopRecoding();
-  if (GameData::gameMode == "gold")
+  if (GameData::gameMode == GameMode::Gold)
     goldStep();
   else
     recordAndShowResult(std::nullopt);
@@ -114,7 +114,7 @@ RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const 
   SaveData::setLotGemNum(SaveData::getLotGemNum() + GameData::superDropCnt);
   SaveData::setAllLotGemNum(SaveData::getAllLotGemNum() + GameData::superDropCnt);
 
-  if (GameData::gameMode == "gold" && gold) {
+  if (GameData::gameMode == GameMode::Gold && gold) {
     if (gold->isBroken) {
       if (gold->prizeType == "costume") {
         SaveData::setEnabledCostume(gold->prizeValue, true);
@@ -156,7 +156,7 @@ void RaceEndFlow::recordAndShowResult(const std::optional<GoldResult>& gold) {
   record_ = r;
   RaceReport::Run& run = RaceReport::run(reportRun_);
   run.recorded = true;
-  run.gameMode = GameData::gameMode;
+  run.gameMode = std::string(gameModeName(GameData::gameMode));
   run.lifeSpent = r.lifeSpent;
   run.challengeBeaten = r.challengeBeaten;
 

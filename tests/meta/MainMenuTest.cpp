@@ -19,10 +19,12 @@ class MainMenuTest : public metatest::MetaTest {
   }
 };
 
+constexpr GameMode N = GameMode::Normal, G = GameMode::Gold;
+
 struct HeartCase {
   int stageIndex;
-  std::vector<std::string> modes;
-  std::string playMode;
+  std::vector<GameMode> modes;
+  GameMode playMode;
 };
 
 class MainMenuHearts : public MainMenuTest, public ::testing::WithParamInterface<HeartCase> {};
@@ -45,8 +47,7 @@ TEST_P(MainMenuHearts, EachHeartCarriesTheModeOfItsPlaceInTheCycle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StageIndex, MainMenuHearts,
-                         ::testing::Values(HeartCase{3, {"normal", "gold", "normal", "normal", "normal"}, "normal"},
-                                           HeartCase{8, {"gold", "normal", "normal", "normal", "gold"}, "gold"}));
+                         ::testing::Values(HeartCase{3, {N, G, N, N, N}, N}, HeartCase{8, {G, N, N, N, G}, G}));
 
 TEST_F(MainMenuTest, TwelveLivesShowSevenHeartsAndTheFiveAboveInTheBox) {
   SaveData::setLife(12);
@@ -102,7 +103,7 @@ TEST_P(MainMenuSunday, ThePartyRefillsLivesAndPlaysGoldForFreeUntilSixInTheEveni
   }
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
-  EXPECT_EQ(GameData::gameMode, c.event ? "gold" : "normal");
+  EXPECT_EQ(GameData::gameMode, c.event ? GameMode::Gold : GameMode::Normal);
   EXPECT_EQ(GameData::isFreeLife, c.event);
 }
 
