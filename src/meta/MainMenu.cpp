@@ -578,7 +578,48 @@ void MainMenu::showServiceScreen(bool achievements) {
       });
 }
 
-// ---- The next issue's dialogs ----
+// ---- What the menu's dialogs report ----
+
+void MainMenu::onSettingsEvent(const DialogEvent& e) {
+  if (e.name == "willClose" && nameText_) nameText_->setText(SaveData::getPlayerName());
+}
+
+void MainMenu::onGarageEvent(const DialogEvent& e) {
+  if (e.name == "willClose") refreshPlayer();
+}
+
+void MainMenu::onLotteryEvent(const DialogEvent& e) {
+  if (e.name == "addedGems") {
+    refreshLotBadge();
+  } else if (e.name == "lot") {
+    refreshLotBadge();
+    refreshSkill();
+  } else if (e.name == "repairedAllBike") {
+    if (timerText_) timerText_->setText(MultiLanguage::get("label_ready"));
+    addHearts(e.value);
+  }
+}
+
+void MainMenu::onStartEventClosed(const DialogEvent& e) {
+  if (e.name != "closed") return;
+  SaveData::setStartedEventFlg(true);
+  SaveData::save();
+}
+
+void MainMenu::onEndEventClosed(const DialogEvent& e) {
+  if (e.name != "closed") return;
+  SaveData::setStartedEventFlg(false);
+  SaveData::setShownPreEventDialogFlg(true);
+  SaveData::save();
+}
+
+void MainMenu::onPreEventClosed(const DialogEvent& e) {
+  if (e.name != "closed") return;
+  SaveData::setShownPreEventDialogFlg(true);
+  SaveData::save();
+}
+
+// ---- The dialogs still to come ----
 
 void MainMenu::openSettings() {}
 void MainMenu::openGarage() {}

@@ -17,6 +17,7 @@
 #include "core/Registries.h"
 #include "engine/Display.h"
 #include "engine/Platform.h"
+#include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"
 
@@ -81,6 +82,16 @@ class MainMenu {
 
   // The back key while the menu is on top.
   void back();
+
+  // What the menu does when its dialogs report; each opener passes its
+  // dialog's events here. The back key needs nothing: a dialog takes it
+  // while it shows and the menu has it again once the dialog has gone.
+  void onSettingsEvent(const DialogEvent& e);     // "willClose": the name again
+  void onGarageEvent(const DialogEvent& e);       // "willClose": the chosen costume
+  void onLotteryEvent(const DialogEvent& e);      // "addedGems", "lot", "repairedAllBike"
+  void onStartEventClosed(const DialogEvent& e);  // "closed": the party has started
+  void onEndEventClosed(const DialogEvent& e);    // "closed": it is over until next week
+  void onPreEventClosed(const DialogEvent& e);    // "closed": announced
   // Hearts for lives just added (refill, repair, bike repair, extra life).
   void addHearts(int n);
 
@@ -114,7 +125,10 @@ class MainMenu {
   void showServiceScreen(bool achievements);
   void setServiceButtonsEnabled(bool on);
 
-  // The next issue's dialogs: until each is in, its button only presses.
+  // The dialogs of the settings, garage, lottery, adverts and the party's
+  // announcements, each opened with its handler above (the garage on the
+  // menu's parent, the others in its dialog layer). Until a dialog is in,
+  // its button only presses.
   void openSettings();
   void openGarage();
   void openLottery();

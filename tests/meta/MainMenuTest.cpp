@@ -205,4 +205,25 @@ TEST_F(MainMenuTest, TheBackKeyLeavesTheAppUnlessADialogIsOnTop) {
   engine::clearExitRequest();
 }
 
+TEST_F(MainMenuTest, WhatItsDialogsReportUpdatesTheMenuAndTheFlags) {
+  SaveData::setLife(5);
+  SaveData::setLifeTime(now() - 10);
+  MainMenu& m = open();
+  SaveData::setLotGemNum(120);
+  SaveData::setSkillNo(3);
+  m.onLotteryEvent(DialogEvent{"lot"});
+  EXPECT_EQ(m.lotBadge(), "12");
+  EXPECT_EQ(m.skillText(), SkillList::getData(3).name);
+  SaveData::setLife(7);
+  m.onLotteryEvent(DialogEvent{"repairedAllBike", 2});
+  EXPECT_EQ(m.heartCount(), 7);
+  EXPECT_EQ(m.timerText(), "Ready!");
+  EXPECT_FALSE(m.isListeningToLifeTimer());
+  m.onStartEventClosed(DialogEvent{"closed"});
+  EXPECT_TRUE(SaveData::isStartedEvent());
+  m.onEndEventClosed(DialogEvent{"closed"});
+  EXPECT_FALSE(SaveData::isStartedEvent());
+  EXPECT_TRUE(SaveData::isShownPreEventDialog());
+}
+
 }  // namespace
