@@ -378,6 +378,10 @@ bool MainMenu::isCostumeBadgeShown() const {
   return badge_ != nullptr;
 }
 
+bool MainMenu::isCostumeBadgeLit() const {
+  return badge_ && badge_->isVisible();
+}
+
 // ---- Lives ----
 
 void MainMenu::showOverLife(bool animate) {

@@ -63,7 +63,9 @@ class MainMenu {
   bool isLotBadgeShown() const;
   std::string lotBadge() const;
   std::string skillText() const;
+  // The new-costume badge: present, and in its visible part of the blink.
   bool isCostumeBadgeShown() const;
+  bool isCostumeBadgeLit() const;
   bool isListeningToLifeTimer() const { return listening_; }
   // Which dialog the menu opened on opening: "repair", "startEvent",
   // "endEvent", "preEvent", or empty for none.

@@ -205,6 +205,21 @@ TEST_F(MainMenuTest, TheBackKeyLeavesTheAppUnlessADialogIsOnTop) {
   engine::clearExitRequest();
 }
 
+TEST_F(MainMenuTest, TheNewCostumeBadgeBlinksUntilTheGarageIsPressed) {
+  SaveData::setNewCostumeFlg(true);
+  MainMenu& m = MainMenu::open(*layer);
+  ASSERT_TRUE(m.isCostumeBadgeShown());
+  runMs(780);
+  EXPECT_TRUE(m.isCostumeBadgeLit());
+  runMs(40);
+  EXPECT_FALSE(m.isCostumeBadgeLit());
+  runMs(200);
+  EXPECT_TRUE(m.isCostumeBadgeLit());
+  tapOn(m.garageButton());
+  EXPECT_FALSE(m.isCostumeBadgeShown());
+  EXPECT_FALSE(SaveData::hasNewCostume());
+}
+
 TEST_F(MainMenuTest, WhatItsDialogsReportUpdatesTheMenuAndTheFlags) {
   SaveData::setLife(5);
   SaveData::setLifeTime(now() - 10);
