@@ -2,6 +2,7 @@
 
 #include "MetaTestKit.h"
 #include "core/GameConst.h"
+#include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "engine/Runtime.h"
 #include "meta/MainMenu.h"
@@ -203,6 +204,31 @@ TEST_F(MainMenuTest, TheBackKeyLeavesTheAppUnlessADialogIsOnTop) {
   ModalStack::back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
+}
+
+TEST_F(MainMenuTest, SignedOutTheRankingButtonExplainsPerPlatform) {
+  struct Case {
+    engine::PlatformKind platform;
+    const char* title;
+    size_t buttons;
+    bool achievements;
+  };
+  for (const Case& c : {Case{engine::PlatformKind::Android, "sys_title_no_googleplay", 2, true},
+                        Case{engine::PlatformKind::IOS, "sys_title_no_gamecenter", 1, false}}) {
+    engine::setPlatform(c.platform);
+    MainMenu& m = open();
+    EXPECT_EQ(m.achievementButton() != nullptr, c.achievements);
+    tapOn(m.rankingButton());
+    auto alert = engine::Alert::top();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), MultiLanguage::get(c.title));
+    EXPECT_EQ(alert->buttons().size(), c.buttons);
+    alert->press(1);
+    frames(1);
+    // Asked to sign in, the buttons rest until the answer, here at once.
+    EXPECT_TRUE(m.rankingButton().isEnabled);
+    EXPECT_EQ(engine::Alert::top(), nullptr);
+  }
 }
 
 TEST_F(MainMenuTest, TheNewCostumeBadgeBlinksUntilTheGarageIsPressed) {
