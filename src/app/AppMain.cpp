@@ -13,6 +13,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
@@ -138,6 +139,10 @@ void resume() {
   if (SaveData::isFQLoginBonus() && appDialogLayer) LoginBonusDialog::payIfDue(*appDialogLayer, nullptr);
   Notification::cancel();
   callHook(SystemUtility::resumeEventListener);
+}
+
+void shutdown() {
+  MainMenu::dismiss();
 }
 
 engine::Group& dialogLayer() {
