@@ -66,9 +66,11 @@ TEST(AutoplayRuns, TheSaveAgreesWithTheReportAfterThreeRecordedRuns) {
   EXPECT_EQ(main.value("tabirane_challenge_no", 1), 1 + beaten);
   EXPECT_EQ(save["tobrel"]["stageIndex"].get<int>(), 4 + 3);
   // Lives: the one held, less those spent, plus those the timer gave back
-  // while the autopilot waited. It had to wait: three runs from one life.
+  // while the autopilot waited; every life spent after the first had to be
+  // waited for.
   const int refilled = r["lives_refilled"].get<int>();
-  EXPECT_GE(refilled, 2);
+  EXPECT_GE(spent, 1);
+  EXPECT_GE(refilled, spent - 1);
   EXPECT_EQ(main["point"].get<int>(), 1 - spent + refilled);
 }
 
