@@ -26,6 +26,7 @@ class MainMenu {
   static constexpr float HEART_SPACING = 50;
   static constexpr float FIRST_HEART_X = 150;
   static constexpr float HEART_ROW_Y = 64;
+  static constexpr float HEART_SCALE = 0.42f;
   static constexpr double SLIDE_MS = 500;
   static constexpr double BOX_MS = 250;
   static constexpr double SPIN_MS = 500;
