@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "meta/MainMenu.h"
 #include "progress/SaveData.h"
+#include "race/PauseScreen.h"
 #include "race/RaceReport.h"
 #include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
@@ -83,6 +84,12 @@ void step() {
     return;
   }
   if (DialogBase* d = DialogBase::onTop()) {
+    // A paused race is the player's to take up again: the autopilot only
+    // plays between runs.
+    if (PauseScreen::isOpen() && d->panel() == PauseScreen::panel()) {
+      g_target = nullptr;
+      return;
+    }
     tapButton(d->mainButton());
     return;
   }
