@@ -6,17 +6,23 @@
 
 #include "app/GameScenes.h"
 #include "app/Loading.h"
+#include "app/MetaAutopilot.h"
 #include "app/Notification.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
+#include "services/ServiceWiring.h"
+#include "ui/Dialog.h"
+#include "ui/FocusNavigator.h"
+#include "ui/ModalStack.h"
 #include "ui/Toast.h"
 
 namespace {
@@ -24,7 +30,6 @@ namespace {
 bool started = false;
 engine::GroupPtr appDialogLayer;
 std::shared_ptr<engine::RectObject> topCover, bottomCover;
-std::function<void()> savedBackKey;
 std::set<std::string> sceneNames;
 
 std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
@@ -63,15 +68,53 @@ std::string sceneError(const std::string& wanted) {
 }
 
 bool handleKey(const engine::KeyEvent& e) {
-  if (e.key == engine::Key::VolumeUp || e.key == engine::Key::VolumeDown) return false;
+  using engine::Key;
+  if (e.key == Key::VolumeUp || e.key == Key::VolumeDown) return false;
   if (e.phase != engine::KeyPhase::Down) return true;
-  // On the desktop the space bar and the up arrow tap like a finger in a race.
-  if (e.key == engine::Key::Space || e.key == engine::Key::Up) callHook(SystemUtility::tapKeyListener);
-  if (e.key == engine::Key::Back) callHook(SystemUtility::backKeyListener);
+  switch (e.key) {
+    case Key::Back:
+      ModalStack::back();
+      break;
+    case Key::Pause:
+      callHook(SystemUtility::pauseKeyListener);
+      break;
+    // On the desktop the space bar taps like a finger in a race.
+    case Key::Space:
+      callHook(SystemUtility::tapKeyListener);
+      break;
+    // The keyboard's up arrow is the race's jump too, until the ring is up.
+    case Key::Up:
+      if (e.name == "up" && SystemUtility::tapKeyListener && !FocusNavigator::isShowing())
+        callHook(SystemUtility::tapKeyListener);
+      else
+        FocusNavigator::move(FocusNavigator::Direction::Up);
+      break;
+    case Key::Down:
+      FocusNavigator::move(FocusNavigator::Direction::Down);
+      break;
+    case Key::Left:
+      FocusNavigator::move(FocusNavigator::Direction::Left);
+      break;
+    case Key::Right:
+      FocusNavigator::move(FocusNavigator::Direction::Right);
+      break;
+    // Enter and a gamepad's south button press the button in the ring; in a
+    // race without one they tap.
+    case Key::Enter:
+      if (FocusNavigator::press()) break;
+      if (SystemUtility::tapKeyListener)
+        callHook(SystemUtility::tapKeyListener);
+      else
+        FocusNavigator::show();
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
 void install() {
+  ServiceWiring::install();
   engine::hideStatusBar();
   SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {
@@ -90,8 +133,12 @@ void install() {
     }
   });
   engine::setKeyListener(handleKey);
+  // The ring follows its button, and goes to a dialog that opens above it.
+  engine::addPostFrameHook(FocusNavigator::update);
+  engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
+  if (engine::options().autoplay) MetaAutopilot::install();
   start();
 }
 
@@ -122,33 +169,21 @@ void start() {
 void suspend() {
   if (Everyplay::isRecording()) Everyplay::pauseRecoding();
   Session::suspend();
-  // The bonus dialog's own handler is no place to come back to once it has
-  // closed: keep the handler beneath it.
-  if (!LoginBonusDialog::isShowing()) savedBackKey = SystemUtility::backKeyListener;
   Notification::scheduleOnSuspend();
 }
 
 void resume() {
   Session::resume();
-  std::function<void()> bonusBack;
-  bool paid = false;
-  if (SaveData::isFQLoginBonus() && appDialogLayer) {
-    paid = LoginBonusDialog::payIfDue(*appDialogLayer, restoreSavedBackKeyHandler);
-    if (paid) {
-      // The resume hook below acts as if the dialog were not there yet.
-      bonusBack = SystemUtility::backKeyListener;
-      SystemUtility::backKeyListener = savedBackKey;
-    }
-  }
+  // The bonus dialog lies in the application's layer, above whatever the
+  // resume hook puts up (the race's pause screen), so it hears the back key
+  // first and hands it on when it closes.
+  if (SaveData::isFQLoginBonus() && appDialogLayer) LoginBonusDialog::payIfDue(*appDialogLayer, nullptr);
   Notification::cancel();
   callHook(SystemUtility::resumeEventListener);
-  if (paid && LoginBonusDialog::isShowing()) {
-    // What the hook put up (the race's pause screen) lies under the bonus
-    // dialog: the dialog takes the back key first, and hands it on when it
-    // closes. Otherwise the back key would resume the race behind it.
-    savedBackKey = SystemUtility::backKeyListener;
-    SystemUtility::backKeyListener = bonusBack;
-  }
+}
+
+void shutdown() {
+  MainMenu::dismiss();
 }
 
 engine::Group& dialogLayer() {
@@ -156,25 +191,21 @@ engine::Group& dialogLayer() {
   return *appDialogLayer;
 }
 
-const std::function<void()>& savedBackKeyHandler() {
-  return savedBackKey;
-}
-
-void restoreSavedBackKeyHandler() {
-  SystemUtility::backKeyListener = savedBackKey;
-}
-
 void resetForTests() {
   LoginBonusDialog::resetForTests();
+  MetaAutopilot::resetForTests();
   LifeTimer::stop();
   Session::resetForTests();
   started = false;
   appDialogLayer.reset();
   topCover.reset();
   bottomCover.reset();
-  savedBackKey = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::backKeyListener = nullptr;
   SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
+  FocusNavigator::resetForTests();
 }
 
 }  // namespace AppMain

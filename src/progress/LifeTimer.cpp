@@ -7,6 +7,7 @@
 #include "core/GameConst.h"
 #include "core/Registries.h"
 #include "engine/Platform.h"
+#include "progress/Saturate.h"
 #include "progress/SaveData.h"
 
 namespace LifeTimer {
@@ -14,6 +15,7 @@ namespace {
 
 std::unique_ptr<TimerManager> g_timers;
 Listener g_listener;
+int g_refilled = 0;
 
 void notify(const Event& e) {
   // Copy: the listener may replace itself.
@@ -78,18 +80,23 @@ void check() {
     SaveData::setLifeTime(pointTime + GET_LIFE_TIME * n);
   }
   SaveData::setLife(lives + static_cast<int>(n));
+  g_refilled += static_cast<int>(n);
   SaveData::save();
   notify({"addedLife", static_cast<int>(n)});
 }
 
-void useLife() {
+void useLife(bool write) {
   const int lives = SaveData::getLife();
   if (lives <= 0) return;
   SaveData::setLife(lives - 1);
   // The interval starts when a life is spent from a full set (and is
   // mended here if a damaged save had lost it).
   if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0) SaveData::setLifeTime(engine::now());
-  SaveData::save();
+  if (write) SaveData::save();
+}
+
+int refilledCount() {
+  return g_refilled;
 }
 
 bool isEnabled() {
@@ -101,8 +108,9 @@ void setEventListener(Listener l) {
 }
 
 std::string getString() {
-  const int64_t left = std::clamp<int64_t>(GameConst::GET_LIFE_TIME - (engine::now() - SaveData::getLifeTime()), 0,
-                                           GameConst::GET_LIFE_TIME);
+  const int64_t elapsed = saturate::sub64(engine::now(), SaveData::getLifeTime());
+  const int64_t left =
+      std::clamp<int64_t>(saturate::sub64(GameConst::GET_LIFE_TIME, elapsed), 0, GameConst::GET_LIFE_TIME);
   char buf[32];
   std::snprintf(buf, sizeof buf, "+1 %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60));
   return buf;

@@ -43,6 +43,8 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "--scene",
                   "Game",
                   "--autoplay",
+                  "--runs",
+                  "5",
                   "--report",
                   "r.json",
                   "--course-preview",
@@ -50,7 +52,14 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "--distance",
                   "500",
                   "--debug-physics",
-                  "--debug-notifications"});
+                  "--debug-notifications",
+                  "--record",
+                  "out.replay",
+                  "--replay",
+                  "in.replay",
+                  "--export-video",
+                  "v.mp4",
+                  "--windowed"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->dataDir, "D");
   EXPECT_EQ(o->tempDir, "T");
@@ -62,15 +71,36 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o->screenshot, "s.png");
   EXPECT_EQ(o->scene, "Game");
   EXPECT_EQ(o->report, "r.json");
+  EXPECT_EQ(o->runs.value_or(0), 5);
   EXPECT_EQ(o->coursePreview, "c.png");
   EXPECT_DOUBLE_EQ(o->distance, 500);
+  EXPECT_EQ(o->record, "out.replay");
+  EXPECT_EQ(o->replay, "in.replay");
+  EXPECT_EQ(o->exportVideo, "v.mp4");
+  EXPECT_EQ(o->fullscreen, false);
+  // The last of the two window choices wins; neither leaves the remembered one.
+  EXPECT_EQ(parse({"--windowed", "--fullscreen"})->fullscreen, true);
+  EXPECT_FALSE(parse({})->fullscreen.has_value());
 }
 
 TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},      {"--frames"},        {"--frames", "ten"},           {"--frames", "-1"},
-      {"--seed", "-3"}, {"--seed", "1x"},    {"--clock", "yesterday"},      {"--platform", "amiga"},
-      {"--data-dir"},   {"--distance", "0"}, {"--course-preview", "c.png"}, {"--input", "/nonexistent/script.txt"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--seed", "-3"},
+      {"--seed", "1x"},
+      {"--clock", "yesterday"},
+      {"--platform", "amiga"},
+      {"--data-dir"},
+      {"--distance", "0"},
+      {"--course-preview", "c.png"},
+      {"--input", "/nonexistent/script.txt"},
+      {"--autoplay", "--runs", "0"},
+      {"--runs", "3"},              // runs are the autopilot's to count
+      {"--export-video", "v.mp4"},  // needs a replay to render
+      {"--record"},
   };
   for (const auto& args : bad) {
     std::string err;

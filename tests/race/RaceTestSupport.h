@@ -8,8 +8,10 @@
 
 #include "app/AppMain.h"
 #include "app/GameScenes.h"
+#include "core/ChallengeList.h"
 #include "core/GameData.h"
 #include "core/SecretMode.h"
+#include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -18,6 +20,8 @@
 #include "progress/SaveData.h"
 #include "race/RaceReport.h"
 #include "ui/AudioManager.h"
+#include "ui/Dialog.h"
+#include "ui/ModalStack.h"
 
 namespace racetest {
 
@@ -32,6 +36,8 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
   engine::initForTests(fps);
   SystemUtility::initFrameRate(fps);
   SystemUtility::backKeyListener = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
   RaceReport::resetForTests();
@@ -41,6 +47,8 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
   SecretMode::setSecretSound(false);
   SecretMode::setSecretBGMode("none");
   GameData::init();
+  ChallengeList::init();
+  SkillList::init();
   GameScenes::registerAll();
   if (beforeEnter) beforeEnter();
   engine::SceneManager::gotoScene(name);
@@ -61,6 +69,8 @@ inline void leave() {
   RaceReport::resetForTests();
   AudioManager::resetForTests();
   SystemUtility::backKeyListener = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
 }
