@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -300,6 +301,8 @@ void workerLoop() {
     SoundPtr s;
     {
       std::unique_lock<std::mutex> lock(g_workMutex);
+      // All decoded: the scratch buffers of the decoding go back to the system.
+      if (g_workerBusy && g_work.empty()) malloc_trim(0);
       g_workerBusy = false;
       g_workCv.notify_all();
       g_workCv.wait(lock, [] { return g_workerStop || !g_work.empty(); });

@@ -93,19 +93,23 @@ DisplayObject::~DisplayObject() {
 
 void DisplayObject::setX(float v) {
   x_ = v;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setY(float v) {
   y_ = v;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setPosition(float x, float y) {
   x_ = x;
   y_ = y;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setRotation(float deg) {
   rotation_ = deg;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 
@@ -127,10 +131,29 @@ void DisplayObject::localTransform(float m[6]) const {
   m[5] = y_;
 }
 
+void DisplayObject::screenTransform(float out[6]) const {
+  if (screenEpoch_ != transformEpoch_) {
+    Affine m = Affine::local(*this);
+    if (parent_) {
+      float pm[6];
+      parent_->screenTransform(pm);
+      m = Affine::fromArray(pm) * m;
+    }
+    screen_[0] = m.a;
+    screen_[1] = m.b;
+    screen_[2] = m.c;
+    screen_[3] = m.d;
+    screen_[4] = m.tx;
+    screen_[5] = m.ty;
+    screenEpoch_ = transformEpoch_;
+  }
+  std::copy(screen_, screen_ + 6, out);
+}
+
 Affine worldTransform(const DisplayObject& o) {
-  Affine m = Affine::local(o);
-  for (const Group* p = o.parent(); p; p = p->parent()) m = Affine::local(*p) * m;
-  return m;
+  float m[6];
+  o.screenTransform(m);
+  return Affine::fromArray(m);
 }
 
 Vec2 DisplayObject::localToContent(float lx, float ly) const {
@@ -172,6 +195,7 @@ void DisplayObject::removeSelf() {
   removed_ = true;
   if (parent_) parent_->remove(keep ? keep : DisplayPtr());
   parent_ = nullptr;
+  moved();
   destroyBody();
   touch_ = nullptr;
   onRemoved();
@@ -193,6 +217,7 @@ Group::Group() {
 
 Group::~Group() {
   for (auto& c : children_) c->parent_ = nullptr;
+  moved();
 }
 
 void Group::insert(const DisplayPtr& child) {
@@ -215,6 +240,7 @@ void Group::insert(int index, const DisplayPtr& child) {
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, keep);
   keep->parent_ = this;
+  moved();
 }
 
 void Group::remove(const DisplayPtr& child) {
@@ -224,6 +250,7 @@ void Group::remove(const DisplayPtr& child) {
   DisplayPtr keep = *it;
   children_.erase(it);
   keep->parent_ = nullptr;
+  moved();
 }
 
 int Group::indexOf(const DisplayObject* child) const {
@@ -269,6 +296,7 @@ void Group::onRemoved() {
     c->parent_ = nullptr;
     c->removeSelf();
   }
+  moved();
 }
 
 // ---- Text ----

@@ -322,7 +322,9 @@ Bounds grown(const Bounds& r, float by) {
 SDL_Texture* makeTexture(SDL_Surface* s, const Uint32** pixels, int* pitch) {
   *pixels = nullptr;
   *pitch = 0;
-  if (!gSurface) return SDL_CreateTextureFromSurface(gRenderer, s);
+  // Pictures without see-through pixels (the backdrops, the largest of all)
+  // are only ever copied square: they skip the extra converted copy.
+  if (!gSurface || !s->format->Amask) return SDL_CreateTextureFromSurface(gRenderer, s);
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return nullptr;
   SDL_Texture* t =

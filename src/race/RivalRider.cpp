@@ -53,18 +53,19 @@ void RivalRider::probeCourse() {
   auto* physics = world_->physicsWorld;
   if (!probesPlaced_ || !physics) return;
   probesPlaced_ = false;
-  std::vector<uint64_t> now;
-  for (size_t i = 0; i < probes_.size(); ++i) {
-    now.clear();
-    auto& before = touching_[i];
-    physics->queryCircle(probes_[i].x, probes_[i].y, 1, PhysicsConst::JUDGE_FILTER, [&](engine::physics::Body& b) {
-      auto* a = bodyAttr(b.owner());
-      if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
-      now.push_back(b.serial());
-      if (std::find(before.begin(), before.end(), b.serial()) == before.end()) onProbeTouch(*b.owner());
-    });
-    before.swap(now);
-  }
+  // Each probe's touches, probe by probe: a body it touched last frame too
+  // is no beginning.
+  std::array<std::vector<uint64_t>, PROBE_COUNT> now;
+  physics->queryCircles(probes_.data(), probes_.size(), 1, PhysicsConst::JUDGE_FILTER,
+                        [&](size_t i, engine::physics::Body& b) {
+                          auto* a = bodyAttr(b.owner());
+                          if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
+                          now[i].push_back(b.serial());
+                          const auto& before = touching_[i];
+                          if (std::find(before.begin(), before.end(), b.serial()) == before.end())
+                            onProbeTouch(*b.owner());
+                        });
+  for (size_t i = 0; i < probes_.size(); ++i) touching_[i].swap(now[i]);
 }
 
 void RivalRider::onProbeTouch(const engine::DisplayObject& other) {
