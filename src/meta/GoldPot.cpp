@@ -1,0 +1,81 @@
+#include "meta/GoldPot.h"
+
+#include "core/GameConst.h"
+#include "core/GoldModeInfo.h"
+#include "engine/Platform.h"
+#include "progress/SaveData.h"
+
+namespace GoldPot {
+
+Pot current() {
+  Pot p;
+  p.extra = SaveData::isExtraGoldMode();
+  p.level = SaveData::getGoldModeLevel();
+  if (p.extra) {
+    p.hp = GoldModeInfo::EXTRA_LEVEL_INFO.hp;
+    p.imageId = GoldModeInfo::EXTRA_LEVEL_INFO.imageId;
+  } else {
+    const GoldModeInfo::LevelInfo& row = GoldModeInfo::levelInfo(p.level);
+    p.hp = row.hp;
+    p.imageId = row.imageId;
+  }
+  return p;
+}
+
+std::vector<double> hitSequence(int savedDamage, int runDamage, int hp) {
+  std::vector<double> shown;
+  for (int i = 1; i <= HITS; ++i) {
+    double d = i == HITS ? savedDamage + runDamage : savedDamage + runDamage * static_cast<double>(i) / HITS;
+    if (d >= hp) {
+      shown.push_back(hp);
+      break;
+    }
+    shown.push_back(d);
+  }
+  return shown;
+}
+
+Result prizeFor(const Pot& pot) {
+  Result r;
+  r.isBroken = true;
+  if (pot.extra) {
+    const auto& table = GoldModeInfo::EXTRA_LEVEL_PRIZE_TABLE;
+    const auto& e = table[static_cast<size_t>(engine::random(0, static_cast<int64_t>(table.size()) - 1))];
+    r.prizeType = std::string(e.type);
+    r.prizeValue = e.value;
+  } else {
+    const GoldModeInfo::LevelInfo& row = GoldModeInfo::levelInfo(pot.level);
+    r.prizeType = std::string(row.prizeType);
+    r.prizeValue = row.prizeValue;
+  }
+  return r;
+}
+
+void record(const Result& result, int runDamage) {
+  if (!result.isBroken) {
+    SaveData::setGoldDamage(SaveData::getGoldDamage() + runDamage);
+    return;
+  }
+  if (result.prizeType == "costume") {
+    SaveData::setEnabledCostume(result.prizeValue, true);
+    SaveData::setNewCostumeFlg(true);
+  } else if (result.prizeType == "life") {
+    const int lives = SaveData::getLife() + result.prizeValue;
+    SaveData::setLife(lives);
+    if (lives >= GameConst::MAX_LIFE_NUM) SaveData::setLifeTime(0);
+  } else if (result.prizeType == "gem") {
+    SaveData::setLotGemNum(SaveData::getLotGemNum() + result.prizeValue);
+  }
+  SaveData::setGoldDamage(0);
+  const int levels = static_cast<int>(GoldModeInfo::LEVEL_INFO_TABLE.size());
+  const int next = SaveData::getGoldModeLevel() + 1;
+  if (next > levels) {
+    SaveData::setGoldModeLevel(levels);
+    SaveData::setExtraGoldMode(true);
+  } else {
+    SaveData::setGoldModeLevel(next);
+    SaveData::setExtraGoldMode(false);
+  }
+}
+
+}  // namespace GoldPot
