@@ -17,6 +17,7 @@
 #include "progress/Session.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
+#include "services/ServiceWiring.h"
 #include "ui/Dialog.h"
 #include "ui/ModalStack.h"
 #include "ui/Toast.h"
@@ -73,6 +74,7 @@ bool handleKey(const engine::KeyEvent& e) {
 }
 
 void install() {
+  ServiceWiring::install();
   engine::hideStatusBar();
   SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {

@@ -8,9 +8,9 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "core/ServiceHooks.h"
 #include "engine/Platform.h"
 #include "progress/Utf8.h"
-#include "services/UserIDCreator.h"
 
 namespace SaveData {
 namespace {
@@ -190,7 +190,7 @@ void init() {
   setLife(GameConst::MAX_LIFE_NUM);
   setLifeTime(0);
 
-  setTobrelUID(UserIDCreator::create());
+  setTobrelUID(ServiceHooks::createUserId());
   setGameModeIndex(1);
   setRateDone(false);
   setLastRateTime(engine::now() - GameConst::RATE_LATER_TIME);
@@ -312,7 +312,7 @@ void setLifeTime(int64_t t) {
 
 // ---- tobrel ----
 std::string getTobrelUID() {
-  json fresh = UserIDCreator::create();
+  json fresh = ServiceHooks::createUserId();
   const json* v = find(TOBREL, "tobrelUID");
   const json& id = (v && (v->is_string() || v->is_number())) ? *v : fresh;
   std::string text = id.is_string() ? id.get<std::string>() : id.dump();

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "core/GameConst.h"
+#include "core/ServiceHooks.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
-#include "services/GameService.h"
-#include "services/TobrelAnalytics.h"
 
 namespace Session {
 namespace {
@@ -32,9 +31,9 @@ void newPlayDay(int diff, const engine::LocalTime& today) {
     SaveData::setFQLoginBonus(true);
     if (streak > SaveData::getMaxFQPlayingDayCount()) {
       SaveData::setMaxFQPlayingDayCount(streak);
-      TobrelAnalytics::send("GameLoginFrequency", streak);
+      ServiceHooks::sendAnalytics("GameLoginFrequency", streak);
     }
-    if (streak >= GameConst::ACHIEVEMENT_FQ_DAY) GameService::unlockAchievement("fq_play");
+    if (streak >= GameConst::ACHIEVEMENT_FQ_DAY) ServiceHooks::unlockAchievement("fq_play");
   } else {
     SaveData::setFQPlayingDayCount(1);
   }
@@ -79,18 +78,18 @@ void start(bool isResume) {
     SaveData::setLastPlayed(today);
   }
 
-  TobrelAnalytics::send("GameLoginPeriod", SaveData::getPlayingDayCount());
+  ServiceHooks::sendAnalytics("GameLoginPeriod", SaveData::getPlayingDayCount());
 
   auto bands = SaveData::getStartTimeRangeFlgs();
   bands[today.hour / 3] = true;
   SaveData::setStartTimeRangeFlgs(bands);
   bool all = true;
   for (bool b : bands) all = all && b;
-  if (all) GameService::unlockAchievement("start_session_time");
+  if (all) ServiceHooks::unlockAchievement("start_session_time");
 
   if (!isResume) SaveData::setTotlaLaunchCount(SaveData::getTotlaLaunchCount() + 1);
   if (SaveData::getTotlaSessionTime() >= GameConst::ACHIEVEMENT_TOTAL_SESSION_TIME)
-    GameService::unlockAchievement("total_session");
+    ServiceHooks::unlockAchievement("total_session");
 
   SaveData::save();
   g_started = true;
