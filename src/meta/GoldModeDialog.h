@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/Registries.h"
-#include "meta/GoldPot.h"
+#include "meta/GoldPotRules.h"
 #include "meta/GoldPotView.h"
 #include "ui/Dialog.h"
 

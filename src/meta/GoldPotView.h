@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/Display.h"
-#include "meta/GoldPot.h"
+#include "meta/GoldPotRules.h"
 #include "ui/DrawUtility.h"
 
 class GoldPotView {

@@ -26,7 +26,7 @@ void ReadyDialog::prepareContinue() {
   const int c = GameData::continueCount + 1;
   const bool free = GameData::isFreeLife;
   GameData::init();
-  GameData::gameMode = "gold";
+  GameData::gameMode = GameMode::Gold;
   GameData::superDropNum = std::min(c, GameConst::MAX_BIG_GEM);
   GameData::isFreeLife = free;
   GameData::continueCount = c;

@@ -5,7 +5,7 @@
 #include "core/SceneNames.h"
 #include "engine/Scene.h"
 #include "meta/GoldModeDialog.h"
-#include "meta/GoldPot.h"
+#include "meta/GoldPotRules.h"
 #include "meta/RetryGoldModeDialog.h"
 #include "race/ReadyDialog.h"
 #include "support/MetaFixture.h"
@@ -26,7 +26,7 @@ class GoldPotTest : public MetaFixture {
   void SetUp() override {
     MetaFixture::SetUp();
     GameData::init();
-    GameData::gameMode = "gold";
+    GameData::gameMode = GameMode::Gold;
   }
   // Opens the damage dialog for this run's damage and runs it until OK is on.
   GoldModeDialog& runDamageDialog(int runDamage, std::optional<GoldPot::Result>* closed) {
@@ -212,7 +212,7 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
     ModalStack::back();  // does nothing
     EXPECT_TRUE(ready.readyButton().isEnabled);
     tapOn(ready.readyButton());
-    EXPECT_EQ(GameData::gameMode, "gold");
+    EXPECT_EQ(GameData::gameMode, GameMode::Gold);
     EXPECT_EQ(GameData::continueCount, chain + 1);
     EXPECT_TRUE(GameData::isFreeLife);
     EXPECT_EQ(GameData::scoreDistance, 0);

@@ -1,8 +1,9 @@
-#include "meta/GoldPot.h"
+#include "meta/GoldPotRules.h"
 
 #include "core/GameConst.h"
 #include "core/GoldModeInfo.h"
 #include "engine/Platform.h"
+#include "progress/GoldPot.h"
 #include "progress/SaveData.h"
 
 namespace GoldPot {
@@ -11,14 +12,8 @@ Pot current() {
   Pot p;
   p.extra = SaveData::isExtraGoldMode();
   p.level = SaveData::getGoldModeLevel();
-  if (p.extra) {
-    p.hp = GoldModeInfo::EXTRA_LEVEL_INFO.hp;
-    p.imageId = GoldModeInfo::EXTRA_LEVEL_INFO.imageId;
-  } else {
-    const GoldModeInfo::LevelInfo& row = GoldModeInfo::levelInfo(p.level);
-    p.hp = row.hp;
-    p.imageId = row.imageId;
-  }
+  p.hp = currentHp();
+  p.imageId = currentImageId();
   return p;
 }
 

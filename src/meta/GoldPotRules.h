@@ -1,7 +1,7 @@
 #pragma once
-// The gold pot's rules, apart from the dialogs that show them: which pot is
-// in play, how the gold damage dialog's five hits add up, the prize of a
-// broken pot, and what recording a gold result changes in the save data.
+// The gold pot's rules, apart from the dialogs that show them (the pot in
+// play from the save is progress/GoldPot.h): the pot as the dialogs show it, how the gold damage dialog's five hits add
+// up, the prize of a broken pot, and what recording a gold result changes in the save data.
 #include <string>
 #include <vector>
 
