@@ -8,13 +8,13 @@ EventDialog::EventDialog(engine::Group& parent, const Texts& texts, DialogListen
   begin(parent, std::move(listener));
   setReportsWillClose(true);
   addFrame(0.85f, 0.9f);
-  auto title = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(texts.title), 0, -280, 50);
+  auto title = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(texts.title), 0, -265, 50);
   title->setFillColor(1, 0, 0);
-  auto heart = engine::newImage(panel(), DrawUtility::imageFile("button_heart_gold.png"), 0, texts.pictureY - 100);
+  auto heart = engine::newImage(panel(), DrawUtility::imageFile("button_heart_gold.png"), 0, texts.pictureY);
   heart->setScale(1.2f);
-  auto line = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(texts.line), 0, 20, 40);
+  auto line = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(texts.line), 0, 45, 40);
   line->setFillColor(0, 0, 0);
-  if (!texts.block.empty()) addMessage(MultiLanguage::get(texts.block), 140, 30, 30);
+  if (!texts.block.empty()) addMessage(MultiLanguage::get(texts.block), 150, 30, 30);
   ok_ = addActionButton(
       MultiLanguage::get("button_ok"), 0, 280, [this](DrawUtility::Button&) { close(); }, 1.2f);
   setBackButton(ok_);

@@ -25,11 +25,13 @@ int LotResultDialog::pick(int lives) {
 
 LotResultDialog::LotResultDialog(engine::Group& parent, DialogListener listener) {
   commitDraw();
-  // The shine turns behind the dialog, on the parent, under the blocker's dim.
-  shiny_ = engine::newImage(&parent, DrawUtility::imageFile("effect_shiny.png"));
+  begin(parent, std::move(listener));
+  // The shine turns behind the panel but above the dimmed screen, so it
+  // shines rather than glows faintly through the blocker.
+  shiny_ = engine::newImage(nullptr, DrawUtility::imageFile("effect_shiny.png"));
   const engine::Vec2 centre = parent.contentToLocal(320, 480);
   shiny_->setPosition(centre.x, centre.y);
-  begin(parent, std::move(listener));
+  parent.insert(parent.indexOf(panel()), shiny_);
   setReportsWillClose(true);
   build();
   startOpening();
@@ -60,20 +62,26 @@ void LotResultDialog::commitDraw() {
 void LotResultDialog::build() {
   const SkillList::Skill& s = SkillList::getData(skill_);
   addFrame(0.9f, 0.85f);
-  addTitle(MultiLanguage::get("title_lot"), -280, 50);
+  addTitle(MultiLanguage::get("title_lot"), -265, 50);
   auto picture = engine::newImage(panel(), DrawUtility::imageFile(s.image), 0, -130);
   picture->setScale(1.5f);
   if (s.effect == 1) {
     auto congrats = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_congrats"), 0, 40, 40);
     congrats->setFillColor(1, 0, 0);
   }
-  addMessage(s.explain, 170, 30, 40);
+  // A dud has no congratulations: its explanation takes their place.
+  addMessage(s.explain, s.effect == 1 ? 170 : 90, 30, 40);
   close_ = addCloseButton([this](DrawUtility::Button&) { leave(); });
   setBackButton(close_);
 
   loops_.add([this] {
     if (shiny_) shiny_->setRotation(shiny_->rotation() + 2.0f / static_cast<float>(SystemUtility::FPS_C));
   });
+}
+
+LotResultDialog::~LotResultDialog() {
+  // The shine lies on the parent: it goes with the dialog however that ends.
+  if (shiny_ && !shiny_->isRemoved()) shiny_->removeSelf();
 }
 
 void LotResultDialog::leave() {

@@ -22,6 +22,7 @@ class LotResultDialog : public DialogBase {
   static int pick(int lives);
 
   LotResultDialog(engine::Group& parent, DialogListener listener);
+  ~LotResultDialog() override;
   static LotResultDialog& open(engine::Group& parent, DialogListener listener) {
     return DialogBase::open<LotResultDialog>(parent, std::move(listener));
   }

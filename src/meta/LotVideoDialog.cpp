@@ -2,6 +2,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "meta/DialogLayout.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/DrawUtility.h"
@@ -19,11 +20,18 @@ LotVideoDialog::LotVideoDialog(engine::Group& parent, DialogListener listener) {
   gem->setFillColor(0, 0.52f, 0.78f);
   gem->setScale(2);
   addMessage(MultiLanguage::get("label_lot_video"), -10, 36, 44);
-  yes_ = addActionButton(MultiLanguage::get("button_yes"), -120, 180, [this](DrawUtility::Button&) { onYes(); });
-  no_ = addActionButton(MultiLanguage::get("button_no"), 120, 180, [this](DrawUtility::Button&) {
-    close();
-    TobrelAnalytics::send("CancelPlayLotVideoAd", 1);
-  });
+  yes_ = addActionButton(
+      MultiLanguage::get("button_yes"), -DialogLayout::PAIR_X, 170, [this](DrawUtility::Button&) { onYes(); },
+      DialogLayout::PAIR_SCALE);
+  no_ = addActionButton(
+      MultiLanguage::get("button_no"), DialogLayout::PAIR_X, 170,
+      [this](DrawUtility::Button&) {
+        close();
+        TobrelAnalytics::send("CancelPlayLotVideoAd", 1);
+      },
+      DialogLayout::PAIR_SCALE);
+  DialogLayout::keepCaptionShape(*yes_);
+  DialogLayout::keepCaptionShape(*no_);
   setBackButton(no_);
   startOpening();
 }

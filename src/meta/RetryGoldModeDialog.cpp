@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "meta/DialogLayout.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
@@ -33,11 +34,18 @@ RetryGoldModeDialog::RetryGoldModeDialog(engine::Group& parent, DialogListener l
   auto gift =
       DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(GameData::continueCount)), 0, 255, 30);
   gift->setFillColor(1, 0, 0);
-  retry_ = addActionButton(MultiLanguage::get("button_retry"), -125, 320, [this](DrawUtility::Button&) { onRetry(); });
-  noRetry_ = addActionButton(MultiLanguage::get("button_no_retry"), 125, 320, [this](DrawUtility::Button&) {
-    outcome_ = "canceled";
-    close();
-  });
+  retry_ = addActionButton(
+      MultiLanguage::get("button_retry"), -DialogLayout::PAIR_X, 315, [this](DrawUtility::Button&) { onRetry(); },
+      DialogLayout::PAIR_SCALE);
+  noRetry_ = addActionButton(
+      MultiLanguage::get("button_no_retry"), DialogLayout::PAIR_X, 315,
+      [this](DrawUtility::Button&) {
+        outcome_ = "canceled";
+        close();
+      },
+      DialogLayout::PAIR_SCALE);
+  DialogLayout::keepCaptionShape(*retry_);
+  DialogLayout::keepCaptionShape(*noRetry_);
   setBackButton(noRetry_);
   startOpening();
 }

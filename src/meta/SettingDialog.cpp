@@ -25,8 +25,7 @@ SettingDialog::SettingDialog(engine::Group& parent, DialogListener listener) : p
   close_ = addCloseButton([this](DrawUtility::Button&) { close(); });
   setBackButton(close_);
 
-  const int rows = withFps ? 4 : 3;
-  float y = -(rows - 1) * ROW_SPACING / 2 + 40;
+  float y = top + 150;
   auto row = [&](auto onTap) {
     auto b = addActionButton("", 0, y, onTap, 1.2f, 45);
     y += ROW_SPACING;
