@@ -6,6 +6,7 @@
 
 #include "app/GameScenes.h"
 #include "app/Loading.h"
+#include "app/MetaAutopilot.h"
 #include "app/Notification.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
@@ -95,6 +96,7 @@ void install() {
   engine::setKeyListener(handleKey);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
+  if (engine::options().autoplay) MetaAutopilot::install();
   start();
 }
 
@@ -145,6 +147,7 @@ engine::Group& dialogLayer() {
 
 void resetForTests() {
   LoginBonusDialog::resetForTests();
+  MetaAutopilot::resetForTests();
   LifeTimer::stop();
   Session::resetForTests();
   started = false;

@@ -182,6 +182,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames needs a whole number from 0");
       o.frames = n;
+    } else if (a == "--runs") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 1 || n > 1000000) return fail("--runs needs a whole number from 1");
+      o.runs = static_cast<int>(n);
     } else if (a == "--seed") {
       uint64_t n;
       if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number from 0");
@@ -195,6 +199,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     }
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
+  if (o.runs && !o.autoplay) return fail("--runs needs --autoplay");
 
   detail::scriptEvents().clear();
   if (!o.inputFile.empty()) {
