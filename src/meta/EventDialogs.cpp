@@ -51,6 +51,11 @@ Announcement choose(const engine::LocalTime& now, bool startedEvent, bool shownP
 
 Announcement openForMenu(engine::Group& parent, std::function<void()> onClosed) {
   const Announcement a = choose(engine::localNow(), SaveData::isStartedEvent(), SaveData::isShownPreEventDialog());
+  open(a, parent, std::move(onClosed));
+  return a;
+}
+
+void open(Announcement a, engine::Group& parent, std::function<void()> onClosed) {
   auto closed = [a, onClosed = std::move(onClosed)](const DialogEvent& e) {
     if (e.name != "closed") return;
     if (a == Announcement::Start) {
@@ -77,7 +82,6 @@ Announcement openForMenu(engine::Group& parent, std::function<void()> onClosed) 
     case Announcement::None:
       break;
   }
-  return a;
 }
 
 }  // namespace EventRules

@@ -63,6 +63,10 @@ enum class Announcement { None, Pre, Start, End };
 // the pre-event dialog once a play day.
 Announcement choose(const engine::LocalTime& now, bool startedEvent, bool shownPreEvent);
 
+// Opens one of them on parent; when it closes the save flags are written
+// (as for openForMenu) and onClosed runs.
+void open(Announcement a, engine::Group& parent, std::function<void()> onClosed = nullptr);
+
 // Opens the dialog that applies now on parent; when it closes the save
 // flags are written (start: event started; end: event started cleared and
 // the pre-event dialog counted as shown; pre: shown) and onClosed runs.

@@ -46,31 +46,4 @@ Result prizeFor(const Pot& pot) {
   return r;
 }
 
-void record(const Result& result, int runDamage) {
-  if (!result.isBroken) {
-    SaveData::setGoldDamage(SaveData::getGoldDamage() + runDamage);
-    return;
-  }
-  if (result.prizeType == "costume") {
-    SaveData::setEnabledCostume(result.prizeValue, true);
-    SaveData::setNewCostumeFlg(true);
-  } else if (result.prizeType == "life") {
-    const int lives = SaveData::getLife() + result.prizeValue;
-    SaveData::setLife(lives);
-    if (lives >= GameConst::MAX_LIFE_NUM) SaveData::setLifeTime(0);
-  } else if (result.prizeType == "gem") {
-    SaveData::setLotGemNum(SaveData::getLotGemNum() + result.prizeValue);
-  }
-  SaveData::setGoldDamage(0);
-  const int levels = static_cast<int>(GoldModeInfo::LEVEL_INFO_TABLE.size());
-  const int next = SaveData::getGoldModeLevel() + 1;
-  if (next > levels) {
-    SaveData::setGoldModeLevel(levels);
-    SaveData::setExtraGoldMode(true);
-  } else {
-    SaveData::setGoldModeLevel(next);
-    SaveData::setExtraGoldMode(false);
-  }
-}
-
 }  // namespace GoldPot

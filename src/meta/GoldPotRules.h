@@ -1,7 +1,7 @@
 #pragma once
-// The gold pot's rules, apart from the dialogs that show them (the pot in
-// play from the save is progress/GoldPot.h): the pot as the dialogs show it, how the gold damage dialog's five hits add
-// up, the prize of a broken pot, and what recording a gold result changes in the save data.
+// The gold pot's rules behind its dialogs: the pot as they show it (the pot
+// in play is progress/GoldPot.h), how the damage dialog's five hits add up,
+// and the prize of a broken pot. The race end records a result with its run.
 #include <string>
 #include <vector>
 
@@ -32,11 +32,5 @@ std::vector<double> hitSequence(int savedDamage, int runDamage, int hp);
 
 // The broken pot's prize: the level's, or a random one of the extra pot's.
 Result prizeFor(const Pot& pot);
-
-// Writes a gold result into the save data (the caller saves once, with the
-// rest of the run). Broken: pays the prize, clears the damage and moves to
-// the next pot (past level 9 the extra pot, which repeats). Not broken:
-// adds the run's damage to the saved damage.
-void record(const Result& result, int runDamage);
 
 }  // namespace GoldPot

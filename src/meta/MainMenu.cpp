@@ -13,7 +13,12 @@
 #include "engine/Alert.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "meta/EventDialogs.h"
+#include "meta/GarageDialog.h"
+#include "meta/LotDialog1.h"
 #include "meta/RepairDialog.h"
+#include "meta/SettingDialog.h"
+#include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
@@ -580,10 +585,49 @@ void MainMenu::showServiceScreen(bool achievements) {
 
 // ---- The next issue's dialogs ----
 
-void MainMenu::openSettings() {}
-void MainMenu::openGarage() {}
-void MainMenu::openLottery() {}
-void MainMenu::openHouseAdverts() {}
-void MainMenu::openStartEventDialog() {}
-void MainMenu::openEndEventDialog() {}
-void MainMenu::openPreEventDialog() {}
+void MainMenu::openSettings() {
+  std::weak_ptr<int> alive = alive_;
+  SettingDialog::open(*dialogLayer_, [this, alive](const DialogEvent& e) {
+    if (e.name == "willClose" && !alive.expired() && nameText_) nameText_->setText(SaveData::getPlayerName());
+  });
+}
+
+void MainMenu::openGarage() {
+  std::weak_ptr<int> alive = alive_;
+  GarageDialog::open(parent_, [this, alive](const DialogEvent& e) {
+    if (e.name == "willClose" && !alive.expired()) refreshPlayer();
+  });
+}
+
+void MainMenu::openLottery() {
+  std::weak_ptr<int> alive = alive_;
+  LotDialog1::open(*dialogLayer_, [this, alive](const DialogEvent& e) {
+    if (alive.expired()) return;
+    if (e.name == "addedGems") {
+      refreshLotBadge();
+    } else if (e.name == "lot") {
+      refreshLotBadge();
+      refreshSkill();
+    } else if (e.name == "repairedAllBike") {
+      if (timerText_) timerText_->setText(MultiLanguage::get("label_ready"));
+      addHearts(e.value);
+    }
+  });
+}
+
+void MainMenu::openHouseAdverts() {
+  TobrelAd::Options list;
+  list.type = "list";
+  list.analytics = "LinkAtButton";
+  TobrelAd::show(parent_, std::move(list));
+}
+
+void MainMenu::openStartEventDialog() {
+  EventRules::open(EventRules::Announcement::Start, *dialogLayer_);
+}
+void MainMenu::openEndEventDialog() {
+  EventRules::open(EventRules::Announcement::End, *dialogLayer_);
+}
+void MainMenu::openPreEventDialog() {
+  EventRules::open(EventRules::Announcement::Pre, *dialogLayer_);
+}

@@ -114,7 +114,7 @@ class MainMenu {
   void showServiceScreen(bool achievements);
   void setServiceButtonsEnabled(bool on);
 
-  // The next issue's dialogs: until each is in, its button only presses.
+  // The dialogs behind the buttons and the announcements.
   void openSettings();
   void openGarage();
   void openLottery();

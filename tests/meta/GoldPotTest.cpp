@@ -7,6 +7,7 @@
 #include "meta/GoldModeDialog.h"
 #include "meta/GoldPotRules.h"
 #include "meta/RetryGoldModeDialog.h"
+#include "race/RaceEndFlow.h"
 #include "race/ReadyDialog.h"
 #include "support/MetaFixture.h"
 
@@ -27,6 +28,12 @@ class GoldPotTest : public MetaFixture {
     MetaFixture::SetUp();
     GameData::init();
     GameData::gameMode = GameMode::Gold;
+  }
+  // Records a short gold run (no life spent) with the dialog's result, as
+  // the race end does.
+  static void recordGold(const GoldPot::Result& r, int runDamage) {
+    GameData::goldDamage = runDamage;
+    RaceEndFlow::recordRun(100, 10, GoldResult{r.isBroken, r.prizeType, r.prizeValue});
   }
   // Opens the damage dialog for this run's damage and runs it until OK is on.
   GoldModeDialog& runDamageDialog(int runDamage, std::optional<GoldPot::Result>* closed) {
@@ -90,7 +97,7 @@ TEST_F(GoldPotTest, LevelOneBreaksOnTheFifthHitInAFlashAndPaysCostumeTwo) {
   EXPECT_EQ(closed->prizeType, "costume");
   EXPECT_EQ(closed->prizeValue, 2);
 
-  GoldPot::record(*closed, 10);
+  recordGold(*closed, 10);
   EXPECT_TRUE(SaveData::isEnabledCostume(2));
   EXPECT_TRUE(SaveData::hasNewCostume());
   EXPECT_EQ(SaveData::getGoldModeLevel(), 2);
@@ -120,7 +127,7 @@ TEST_F(GoldPotTest, LevelThreeWithTenSavedAndFortyRunBreaksOnTheThirdHit) {
   ModalStack::back();
   runMs(600);
   ASSERT_TRUE(closed.has_value());
-  GoldPot::record(*closed, 40);
+  recordGold(*closed, 40);
   EXPECT_EQ(SaveData::getLife(), 12);
   EXPECT_EQ(SaveData::getLifeTime(), 0);
   EXPECT_EQ(SaveData::getGoldModeLevel(), 4);
@@ -141,7 +148,7 @@ TEST_F(GoldPotTest, AnUnbrokenPotShowsOkAfterTheFifthHitAndKeepsTheDamage) {
   runMs(600);
   ASSERT_TRUE(closed.has_value());
   EXPECT_FALSE(closed->isBroken);
-  GoldPot::record(*closed, 10);
+  recordGold(*closed, 10);
   EXPECT_EQ(SaveData::getGoldDamage(), 10);
   EXPECT_EQ(SaveData::getGoldModeLevel(), 2);
 }
@@ -150,7 +157,7 @@ TEST_F(GoldPotTest, LevelNineGoesToTheExtraPotWhichRepeatsWithARandomPrize) {
   REQUIRE_GOLD_IMAGES();
   SaveData::setGoldModeLevel(9);
   SaveData::setGoldDamage(80);
-  GoldPot::record(GoldPot::prizeFor(GoldPot::current()), 10);
+  recordGold(GoldPot::prizeFor(GoldPot::current()), 10);
   EXPECT_EQ(SaveData::getGoldModeLevel(), 9);
   EXPECT_TRUE(SaveData::isExtraGoldMode());
   const GoldPot::Pot extra = GoldPot::current();
@@ -175,7 +182,7 @@ TEST_F(GoldPotTest, LevelNineGoesToTheExtraPotWhichRepeatsWithARandomPrize) {
   runMs(600);
   ASSERT_TRUE(closed.has_value() && closed->isBroken);
   const int gems = SaveData::getLotGemNum(), lives = SaveData::getLife();
-  GoldPot::record(*closed, 10);
+  recordGold(*closed, 10);
   EXPECT_TRUE(SaveData::isExtraGoldMode());
   EXPECT_EQ(SaveData::getGoldModeLevel(), 9);
   EXPECT_EQ(SaveData::getLotGemNum() + SaveData::getLife(), gems + lives + closed->prizeValue);

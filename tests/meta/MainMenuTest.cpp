@@ -100,6 +100,9 @@ TEST_P(MainMenuSunday, ThePartyRefillsLivesAndPlaysGoldForFreeUntilSixInTheEveni
   } else {
     EXPECT_EQ(SaveData::getLife(), 2);
     EXPECT_EQ(m.openingDialog(), "endEvent");
+    ModalStack::back();  // the end-of-party dialog goes first
+    runMs(600);
+    EXPECT_FALSE(SaveData::isStartedEvent());
   }
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
@@ -169,6 +172,7 @@ TEST_F(MainMenuTest, TheHeartFrameGivesOneLifeOnTheTenthTapWithNoLivesOncePerDay
 TEST_F(MainMenuTest, FivePlayTapsStartOneRunWithTheSecretSound) {
   SaveData::setLife(3);
   SaveData::setSkillNo(SkillList::BIG_GEM_BONUS);
+  SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
   MainMenu& m = open();
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
