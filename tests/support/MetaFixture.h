@@ -11,6 +11,7 @@
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/NativeBridge.h"
+#include "support/DisplayQuery.h"
 #include "support/FakeBridge.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
@@ -49,40 +50,8 @@ class MetaFixture : public UiFixture {
     const engine::Bounds r = b.contentBounds();
     tap((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
   }
-  static std::string textOf(const engine::DisplayObject* o) {
-    if (auto* s = dynamic_cast<const DrawUtility::ShadowText*>(o)) return s->front()->text();
-    if (auto* t = dynamic_cast<const engine::TextObject*>(o)) return t->text();
-    return {};
-  }
-  // Every text shown under a group, top to bottom of the tree.
-  static std::vector<std::string> texts(const engine::Group& g) {
-    std::vector<std::string> out;
-    for (const auto& c : g.children()) {
-      if (auto* s = dynamic_cast<const DrawUtility::ShadowText*>(c.get())) {
-        out.push_back(s->front()->text());
-      } else if (auto* t = dynamic_cast<const engine::TextObject*>(c.get())) {
-        out.push_back(t->text());
-      } else if (c->isGroup()) {
-        for (auto& s : texts(static_cast<const engine::Group&>(*c))) out.push_back(s);
-      }
-    }
-    return out;
-  }
-  static bool shows(const engine::Group& g, const std::string& text) {
-    for (auto& t : texts(g))
-      if (t == text) return true;
-    return false;
-  }
-  static int countImages(const engine::Group& g, const std::string& file) {
-    int n = 0;
-    for (const auto& c : g.children()) {
-      if (auto* i = dynamic_cast<const engine::ImageObject*>(c.get());
-          i && !c->isRemoved() && (i->file() == file || i->file() == "images/" + file))
-        ++n;
-      if (c->isGroup()) n += countImages(static_cast<const engine::Group&>(*c), file);
-    }
-    return n;
-  }
+  static bool shows(const engine::Group& g, const std::string& text) { return testsupport::shows(g, text); }
+  static int countImages(const engine::Group& g, const std::string& file) { return testsupport::countImages(g, file); }
   engine::GroupPtr layer;
   std::shared_ptr<testsupport::FakeBridge> bridge;
 };
