@@ -3,6 +3,7 @@
 #include "core/GameData.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "meta/MetaReport.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
@@ -12,8 +13,11 @@ GoldModeDialog::GoldModeDialog(engine::Group& parent, Listener onClosed)
     : potInfo_(GoldPot::current()), runDamage_(GameData::goldDamage) {
   const int saved = SaveData::getGoldDamage();
   sequence_ = GoldPot::hitSequence(saved, runDamage_, potInfo_.hp);
-  begin(parent, [this, onClosed = std::move(onClosed)](const DialogEvent& e) {
-    if (e.name == "closed" && onClosed) onClosed(result_);
+  begin(parent, [this, saved, onClosed = std::move(onClosed)](const DialogEvent& e) {
+    if (e.name != "closed") return;
+    MetaReport::addGoldPot(
+        {potInfo_.level, potInfo_.extra, saved, runDamage_, result_.isBroken, result_.prizeType, result_.prizeValue});
+    if (onClosed) onClosed(result_);
   });
   addFrame(0.9f, 0.9f);
   view_ = std::make_unique<GoldPotView>(panel(), potInfo_, saved);

@@ -5,6 +5,7 @@
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
+#include "meta/MetaReport.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/TobrelAnalytics.h"
@@ -41,6 +42,7 @@ LotResultDialog::LotResultDialog(engine::Group& parent, DialogListener listener)
   SaveData::setTotalGachaCount(draws);
   SaveData::save();
   if (draws >= GameConst::ACHIEVEMENT_LOT_NUM) GameService::unlockAchievement("lot");
+  MetaReport::addDraw({skill_, added_, SaveData::getLotGemNum(), draws});
   TobrelAnalytics::send("PlayLot", 1);
 }
 

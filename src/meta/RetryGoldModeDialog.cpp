@@ -3,6 +3,7 @@
 #include "core/GameData.h"
 #include "core/MultiLanguage.h"
 #include "meta/DialogLayout.h"
+#include "meta/MetaReport.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
@@ -58,6 +59,7 @@ void RetryGoldModeDialog::onRetry() {
   RewardedVideo::show(offer(), [this, alive](bool watched) {
     if (alive.expired()) return;
     outcome_ = "retry";
+    MetaReport::addRetry(GameData::continueCount);
     close();
     TobrelAnalytics::send(watched ? "RetryGoldPot" : "NoRetryGoldPot", 1);
   });
