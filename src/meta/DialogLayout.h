@@ -21,4 +21,10 @@ inline void keepCaptionShape(DrawUtility::Button& b) {
   }
   b.text->setScale(sx, sy);
 }
+// A line of text wider than the room it has is made smaller to fit.
+inline void fitWidth(engine::DisplayObject& o, float room) {
+  const float w = o.width() * o.xScale();
+  if (w > room && w > 0) o.setScale(o.xScale() * room / w, o.yScale() * room / w);
+}
+
 }  // namespace DialogLayout
