@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int code = engine::run();
+  AppMain::shutdown();
   engine::shutdown();
   return code;
 }

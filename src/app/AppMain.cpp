@@ -13,6 +13,8 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
+#include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
@@ -138,6 +140,11 @@ void resume() {
   if (SaveData::isFQLoginBonus() && appDialogLayer) LoginBonusDialog::payIfDue(*appDialogLayer, nullptr);
   Notification::cancel();
   callHook(SystemUtility::resumeEventListener);
+}
+
+void shutdown() {
+  MainMenu::dismiss();
+  TobrelAd::dismiss();
 }
 
 engine::Group& dialogLayer() {

@@ -17,6 +17,7 @@
 #include "core/Registries.h"
 #include "engine/Display.h"
 #include "engine/Platform.h"
+#include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"
 
@@ -25,6 +26,7 @@ class MainMenu {
   static constexpr float HEART_SPACING = 50;
   static constexpr float FIRST_HEART_X = 150;
   static constexpr float HEART_ROW_Y = 64;
+  static constexpr float HEART_SCALE = 0.42f;
   static constexpr double SLIDE_MS = 500;
   static constexpr double BOX_MS = 250;
   static constexpr double SPIN_MS = 500;
@@ -62,7 +64,9 @@ class MainMenu {
   bool isLotBadgeShown() const;
   std::string lotBadge() const;
   std::string skillText() const;
+  // The new-costume badge: present, and in its visible part of the blink.
   bool isCostumeBadgeShown() const;
+  bool isCostumeBadgeLit() const;
   bool isListeningToLifeTimer() const { return listening_; }
   // Which dialog the menu opened on opening: "repair", "startEvent",
   // "endEvent", "preEvent", or empty for none.
@@ -81,6 +85,16 @@ class MainMenu {
 
   // The back key while the menu is on top.
   void back();
+
+  // What the menu does when its dialogs report; each opener passes its
+  // dialog's events here. The back key needs nothing: a dialog takes it
+  // while it shows and the menu has it again once the dialog has gone.
+  void onSettingsEvent(const DialogEvent& e);     // "willClose": the name again
+  void onGarageEvent(const DialogEvent& e);       // "willClose": the chosen costume
+  void onLotteryEvent(const DialogEvent& e);      // "addedGems", "lot", "repairedAllBike"
+  void onStartEventClosed(const DialogEvent& e);  // "closed": the party has started
+  void onEndEventClosed(const DialogEvent& e);    // "closed": it is over until next week
+  void onPreEventClosed(const DialogEvent& e);    // "closed": announced
   // Hearts for lives just added (refill, repair, bike repair, extra life).
   void addHearts(int n);
 
@@ -114,7 +128,9 @@ class MainMenu {
   void showServiceScreen(bool achievements);
   void setServiceButtonsEnabled(bool on);
 
-  // The dialogs behind the buttons and the announcements.
+  // The dialogs of the settings, garage, lottery, adverts and the party's
+  // announcements, each opened with its handler above (the garage and the
+  // adverts on the menu's parent, the others in its dialog layer).
   void openSettings();
   void openGarage();
   void openLottery();

@@ -221,9 +221,13 @@ Carousel* current() {
   return g_current.get();
 }
 
-void resetForTests() {
+void dismiss() {
   g_current.reset();
   g_retired.clear();
+}
+
+void resetForTests() {
+  dismiss();
 }
 
 }  // namespace TobrelAd

@@ -94,7 +94,8 @@ class Carousel {
 void show(engine::Group& parent, Options options);
 // The carousel on screen, or null.
 Carousel* current();
-// Drops it without events (tests).
+// Drops it at once without events (the app's way out, tests).
+void dismiss();
 void resetForTests();
 
 }  // namespace TobrelAd

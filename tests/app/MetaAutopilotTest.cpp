@@ -19,7 +19,6 @@ class MetaAutopilotTest : public metatest::MetaTest {
     MetaTest::SetUp();
     MetaAutopilot::resetForTests();
     MetaReport::resetForTests();
-    SaveData::setShownPreEventDialogFlg(true);
   }
   void TearDown() override {
     MetaAutopilot::resetForTests();

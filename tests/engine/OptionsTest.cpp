@@ -43,6 +43,8 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "--scene",
                   "Game",
                   "--autoplay",
+                  "--runs",
+                  "5",
                   "--report",
                   "r.json",
                   "--course-preview",
@@ -62,15 +64,27 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o->screenshot, "s.png");
   EXPECT_EQ(o->scene, "Game");
   EXPECT_EQ(o->report, "r.json");
+  EXPECT_EQ(o->runs.value_or(0), 5);
   EXPECT_EQ(o->coursePreview, "c.png");
   EXPECT_DOUBLE_EQ(o->distance, 500);
 }
 
 TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},      {"--frames"},        {"--frames", "ten"},           {"--frames", "-1"},
-      {"--seed", "-3"}, {"--seed", "1x"},    {"--clock", "yesterday"},      {"--platform", "amiga"},
-      {"--data-dir"},   {"--distance", "0"}, {"--course-preview", "c.png"}, {"--input", "/nonexistent/script.txt"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--seed", "-3"},
+      {"--seed", "1x"},
+      {"--clock", "yesterday"},
+      {"--platform", "amiga"},
+      {"--data-dir"},
+      {"--distance", "0"},
+      {"--course-preview", "c.png"},
+      {"--input", "/nonexistent/script.txt"},
+      {"--autoplay", "--runs", "0"},
+      {"--runs", "3"},  // runs are the autopilot's to count
   };
   for (const auto& args : bad) {
     std::string err;

@@ -2,6 +2,7 @@
 
 #include "MetaTestKit.h"
 #include "core/GameConst.h"
+#include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "engine/Runtime.h"
 #include "meta/MainMenu.h"
@@ -172,7 +173,6 @@ TEST_F(MainMenuTest, TheHeartFrameGivesOneLifeOnTheTenthTapWithNoLivesOncePerDay
 TEST_F(MainMenuTest, FivePlayTapsStartOneRunWithTheSecretSound) {
   SaveData::setLife(3);
   SaveData::setSkillNo(SkillList::BIG_GEM_BONUS);
-  SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
   MainMenu& m = open();
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
@@ -207,6 +207,67 @@ TEST_F(MainMenuTest, TheBackKeyLeavesTheAppUnlessADialogIsOnTop) {
   ModalStack::back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
+}
+
+TEST_F(MainMenuTest, SignedOutTheRankingButtonExplainsPerPlatform) {
+  struct Case {
+    engine::PlatformKind platform;
+    const char* title;
+    size_t buttons;
+    bool achievements;
+  };
+  for (const Case& c : {Case{engine::PlatformKind::Android, "sys_title_no_googleplay", 2, true},
+                        Case{engine::PlatformKind::IOS, "sys_title_no_gamecenter", 1, false}}) {
+    engine::setPlatform(c.platform);
+    MainMenu& m = open();
+    EXPECT_EQ(m.achievementButton() != nullptr, c.achievements);
+    tapOn(m.rankingButton());
+    auto alert = engine::Alert::top();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), MultiLanguage::get(c.title));
+    EXPECT_EQ(alert->buttons().size(), c.buttons);
+    alert->press(1);
+    frames(1);
+    // Asked to sign in, the buttons rest until the answer, here at once.
+    EXPECT_TRUE(m.rankingButton().isEnabled);
+    EXPECT_EQ(engine::Alert::top(), nullptr);
+  }
+}
+
+TEST_F(MainMenuTest, TheNewCostumeBadgeBlinksUntilTheGarageIsPressed) {
+  SaveData::setNewCostumeFlg(true);
+  MainMenu& m = MainMenu::open(*layer);
+  ASSERT_TRUE(m.isCostumeBadgeShown());
+  runMs(780);
+  EXPECT_TRUE(m.isCostumeBadgeLit());
+  runMs(40);
+  EXPECT_FALSE(m.isCostumeBadgeLit());
+  runMs(200);
+  EXPECT_TRUE(m.isCostumeBadgeLit());
+  tapOn(m.garageButton());
+  EXPECT_FALSE(m.isCostumeBadgeShown());
+  EXPECT_FALSE(SaveData::hasNewCostume());
+}
+
+TEST_F(MainMenuTest, WhatItsDialogsReportUpdatesTheMenuAndTheFlags) {
+  SaveData::setLife(5);
+  SaveData::setLifeTime(now() - 10);
+  MainMenu& m = open();
+  SaveData::setLotGemNum(120);
+  SaveData::setSkillNo(3);
+  m.onLotteryEvent(DialogEvent{"lot"});
+  EXPECT_EQ(m.lotBadge(), "12");
+  EXPECT_EQ(m.skillText(), SkillList::getData(3).name);
+  SaveData::setLife(7);
+  m.onLotteryEvent(DialogEvent{"repairedAllBike", 2});
+  EXPECT_EQ(m.heartCount(), 7);
+  EXPECT_EQ(m.timerText(), "Ready!");
+  EXPECT_FALSE(m.isListeningToLifeTimer());
+  m.onStartEventClosed(DialogEvent{"closed"});
+  EXPECT_TRUE(SaveData::isStartedEvent());
+  m.onEndEventClosed(DialogEvent{"closed"});
+  EXPECT_FALSE(SaveData::isStartedEvent());
+  EXPECT_TRUE(SaveData::isShownPreEventDialog());
 }
 
 }  // namespace

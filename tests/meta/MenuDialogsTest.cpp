@@ -19,10 +19,6 @@ using testsupport::shows;
 // the menu.
 class MenuDialogsTest : public metatest::MetaTest {
  protected:
-  void SetUp() override {
-    MetaTest::SetUp();
-    SaveData::setShownPreEventDialogFlg(true);
-  }
   void TearDown() override {
     TobrelAd::resetForTests();
     MetaTest::TearDown();

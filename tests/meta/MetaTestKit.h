@@ -39,6 +39,9 @@ class MetaTest : public testsupport::ProgressEnv {
     ProgressEnv::SetUp();
     if (!haveAssets()) GTEST_SKIP() << "the generated images are not built";
     SaveData::init();
+    // Today's announcement of the next party is out of the way; the tests
+    // of the announcements clear this themselves.
+    SaveData::setShownPreEventDialogFlg(true);
     ChallengeList::init();
     SkillList::init();
     GameData::init();
@@ -74,10 +77,11 @@ class MetaTest : public testsupport::ProgressEnv {
     engine::dispatchTouch(engine::TouchPhase::Ended, x, y);
     frames(1);
   }
-  // How often a sound key has been played through the mixer.
+  // How often a sound key has been played, mixed or (on Android) as an event sound.
   int plays(const std::string& key) const {
     const std::string path = AudioManager::soundPath(key);
-    return static_cast<int>(std::count(mixer->played.begin(), mixer->played.end(), path));
+    return static_cast<int>(std::count(mixer->played.begin(), mixer->played.end(), path) +
+                            std::count(mixer->events.begin(), mixer->events.end(), path));
   }
 
   std::shared_ptr<testsupport::FakeMixer> mixer;
