@@ -2,7 +2,6 @@
 
 #include "core/MultiLanguage.h"
 #include "meta/DialogLayout.h"
-#include "progress/SaveData.h"
 #include "ui/DrawUtility.h"
 
 namespace {
@@ -38,58 +37,3 @@ EventStartDialog::EventStartDialog(engine::Group& parent, DialogListener listene
 
 EventEndDialog::EventEndDialog(engine::Group& parent, DialogListener listener)
     : EventDialog(parent, {"title_end_event", "label_end_event", "", -60}, std::move(listener)) {}
-
-namespace EventRules {
-
-namespace {
-constexpr int SUNDAY = 1;
-}
-
-bool isEventTime(const engine::LocalTime& t) {
-  return t.weekday == SUNDAY && t.hour >= START_HOUR && t.hour < END_HOUR;
-}
-
-Announcement choose(const engine::LocalTime& now, bool startedEvent, bool shownPreEvent) {
-  const bool on = isEventTime(now);
-  if (on) return startedEvent ? Announcement::None : Announcement::Start;
-  if (startedEvent) return Announcement::End;
-  if (now.weekday != SUNDAY && !shownPreEvent) return Announcement::Pre;
-  return Announcement::None;
-}
-
-Announcement openForMenu(engine::Group& parent, std::function<void()> onClosed) {
-  const Announcement a = choose(engine::localNow(), SaveData::isStartedEvent(), SaveData::isShownPreEventDialog());
-  open(a, parent, std::move(onClosed));
-  return a;
-}
-
-void open(Announcement a, engine::Group& parent, std::function<void()> onClosed) {
-  auto closed = [a, onClosed = std::move(onClosed)](const DialogEvent& e) {
-    if (e.name != "closed") return;
-    if (a == Announcement::Start) {
-      SaveData::setStartedEventFlg(true);
-    } else if (a == Announcement::End) {
-      SaveData::setStartedEventFlg(false);
-      SaveData::setShownPreEventDialogFlg(true);
-    } else {
-      SaveData::setShownPreEventDialogFlg(true);
-    }
-    SaveData::save();
-    if (onClosed) onClosed();
-  };
-  switch (a) {
-    case Announcement::Pre:
-      EventPreDialog::open(parent, closed);
-      break;
-    case Announcement::Start:
-      EventStartDialog::open(parent, closed);
-      break;
-    case Announcement::End:
-      EventEndDialog::open(parent, closed);
-      break;
-    case Announcement::None:
-      break;
-  }
-}
-
-}  // namespace EventRules

@@ -1,13 +1,12 @@
 #pragma once
 // The weekly Gold Pot Party's announcements, opened by the main menu: before
 // the next event (on other days), when an event is on and the player has not
-// been told, and once after an event the player took part in. All three are
+// been told, and once after an event the player took part in (the menu
+// decides which, and writes the save flags when one closes). All three are
 // one-button dialogs built alike; each reports "willClose", then "closed".
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/Platform.h"
 #include "ui/Dialog.h"
 
 class EventDialog : public DialogBase {
@@ -46,31 +45,3 @@ class EventEndDialog : public EventDialog {
     return DialogBase::open<EventEndDialog>(parent, std::move(listener));
   }
 };
-
-// The menu's rules for them.
-namespace EventRules {
-
-inline constexpr int START_HOUR = 6;
-inline constexpr int END_HOUR = 18;  // not included
-
-// Sunday from 06:00 up to, not including, 18:00 local time.
-bool isEventTime(const engine::LocalTime& t);
-
-enum class Announcement { None, Pre, Start, End };
-// Which dialog the menu opens (with at least one life): the start dialog
-// while an event is on and the player has not been told; after an event
-// the player was told of, the end dialog; otherwise, on any day but Sunday,
-// the pre-event dialog once a play day.
-Announcement choose(const engine::LocalTime& now, bool startedEvent, bool shownPreEvent);
-
-// Opens one of them on parent; when it closes the save flags are written
-// (as for openForMenu) and onClosed runs.
-void open(Announcement a, engine::Group& parent, std::function<void()> onClosed = nullptr);
-
-// Opens the dialog that applies now on parent; when it closes the save
-// flags are written (start: event started; end: event started cleared and
-// the pre-event dialog counted as shown; pre: shown) and onClosed runs.
-// Returns what it opened.
-Announcement openForMenu(engine::Group& parent, std::function<void()> onClosed = nullptr);
-
-}  // namespace EventRules
