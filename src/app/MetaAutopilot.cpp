@@ -15,6 +15,7 @@
 #include "meta/MainMenu.h"
 #include "meta/RetryGoldModeDialog.h"
 #include "progress/SaveData.h"
+#include "race/PauseScreen.h"
 #include "race/RaceReport.h"
 #include "race/ReadyDialog.h"
 #include "ui/Dialog.h"
@@ -111,6 +112,12 @@ void step() {
   if (!menu) g_drewIn = nullptr;
   if (DialogBase::showing<LotResultDialog>()) g_drewIn = menu;
   if (DialogBase* d = DialogBase::onTop()) {
+    // A paused race is the player's to take up again: the autopilot only
+    // plays between runs.
+    if (PauseScreen::isOpen() && d->panel() == PauseScreen::panel()) {
+      g_target = nullptr;
+      return;
+    }
     tapButton(choose(*d));
     return;
   }

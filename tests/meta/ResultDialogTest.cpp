@@ -5,8 +5,10 @@
 #include "engine/Share.h"
 #include "meta/DailySNSBonusDialog.h"
 #include "meta/ResultDialog.h"
+#include "services/Everyplay.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "ui/ReplayView.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ class ResultDialogTest : public metatest::MetaTest {
  protected:
   void TearDown() override {
     engine::share::setSheet(nullptr);
+    ReplayView::dismiss();
+    Everyplay::resetForTests();
     MetaTest::TearDown();
   }
   ResultDialog& open(long long score, bool newBest = false) {
@@ -61,6 +65,27 @@ TEST_F(ResultDialogTest, TheBalloonShowsFromTheShareScoreOn) {
   label = dynamic_cast<engine::TextObject*>(best.balloon()->child(best.balloon()->numChildren() - 1).get());
   EXPECT_EQ(label->text(), MultiLanguage::get("label_share_1"));
   EXPECT_EQ(best.replayButton(), nullptr);
+}
+
+TEST_F(ResultDialogTest, WhereReplaysAreRecordedTheBalloonOffersTheReplayAndItsViewEarnsTheBonus) {
+  Everyplay::initDesktopForTests();
+  SaveData::setLife(2);
+  SaveData::setLifeTime(now() - 10);
+  ResultDialog& d = openLanded(500000);
+  ASSERT_NE(d.replayButton(), nullptr);
+  auto* label = dynamic_cast<engine::TextObject*>(d.balloon()->child(d.balloon()->numChildren() - 1).get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), MultiLanguage::get("label_share_2"));
+  tapOn(*d.balloon());
+  ASSERT_TRUE(ReplayView::isOpen());
+  EXPECT_TRUE(SaveData::isDailyShareBonus());  // claimed as the view opened
+  EXPECT_EQ(SaveData::getLife(), 2);
+  ReplayView::close();
+  runMs(600);
+  EXPECT_FALSE(ReplayView::isOpen());
+  EXPECT_EQ(SaveData::getLife(), 7);
+  EXPECT_NE(DialogBase::showing<DailySNSBonusDialog>(), nullptr);
+  EXPECT_EQ(closed, 0);
 }
 
 TEST_F(ResultDialogTest, DropsInWithTheButtonsOffAndTheBackKeyWaitsForOk) {
