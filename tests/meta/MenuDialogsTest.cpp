@@ -125,4 +125,27 @@ TEST_F(MenuDialogsTest, TheMondayMenuAnnouncesTheNextPartyOnce) {
   EXPECT_EQ(DialogBase::showing<EventPreDialog>(), nullptr);
 }
 
+TEST_F(MenuDialogsTest, MusicOffStopsTheTitleMusicOnStartsItAgainAndSoundsOnPlaysStart) {
+  MainMenu& m = open();
+  AudioManager::playBGM("title");
+  const std::string title = AudioManager::musicPath("title");
+  const auto titlePlays = [&] { return std::count(mixer->played.begin(), mixer->played.end(), title); };
+  const long before = titlePlays();
+  ASSERT_NE(AudioManager::slotChannel(1), -1);
+  tapOn(m.settingsButton());
+  SettingDialog* s = DialogBase::showing<SettingDialog>();
+  ASSERT_NE(s, nullptr);
+  runMs(600);
+  tapOn(s->musicButton());
+  EXPECT_EQ(AudioManager::slotChannel(1), -1);
+  tapOn(s->musicButton());
+  EXPECT_NE(AudioManager::slotChannel(1), -1);
+  EXPECT_EQ(titlePlays(), before + 1);  // from the beginning
+  const int starts = plays("start");
+  tapOn(s->soundButton());  // off: nothing
+  EXPECT_EQ(plays("start"), starts);
+  tapOn(s->soundButton());  // on again: "start"
+  EXPECT_EQ(plays("start"), starts + 1);
+}
+
 }  // namespace
