@@ -18,4 +18,14 @@ Thumb makeThumb(cairo_surface_t* picture, const std::string& name);
 void destroyThumb(Thumb& t);
 void writeContactSheet(const std::vector<Thumb>& thumbs, const std::filesystem::path& file);
 
+// The spectrogram sheet: one row per sound, time across, frequency up on a
+// log scale, with the phone-speaker band (300 Hz to 5 kHz) marked.
+struct SpectrumRow {
+  std::string key;
+  std::string summary;  // the measured levels
+  std::string problem;  // empty when on target
+  const std::vector<float>* samples = nullptr;
+};
+void writeSpectrogramSheet(const std::vector<SpectrumRow>& rows, const std::filesystem::path& file);
+
 }  // namespace ag
