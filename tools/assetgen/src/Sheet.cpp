@@ -83,6 +83,48 @@ void heat(double t, unsigned char& r, unsigned char& g, unsigned char& b) {
 }
 }  // namespace
 
+void writeTileSheet(const std::vector<std::filesystem::path>& pictures, int columns, int cellWidth,
+                    const std::filesystem::path& file) {
+  if (pictures.empty() || columns <= 0 || cellWidth <= 0) throw std::runtime_error("nothing to tile");
+  std::vector<cairo_surface_t*> loaded;
+  int cellH = 0;
+  for (const auto& p : pictures) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(p.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      for (auto* l : loaded) cairo_surface_destroy(l);
+      cairo_surface_destroy(s);
+      throw std::runtime_error("cannot read " + p.string());
+    }
+    const double k = double(cellWidth) / cairo_image_surface_get_width(s);
+    cellH = std::max(cellH, int(std::ceil(cairo_image_surface_get_height(s) * k)));
+    loaded.push_back(s);
+  }
+  constexpr int kGap = 6, kLabelH = 22;
+  const int rows = int((loaded.size() + size_t(columns) - 1) / size_t(columns));
+  const int W = columns * (cellWidth + kGap) + kGap, H = rows * (cellH + kLabelH + kGap) + kGap;
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+  cairo_t* cr = cairo_create(surf);
+  cairo_set_source_rgb(cr, 0.2, 0.21, 0.25);
+  cairo_paint(cr);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const int x = kGap + int(i % size_t(columns)) * (cellWidth + kGap);
+    const int y = kGap + int(i / size_t(columns)) * (cellH + kLabelH + kGap);
+    const double k = double(cellWidth) / cairo_image_surface_get_width(loaded[i]);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, k, k);
+    cairo_set_source_surface(cr, loaded[i], 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    const std::string label = pictures[i].stem().string();
+    outlinedText(cr, label, x + cellWidth / 2.0, y + cellH + kLabelH / 2.0, fitTextSize(cr, label, 14, cellWidth - 4),
+                 pal::white, pal::black, 0);
+    cairo_surface_destroy(loaded[i]);
+  }
+  writePngAndRelease(cr, surf, file);
+}
+
 void writeSpectrogramSheet(const std::vector<SpectrumRow>& rows, const std::filesystem::path& file) {
   constexpr int kLeft = 330, kPlotW = 1100, kPlotH = 128, kRowH = 150, kTop = 36;
   constexpr double kLoHz = 30, kHiHz = 20000;

@@ -26,6 +26,11 @@ struct SpectrumRow {
   std::string problem;  // empty when on target
   const std::vector<float>* samples = nullptr;
 };
+// A review sheet of existing PNGs (race screenshots): each scaled to
+// `cellWidth` and labelled with its file name, `columns` to a row.
+void writeTileSheet(const std::vector<std::filesystem::path>& pictures, int columns, int cellWidth,
+                    const std::filesystem::path& file);
+
 void writeSpectrogramSheet(const std::vector<SpectrumRow>& rows, const std::filesystem::path& file);
 
 }  // namespace ag

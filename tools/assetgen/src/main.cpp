@@ -3,6 +3,8 @@
 // a list of sound durations for review.
 //
 //   assetgen --out BUILD_DIR --font FONT.ttf
+//   assetgen --font FONT.ttf --tile OUT.png COLUMNS CELL_WIDTH PICTURE...
+//       (a labelled review sheet of existing pictures, such as race screenshots)
 #include <cairo.h>
 
 #include <algorithm>
@@ -59,6 +61,18 @@ constexpr double kMusicCeiling = 0.85, kEffectCeiling = 0.84;
 int main(int argc, char** argv) {
   fs::path out = ".";
   std::string font;
+  for (int i = 1; i + 4 < argc; ++i)
+    if (std::string(argv[i]) == "--tile") {
+      if (i >= 3 && std::string(argv[i - 2]) == "--font") setFontPath(argv[i - 1]);
+      std::vector<fs::path> pictures(argv + i + 4, argv + argc);
+      try {
+        writeTileSheet(pictures, std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), argv[i + 1]);
+      } catch (const std::exception& e) {
+        std::cerr << "assetgen: " << e.what() << "\n";
+        return 1;
+      }
+      return 0;
+    }
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--out")
