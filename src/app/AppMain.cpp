@@ -17,6 +17,9 @@
 #include "progress/Session.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
+#include "services/ServiceWiring.h"
+#include "ui/Dialog.h"
+#include "ui/ModalStack.h"
 #include "ui/Toast.h"
 
 namespace {
@@ -24,7 +27,6 @@ namespace {
 bool started = false;
 engine::GroupPtr appDialogLayer;
 std::shared_ptr<engine::RectObject> topCover, bottomCover;
-std::function<void()> savedBackKey;
 std::set<std::string> sceneNames;
 
 std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
@@ -67,11 +69,12 @@ bool handleKey(const engine::KeyEvent& e) {
   if (e.phase != engine::KeyPhase::Down) return true;
   // On the desktop the space bar and the up arrow tap like a finger in a race.
   if (e.key == engine::Key::Space || e.key == engine::Key::Up) callHook(SystemUtility::tapKeyListener);
-  if (e.key == engine::Key::Back) callHook(SystemUtility::backKeyListener);
+  if (e.key == engine::Key::Back) ModalStack::back();
   return true;
 }
 
 void install() {
+  ServiceWiring::install();
   engine::hideStatusBar();
   SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {
@@ -122,46 +125,22 @@ void start() {
 void suspend() {
   if (Everyplay::isRecording()) Everyplay::pauseRecoding();
   Session::suspend();
-  // The bonus dialog's own handler is no place to come back to once it has
-  // closed: keep the handler beneath it.
-  if (!LoginBonusDialog::isShowing()) savedBackKey = SystemUtility::backKeyListener;
   Notification::scheduleOnSuspend();
 }
 
 void resume() {
   Session::resume();
-  std::function<void()> bonusBack;
-  bool paid = false;
-  if (SaveData::isFQLoginBonus() && appDialogLayer) {
-    paid = LoginBonusDialog::payIfDue(*appDialogLayer, restoreSavedBackKeyHandler);
-    if (paid) {
-      // The resume hook below acts as if the dialog were not there yet.
-      bonusBack = SystemUtility::backKeyListener;
-      SystemUtility::backKeyListener = savedBackKey;
-    }
-  }
+  // The bonus dialog lies in the application's layer, above whatever the
+  // resume hook puts up (the race's pause screen), so it hears the back key
+  // first and hands it on when it closes.
+  if (SaveData::isFQLoginBonus() && appDialogLayer) LoginBonusDialog::payIfDue(*appDialogLayer, nullptr);
   Notification::cancel();
   callHook(SystemUtility::resumeEventListener);
-  if (paid && LoginBonusDialog::isShowing()) {
-    // What the hook put up (the race's pause screen) lies under the bonus
-    // dialog: the dialog takes the back key first, and hands it on when it
-    // closes. Otherwise the back key would resume the race behind it.
-    savedBackKey = SystemUtility::backKeyListener;
-    SystemUtility::backKeyListener = bonusBack;
-  }
 }
 
 engine::Group& dialogLayer() {
   if (!appDialogLayer) throw std::logic_error("AppMain::dialogLayer used before start");
   return *appDialogLayer;
-}
-
-const std::function<void()>& savedBackKeyHandler() {
-  return savedBackKey;
-}
-
-void restoreSavedBackKeyHandler() {
-  SystemUtility::backKeyListener = savedBackKey;
 }
 
 void resetForTests() {
@@ -172,7 +151,8 @@ void resetForTests() {
   appDialogLayer.reset();
   topCover.reset();
   bottomCover.reset();
-  savedBackKey = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::backKeyListener = nullptr;
   SystemUtility::resumeEventListener = nullptr;
 }

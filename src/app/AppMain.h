@@ -25,14 +25,10 @@ bool hasScene(const std::string& name);
 // name is empty or a registered scene, else a message naming the scenes there are.
 std::string sceneError(const std::string& wanted);
 
-// Back key: the back-key hook when set; volume keys are left to the system;
-// every other key is consumed. Returns true when consumed.
+// Back key: to the modal stack (the dialog on top, else the scene's hook);
+// volume keys are left to the system; every other key is consumed. Returns
+// true when consumed.
 bool handleKey(const engine::KeyEvent& e);
-
-// The back-key hook as it was at the last suspend; the resume login bonus
-// puts it back when its dialog reports "closed".
-const std::function<void()>& savedBackKeyHandler();
-void restoreSavedBackKeyHandler();
 
 // Forgets start-up state and layers (tests only).
 void resetForTests();

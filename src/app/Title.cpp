@@ -79,10 +79,10 @@ void Title::titleStart() {
   timers_.set(FIRST_RIDER_MS, [this](const engine::TimerEvent&) { addDemoRider(); });
   timers_.set(
       RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
-  // A due login bonus is paid here on a cold start; the back key becomes the
-  // exit once its dialog has closed.
-  auto exitKey = [] { SystemUtility::backKeyListener = [] { exitHandler(); }; };
-  if (!LoginBonusDialog::payIfDue(*menuLayer_, exitKey)) exitKey();
+  // The back key is the exit; a due login bonus, paid here on a cold start,
+  // takes it first while its dialog shows.
+  SystemUtility::backKeyListener = [] { exitHandler(); };
+  LoginBonusDialog::payIfDue(*menuLayer_, nullptr);
 }
 
 void Title::exitHandler() {

@@ -6,6 +6,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "progress/Saturate.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 
@@ -29,39 +30,33 @@ class Dialog : public DialogBase {
   }
 };
 
-std::unique_ptr<Dialog> g_dialog;
 std::vector<DialogListener> g_listeners;
 
 void onDialogEvent(const DialogEvent& e) {
   if (e.name != "closed") return;
-  // Everything is taken out of module state before anyone hears of it: a
-  // listener may open the dialog again.
+  // Taken out of module state before anyone hears of it: a listener may
+  // open the dialog again.
   std::vector<DialogListener> listeners;
   listeners.swap(g_listeners);
-  std::unique_ptr<Dialog> done = std::move(g_dialog);
   for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
     if (*it) (*it)(DialogEvent("closed"));
-  // done is destroyed here, after its own close has finished reporting.
-  (void)done;
 }
 
 }  // namespace
 
 void open(engine::Group& parent, int gems, DialogListener listener) {
-  if (g_dialog) {
-    g_dialog->dismissNow();
-    g_dialog.reset();
-  }
   g_listeners.push_back(std::move(listener));
-  g_dialog = std::make_unique<Dialog>(parent, gems);
+  DialogBase::open<Dialog>(parent, gems);
 }
 
 bool isShowing() {
-  return g_dialog != nullptr;
+  return DialogBase::showing<Dialog>() != nullptr;
 }
 
 int amountFor(int consecutiveDays) {
-  return std::clamp(GameConst::LOGIN_BONUS_UNIT * (consecutiveDays - 1), 0, GameConst::MAX_LOGIN_BONUS);
+  // In 64 bits: a stored streak may be anything an int holds.
+  return static_cast<int>(std::clamp<int64_t>(int64_t{GameConst::LOGIN_BONUS_UNIT} * (int64_t{consecutiveDays} - 1), 0,
+                                              GameConst::MAX_LOGIN_BONUS));
 }
 
 bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
@@ -73,8 +68,8 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
     SaveData::save();
     return false;
   }
-  SaveData::setLotGemNum(SaveData::getLotGemNum() + amount);
-  SaveData::setAllLotGemNum(SaveData::getAllLotGemNum() + amount);
+  SaveData::setLotGemNum(saturate::add(SaveData::getLotGemNum(), amount));
+  SaveData::setAllLotGemNum(saturate::add(SaveData::getAllLotGemNum(), amount));
   SaveData::save();
   GameService::unlockTotalRidizGemAchievement(SaveData::getAllLotGemNum());
   GameService::unlockLoginBonusAchievement(amount);
@@ -85,8 +80,7 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
 }
 
 void resetForTests() {
-  if (g_dialog) g_dialog->dismissNow();
-  g_dialog.reset();
+  if (Dialog* d = DialogBase::showing<Dialog>()) d->dismissNow();
   g_listeners.clear();
 }
 

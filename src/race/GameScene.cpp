@@ -156,7 +156,7 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == "gold")
+  if (GameData::gameMode == GameMode::Gold)
     hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
@@ -270,7 +270,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == "gold" ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }

@@ -18,8 +18,8 @@ inline constexpr double SLIDE_MS = 500;
 inline constexpr float SLIDE_DISTANCE = 960;
 inline constexpr float BLOCKER_OPACITY = 0.58f;
 
-// Opens into parent (the race's dialog layer) and takes the back key.
-// Opening while one is open replaces it without events.
+// Opens into parent (the race's dialog layer); it hears the back key while
+// on top. Opening while one is open replaces it without events.
 void open(engine::Group& parent, DialogListener listener);
 // The continue button's action, and the back key's while the button is enabled.
 void close();

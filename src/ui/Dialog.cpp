@@ -1,14 +1,51 @@
 #include "ui/Dialog.h"
 
-#include "core/SystemUtility.h"
+#include <algorithm>
+#include <vector>
+
+#include "engine/Time.h"
 
 namespace {
 constexpr double ANIMATION_MS = 500;
+
+// Every slot open<D> has used, so the tests can empty them all.
+std::vector<std::unique_ptr<DialogBase>*>& slots() {
+  static std::vector<std::unique_ptr<DialogBase>*> v;
+  return v;
 }
+// Dialogs replaced while showing: one of them may be running the callback
+// that replaced it, so they go on the next frame.
+std::vector<std::unique_ptr<DialogBase>>& graveyard() {
+  static std::vector<std::unique_ptr<DialogBase>> v;
+  return v;
+}
+}  // namespace
 
 DialogBase::DialogBase() : alive_(std::make_shared<int>(0)) {}
 
+void DialogBase::registerSlot(Slot* s) {
+  auto& all = slots();
+  if (std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+}
+
+void DialogBase::retire(Slot& s) {
+  if (!s) return;
+  s->dismissNow();
+  s->release_ = nullptr;
+  graveyard().push_back(std::move(s));
+  engine::startTimer(0, [](const engine::TimerEvent&) { graveyard().clear(); });
+}
+
+void DialogBase::dismissAllForTests() {
+  for (Slot* s : slots()) {
+    if (*s) (*s)->dismissNow();
+    s->reset();
+  }
+  graveyard().clear();
+}
+
 DialogBase::~DialogBase() {
+  ModalStack::remove(modal_);
   transitions_.cancelAll();
   if (panel_ && !panel_->isRemoved()) panel_->removeSelf();
   if (blocker_ && !blocker_->isRemoved()) blocker_->removeSelf();
@@ -70,17 +107,36 @@ void DialogBase::setButtonsEnabled(bool on) {
   for (auto& b : buttons_) b->isEnabled = on;
 }
 
-void DialogBase::startOpening() {
-  state_ = State::Opening;
-  setButtonsEnabled(false);
+void DialogBase::prepareOpening() {
   panel_->setScale(0.8f);
   panel_->setAlpha(0.5f);
+}
+
+engine::TweenParams DialogBase::openingTween() {
   engine::TweenParams p;
   p.xScale = 1;
   p.yScale = 1;
   p.alpha = 1;
   p.time = ANIMATION_MS;
   p.easing = engine::Easing::OutExpo;
+  return p;
+}
+
+engine::TweenParams DialogBase::closingTween() {
+  engine::TweenParams p;
+  p.xScale = 0.5f;
+  p.yScale = 0.5f;
+  p.alpha = 0;
+  p.time = ANIMATION_MS;
+  p.easing = engine::Easing::OutExpo;
+  return p;
+}
+
+void DialogBase::startOpening() {
+  state_ = State::Opening;
+  setButtonsEnabled(false);
+  prepareOpening();
+  engine::TweenParams p = openingTween();
   p.onComplete = [this](engine::DisplayObject&) {
     if (state_ != State::Opening) return;
     state_ = State::Open;
@@ -90,10 +146,13 @@ void DialogBase::startOpening() {
   transitions_.to(panel_, p);
 
   std::weak_ptr<int> alive = alive_;
-  SystemUtility::backKeyListener = [this, alive] {
-    if (alive.expired()) return;
-    backKey();
-  };
+  ModalStack::remove(modal_);
+  modal_ = ModalStack::push(
+      [this, alive] {
+        if (alive.expired()) return;
+        backKey();
+      },
+      blocker_);
 }
 
 void DialogBase::backKey() {
@@ -118,12 +177,7 @@ void DialogBase::close() {
   }
   onCloseStarted();
   transitions_.cancelAll();  // an unfinished opening must not enable the buttons
-  engine::TweenParams p;
-  p.xScale = 0.5f;
-  p.yScale = 0.5f;
-  p.alpha = 0;
-  p.time = ANIMATION_MS;
-  p.easing = engine::Easing::OutExpo;
+  engine::TweenParams p = closingTween();
   p.onComplete = [this](engine::DisplayObject&) { finishClose(); };
   transitions_.to(panel_, p);
 }
@@ -133,12 +187,18 @@ void DialogBase::finishClose() {
   panel_->removeSelf();
   blocker_->removeSelf();
   transitions_.cancelAll();
-  // Last: the listener may destroy this dialog.
+  ModalStack::remove(modal_);
+  modal_ = 0;
+  // Last: the listener may destroy this dialog, and then its owner does.
   DialogListener l = std::move(listener_);
+  std::function<void()> release = std::move(release_);
   if (l) l(DialogEvent{"closed"});
+  if (release) release();
 }
 
 void DialogBase::dismissNow() {
+  ModalStack::remove(modal_);
+  modal_ = 0;
   transitions_.cancelAll();
   setButtonsEnabled(false);
   if (panel_ && !panel_->isRemoved()) panel_->removeSelf();

@@ -1,6 +1,7 @@
 #pragma once
-// The modal dialog protocol, written once. A dialog module keeps its one open
-// instance (a subclass of DialogBase) in module state and builds it like this:
+// The modal dialog protocol, written once. A dialog is one small class: its
+// constructor builds it, its buttons say what each reports, and
+// DialogBase::open<D> keeps the one showing instance of each kind:
 //
 //   class LoginBonus : public DialogBase {
 //    public:
@@ -14,13 +15,21 @@
 //       startOpening();                              // buttons off until the 500 ms scale-in ends
 //     }
 //   };
+//   ...
+//   DialogBase::open<LoginBonus>(parent, gems, listener);
 //
-// Opening disables every added button and writes SystemUtility::backKeyListener;
-// closing disables them, drops the blocker's opacity to 0 (it still blocks),
-// reports "willClose" when asked to, scales the panel out over 500 ms, removes
-// panel and blocker, cancels the dialog's tweens and reports "closed" last.
-// The listener may destroy the dialog when it gets "closed"; the dialog never
-// restores the opener's back handler (the opener does, on "closed").
+// Opening disables every added button and puts the dialog on the modal stack
+// (ui/ModalStack.h), so it hears the back key while it is on top; closing
+// disables them, drops the blocker's opacity to 0 (it still blocks), reports
+// "willClose" when asked to, animates the panel out over 500 ms, removes panel
+// and blocker, leaves the modal stack, cancels the dialog's tweens and reports
+// "closed" last. Whatever was beneath hears the back key again by itself: no
+// opener restores a handler.
+//
+// Ownership: open<D> owns the dialog until it has reported "closed" and then
+// destroys it; a listener may open the same kind again from "closed". A dialog
+// made directly (tests, a screen that embeds one) belongs to its maker, who
+// may destroy it from its "closed" event.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +39,7 @@
 #include "core/Registries.h"
 #include "engine/Display.h"
 #include "ui/DrawUtility.h"
+#include "ui/ModalStack.h"
 
 struct DialogEvent {
   DialogEvent(std::string n = {}, int v = 0, std::string t = {}) : name(std::move(n)), value(v), text(std::move(t)) {}
@@ -46,6 +56,16 @@ class DialogBase {
   DialogBase(const DialogBase&) = delete;
   DialogBase& operator=(const DialogBase&) = delete;
 
+  // Opens one D built from args (its constructor calls begin and
+  // startOpening). A D still showing is replaced at once, without events.
+  template <class D, class... A>
+  static D& open(A&&... args);
+  // The showing D (opening, open or closing), or null.
+  template <class D>
+  static D* showing();
+  // Removes every dialog opened through open<D>, without events (tests).
+  static void dismissAllForTests();
+
   // Starts the closing animation; ignored while already closing or closed.
   void close();
   // Removes everything at once, without animation and without events (a
@@ -57,7 +77,6 @@ class DialogBase {
   bool isOpening() const { return state_ == State::Opening; }
   bool isOpen() const { return state_ == State::Open; }
   bool isClosing() const { return state_ == State::Closing; }
-  bool isClosed() const { return state_ == State::Closed; }
   engine::Group* panel() const { return panel_.get(); }
   engine::RectObject* blocker() const { return blocker_.get(); }
   const std::vector<std::shared_ptr<DrawUtility::Button>>& buttons() const { return buttons_; }
@@ -90,6 +109,12 @@ class DialogBase {
   // Hooks for contents that animate alongside the panel (a text field).
   virtual void onOpened() {}
   virtual void onCloseStarted() {}
+  // The panel's way in and out: by default it scales from 0.8 and half
+  // opacity to 1, and out to 0.5 and transparent, exponential-out over
+  // 500 ms. prepareOpening sets the panel's starting state.
+  virtual void prepareOpening();
+  virtual engine::TweenParams openingTween();
+  virtual engine::TweenParams closingTween();
 
  private:
   enum class State { Building, Opening, Open, Closing, Closed };
@@ -104,5 +129,39 @@ class DialogBase {
   std::vector<std::shared_ptr<DrawUtility::Button>> buttons_;
   std::shared_ptr<DrawUtility::Button> backButton_;
   bool reportsWillClose_ = false;
-  std::shared_ptr<int> alive_;  // the back handler outlives the dialog; it checks this
+  ModalStack::Id modal_ = 0;
+  std::function<void()> release_;  // set by open<D>: runs after "closed"
+  std::shared_ptr<int> alive_;     // the back handler outlives the dialog; it checks this
+
+  using Slot = std::unique_ptr<DialogBase>;
+  template <class D>
+  static Slot& slot() {
+    static Slot s;
+    return s;
+  }
+  static void registerSlot(Slot* s);
+  static void retire(Slot& s);
 };
+
+template <class D, class... A>
+D& DialogBase::open(A&&... args) {
+  Slot& s = slot<D>();
+  registerSlot(&s);
+  retire(s);
+  auto d = std::make_unique<D>(std::forward<A>(args)...);
+  D& ref = *d;
+  DialogBase* raw = d.get();
+  // Out of the slot before anyone hears "closed", destroyed after.
+  ref.release_ = [&s, raw] {
+    if (s.get() == raw) s.reset();
+  };
+  s = std::move(d);
+  return ref;
+}
+
+template <class D>
+D* DialogBase::showing() {
+  Slot& s = slot<D>();
+  if (!s || s->state_ == State::Closed) return nullptr;
+  return static_cast<D*>(s.get());
+}

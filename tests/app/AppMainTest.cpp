@@ -102,16 +102,14 @@ TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   EXPECT_EQ(stage.numChildren(), n);
 }
 
-TEST_F(AppMainTest, SuspendRemembersTheBackHandlerAndResumeCallsTheHookLast) {
+TEST_F(AppMainTest, SuspendLeavesTheBackHandlerAloneAndResumeCallsTheHookLast) {
   AppMain::install();
-  int first = 0, second = 0, resumed = 0;
+  int first = 0, resumed = 0;
   SystemUtility::backKeyListener = [&] { ++first; };
   engine::dispatchSystem(engine::SystemEventType::Suspend);
-  SystemUtility::backKeyListener = [&] { ++second; };
-  AppMain::restoreSavedBackKeyHandler();
+  engine::dispatchSystem(engine::SystemEventType::Resume);
   key(engine::Key::Back);
   EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 0);
 
   engine::dispatchSystem(engine::SystemEventType::Resume);
   EXPECT_EQ(resumed, 0);

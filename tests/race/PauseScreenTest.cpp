@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "race/PauseScreen.h"
 #include "ui/DrawUtility.h"
+#include "ui/ModalStack.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ class PauseScreenTest : public ::testing::Test {
     PauseScreen::dismiss();
     racetest::leave();
   }
-  void backKey() {
-    ASSERT_TRUE(SystemUtility::backKeyListener);
-    auto h = SystemUtility::backKeyListener;
-    h();
-  }
+  static void backKey() { ModalStack::back(); }
 
   engine::GroupPtr layer_;
   std::vector<std::string> events_;
@@ -52,7 +49,7 @@ TEST_F(PauseScreenTest, SlidesUpAndOnlyThenTakesTheButtonAndTheBackKey) {
   EXPECT_FALSE(PauseScreen::isOpen());
   EXPECT_EQ(events_, std::vector<std::string>{"closed"});
   EXPECT_EQ(layer_->numChildren(), 0);
-  // Its back handler stays and does nothing for the rest of the run.
+  // Gone from the modal stack: the back key does nothing for the rest of the run.
   backKey();
   racetest::runMs(600);
   EXPECT_EQ(events_.size(), 1u);

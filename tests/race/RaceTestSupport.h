@@ -18,6 +18,8 @@
 #include "progress/SaveData.h"
 #include "race/RaceReport.h"
 #include "ui/AudioManager.h"
+#include "ui/Dialog.h"
+#include "ui/ModalStack.h"
 
 namespace racetest {
 
@@ -32,6 +34,8 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
   engine::initForTests(fps);
   SystemUtility::initFrameRate(fps);
   SystemUtility::backKeyListener = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
   RaceReport::resetForTests();
@@ -61,6 +65,8 @@ inline void leave() {
   RaceReport::resetForTests();
   AudioManager::resetForTests();
   SystemUtility::backKeyListener = nullptr;
+  DialogBase::dismissAllForTests();
+  ModalStack::clear();
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
 }

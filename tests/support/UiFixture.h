@@ -12,6 +12,8 @@
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "ui/Dialog.h"
+#include "ui/ModalStack.h"
 
 class UiFixture : public ::testing::Test {
  protected:
@@ -28,6 +30,8 @@ class UiFixture : public ::testing::Test {
     engine::setTempDir(docs_.string());
   }
   void TearDown() override {
+    DialogBase::dismissAllForTests();
+    ModalStack::clear();
     engine::resetForTests();
     std::filesystem::remove_all(docs_);
   }

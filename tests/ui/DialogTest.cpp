@@ -8,6 +8,7 @@
 #include "core/SystemUtility.h"
 #include "support/UiFixture.h"
 #include "ui/Dialog.h"
+#include "ui/ModalStack.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class DialogTest : public UiFixture {
   void TearDown() override {
     dialog.reset();
     SystemUtility::backKeyListener = nullptr;
+    ModalStack::clear();
     UiFixture::TearDown();
   }
   void open(bool willClose = false) {
@@ -93,8 +95,10 @@ TEST_F(DialogTest, OpensWithButtonsOffThenScalesInAndEnablesThem) {
 }
 
 TEST_F(DialogTest, BackKeyIgnoredWhileOpeningActsOnceOpenIgnoredWhileClosing) {
+  int beneath = 0;
+  SystemUtility::backKeyListener = [&] { ++beneath; };
   open();
-  EXPECT_TRUE(static_cast<bool>(SystemUtility::backKeyListener));
+  EXPECT_FALSE(ModalStack::empty());
   backKey();
   runMs(100);
   backKey();
@@ -113,8 +117,10 @@ TEST_F(DialogTest, BackKeyIgnoredWhileOpeningActsOnceOpenIgnoredWhileClosing) {
   EXPECT_TRUE(events.empty());
   runMs(350);
   EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
-  backKey();  // the hook still points at the gone dialog until the opener resets it
+  EXPECT_EQ(beneath, 0);
+  backKey();  // the dialog has left the stack: the handler beneath hears it
   EXPECT_EQ(dialog->okPresses, 1);
+  EXPECT_EQ(beneath, 1);
 }
 
 TEST_F(DialogTest, ClosingDropsTheBlockerAtOnceAndRemovesEverythingBeforeClosed) {
@@ -187,8 +193,46 @@ TEST_F(DialogTest, CloseButtonSitsHalfSizeInTheFramesTopRightCorner) {
   EXPECT_LT(cy, 480 - f.height() / 4);
   EXPECT_LE(cx, f.xMax);
   EXPECT_GE(cy, f.yMin);
-  SystemUtility::backKeyListener();
+  ModalStack::back();
   EXPECT_TRUE(d.isClosing());
+}
+
+// One kind opened through DialogBase::open: what the slot keeps, and when.
+// UiFixture's tear-down empties the slots.
+class SlotTest : public DialogTest {};
+
+TEST_F(SlotTest, OpeningAgainReplacesTheShowingOneWithoutEvents) {
+  DialogBase::open<OkDialog>(
+      *parent, [this](const DialogEvent& e) { events.push_back("1" + e.name); }, false);
+  runMs(100);
+  OkDialog& second = DialogBase::open<OkDialog>(
+      *parent, [this](const DialogEvent& e) { events.push_back("2" + e.name); }, false);
+  EXPECT_EQ(DialogBase::showing<OkDialog>(), &second);
+  EXPECT_EQ(parent->numChildren(), 2);  // only the second's blocker and panel
+  runMs(600);
+  ModalStack::back();
+  runMs(600);
+  EXPECT_EQ(events, std::vector<std::string>{"2closed"});
+  EXPECT_EQ(DialogBase::showing<OkDialog>(), nullptr);
+  EXPECT_TRUE(ModalStack::empty());
+}
+
+TEST_F(SlotTest, AListenerMayOpenTheSameKindFromClosed) {
+  std::function<void(const DialogEvent&)> again = [&](const DialogEvent& e) {
+    events.push_back(e.name);
+    if (events.size() == 1) DialogBase::open<OkDialog>(*parent, again, false);
+  };
+  DialogBase::open<OkDialog>(*parent, again, false);
+  runMs(600);
+  ModalStack::back();
+  runMs(600);
+  ASSERT_NE(DialogBase::showing<OkDialog>(), nullptr);  // the one opened from "closed"
+  runMs(600);
+  ModalStack::back();
+  runMs(600);
+  EXPECT_EQ(events, (std::vector<std::string>{"closed", "closed"}));
+  EXPECT_EQ(DialogBase::showing<OkDialog>(), nullptr);
+  EXPECT_EQ(parent->numChildren(), 0);
 }
 
 }  // namespace
