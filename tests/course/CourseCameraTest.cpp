@@ -176,6 +176,18 @@ namespace {
 
 using CaveDark = CourseFixture;
 
+// A rider carrying the cave light, where the test puts it.
+struct CaveRider : CourseRider {
+  float px = 0, py = 0;
+  std::map<std::string, RiderModel> held;
+  float x() const override { return px; }
+  float y() const override { return py; }
+  bool isGameover() const override { return false; }
+  bool isModel() const override { return true; }
+  const std::map<std::string, RiderModel>& models() const override { return held; }
+  void deleteModelAll() override {}
+};
+
 // The cave's dark is four pieces round the light. They must tile the screen
 // without overlapping: under the fade-in a doubled corner showed as a
 // darker block (behind the pause button).
@@ -183,7 +195,8 @@ TEST_F(CaveDark, PiecesTileTheScreenWithoutOverlap) {
   CourseOptions opt;
   opt.topLayer = engine::newGroup(&engine::stage());
   makeCourse("run", opt);
-  course->setPlayer(rider.get());
+  CaveRider carrier;
+  course->setPlayer(&carrier);
   engine::Group* top = course->getTopLayer();
   RiderModel cave;
   auto rect = [&](const char* name, float w, float h) { cave.parts[name] = engine::newRect(top, 0, 0, w, h); };
@@ -191,10 +204,11 @@ TEST_F(CaveDark, PiecesTileTheScreenWithoutOverlap) {
   rect("eff_cave_up", 640, 500);
   rect("eff_cave_down", 640, 500);
   rect("eff_cave_left", 400, 700);
-  rider->mutableModels()["cave"] = cave;
+  carrier.held["cave"] = cave;
   for (auto [x, y] : {std::pair{200.0f, 300.0f}, {280.0f, 420.0f}, {350.0f, 650.0f}}) {
     SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-    rider->setPosition(x, y);
+    carrier.px = x;
+    carrier.py = y;
     course::placeCaveLight(st());
     std::vector<engine::Bounds> boxes;
     for (const auto& [name, part] : cave.parts) boxes.push_back(part->contentBounds());
@@ -211,6 +225,7 @@ TEST_F(CaveDark, PiecesTileTheScreenWithoutOverlap) {
       EXPECT_EQ(covering, 1) << px << "," << py;
     }
   }
+  course->setPlayer(nullptr);
 }
 
 }  // namespace
