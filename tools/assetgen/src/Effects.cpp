@@ -86,7 +86,7 @@ Samples hit() {
     ph += (80 + 140 * std::exp(-t * 30)) / kRate;
     s[i] = float(std::sin(kTwoPi * ph) * std::exp(-t * 16) * 0.7);
   }
-  mixInto(s, noiseBurst(1700, 1.4, 0.2, 35, 7), 0, 3.0f, false);
+  mixInto(s, noiseBurst(1700, 1.4, 0.2, 35, 7), 0, 3.5f, false);
   mixInto(s, noiseBurst(3600, 2.5, 0.08, 60, 8), 0, 1.2f, false);
   // "Bonk": a hollow knock sliding down.
   ToneSpec b;
@@ -191,7 +191,7 @@ Samples cannon() {
     double rumble = lp2.lp(nz.next()) * std::exp(-t * 4) * 0.7;
     s[i] = float(boom + rumble);
   }
-  mixInto(s, noiseBurst(1200, 0.7, 0.5, 11, 22), 0, 4.5f, false);
+  mixInto(s, noiseBurst(1200, 0.7, 0.5, 11, 22), 0, 5.2f, false);
   mixInto(s, noiseBurst(2800, 1.2, 0.1, 45, 23), 0, 2.0f, false);
   mixInto(s, struck(420, {1, 2.32, 3.9, 5.4}, 0.8, 6), secs(0.005), 0.25f, false);
   std::mt19937 rng(24);
@@ -270,7 +270,7 @@ Samples motorLoop() {
     rasp.run(kickOfFire);
     casing.run(kickOfFire);
     double body = lp.lp(float(pulse - 0.25)) + std::sin(kTwoPi * 72 * t) * 0.15;
-    s[i] = float(0.35 * body + 1.6 * rasp.band + 0.9 * casing.band);
+    s[i] = float(0.3 * body + 1.7 * rasp.band + 0.9 * casing.band);
   }
   closeLoop(s, len);
   return s;
