@@ -305,11 +305,14 @@ TEST_F(SoundFiles, LoopsJoinWithoutAClick) {
     const int typicalMax = steps[steps.size() * 999 / 1000];
     const int wrap = std::abs(int(pcm.front()) - int(pcm.back()));
     EXPECT_LE(wrap, std::max(typicalMax, 200));
-    // The joint is a zero crossing: both ends sit by the middle line, far
-    // under the sound's own level (4% of full scale allows for the
-    // encoder's noise, which is all that moves them off zero).
-    EXPECT_LE(std::abs(int(pcm.front())), 1300) << "starts at " << pcm.front();
-    EXPECT_LE(std::abs(int(pcm.back())), 1300) << "ends at " << pcm.back();
+    // The joint is a zero crossing: both ends sit by the middle line. A cut
+    // anywhere would sit about one RMS away from it; the encoder's noise
+    // alone moves a crossing by far less than a third of that.
+    double sq = 0;
+    for (int16_t v : pcm) sq += double(v) * v;
+    const double third = std::sqrt(sq / double(pcm.size())) / 3;
+    EXPECT_LE(std::abs(int(pcm.front())), third) << "starts at " << pcm.front();
+    EXPECT_LE(std::abs(int(pcm.back())), third) << "ends at " << pcm.back();
   }
 }
 

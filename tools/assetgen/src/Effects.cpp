@@ -98,6 +98,8 @@ Samples hit() {
   b.cutoffHz = 2500;
   mixInto(s, tone(b), secs(0.004), 0.45f, false);
   mixInto(s, struck(610, {1, 1.93, 2.87, 4.1}, 0.4, 14), secs(0.006), 0.25f, false);
+  // A 3 ms onset: still a hit, but the MP3 encoder no longer overshoots it.
+  fadeEdges(s, secs(0.003), 0);
   return finish(s, 0.9f);
 }
 
@@ -266,7 +268,7 @@ Samples motorLoop() {
     ph += 36.0 / kRate;
     double frac = ph - std::floor(ph);
     double pulse = std::exp(-frac * 9);
-    double kickOfFire = std::exp(-frac * 40) * (1 + 0.6 * nz.next());
+    double kickOfFire = std::exp(-frac * 22) * (1 + 0.6 * nz.next());
     rasp.run(kickOfFire);
     casing.run(kickOfFire);
     double body = lp.lp(float(pulse - 0.25)) + std::sin(kTwoPi * 72 * t) * 0.15;

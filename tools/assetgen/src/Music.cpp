@@ -167,7 +167,11 @@ struct Composer {
   }
   int chordAt(int bar) const { return st.progression[size_t(bar) % st.progression.size()]; }
 
-  void hit(int kind, int step, float gain, uint32_t seed = 0) { mixInto(mix, drum(kind, seed), at(step), gain, true); }
+  // The kick and the bass are kept modest: their weight on the meter is
+  // small but on the peaks large, and the loops keep room for their beats.
+  void hit(int kind, int step, float gain, uint32_t seed = 0) {
+    mixInto(mix, drum(kind, seed), at(step), kind == 0 ? 0.75f * gain : gain, true);
+  }
 
   void drums() {
     for (int bar = 0; bar < st.bars; ++bar) {
@@ -231,7 +235,7 @@ struct Composer {
     t.wave = w;
     t.env = {0.004, 0.12, 0.45, 0.05};
     t.cutoffHz = cutoff;
-    mixInto(mix, cachedTone(t), at(step), gain, true);
+    mixInto(mix, cachedTone(t), at(step), 0.8f * gain, true);
   }
 
   void bass() {
@@ -248,7 +252,7 @@ struct Composer {
           break;
         }
         case BassLine::Octave:
-          for (int e = 0; e < 8; ++e) bassNote(e % 2 ? r + 12 : r, b + e * 2, 1.4, 0.4f, Wave::Saw, 800);
+          for (int e = 0; e < 8; ++e) bassNote(e % 2 ? r + 12 : r, b + e * 2, 1.4, 0.3f, Wave::Saw, 800);
           break;
         case BassLine::RootFifth: {
           const int line[8] = {r, r, fifth, r, r, fifth, third, fifth};
@@ -306,7 +310,7 @@ struct Composer {
           break;
         case Comp::Stabs:
           for (int s = 2; s < 16; s += 4)
-            for (int n : notes) chordTone(n, b + s, 0.9, Wave::Square, {0.003, 0.05, 0.4, 0.04}, 2600, 0.05f);
+            for (int n : notes) chordTone(n, b + s, 0.9, Wave::Square, {0.003, 0.05, 0.4, 0.04}, 2600, 0.04f);
           break;
         case Comp::Pad:
           for (int n : notes) chordTone(n, b, 16 - 0.3, Wave::Saw, {0.15, 0.4, 0.6, 0.3}, 1400, 0.045f, 9);
@@ -518,7 +522,7 @@ SoundDef song(Style st) {
   SoundDef d;
   d.key = st.key;
   d.loop = true;
-  d.kbps = 112;
+  d.kbps = 160;
   d.files = {"audios/" + st.key + ".mp3"};
   d.synth = [st] { return Composer(st).render(); };
   return d;

@@ -54,7 +54,7 @@ struct SoundReport {
 };
 
 // Headroom for the MP3 encoder, which overshoots on sharp attacks.
-constexpr double kMusicCeiling = 0.85, kEffectCeiling = 0.84;
+constexpr double kMusicCeiling = 0.8, kEffectCeiling = 0.7;
 
 }  // namespace
 
