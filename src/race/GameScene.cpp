@@ -146,6 +146,8 @@ void GameScene::buildInput() {
 
   pauseButton_ = DrawUtility::newCircleButton(hudLayer_.get(), "pause", 50, 50, 0.5f, 0.5f,
                                               [this](DrawUtility::Button&) { pauseRace(); });
+  // The keys keep the jump: Start pauses, not a ring on this button.
+  pauseButton_->keyFocusable = false;
 }
 
 void GameScene::setInputOn(bool on) {
@@ -161,6 +163,7 @@ void GameScene::didShow() {
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
   SystemUtility::tapKeyListener = [this] { tap(); };
+  SystemUtility::pauseKeyListener = [this] { pauseRace(); };
   Everyplay::startRecoding();
 }
 
@@ -172,6 +175,7 @@ void GameScene::destroy() {
   // The hook slots must not call into a scene that is gone.
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
   PauseScreen::dismiss();
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
@@ -293,6 +297,7 @@ void GameScene::onPlayerCrash() {
   setInputOn(false);
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
   course_->setCameraFix(true);
   changeCommentary("final");
   if (commentatorTimer_) timers_.cancel(commentatorTimer_);
