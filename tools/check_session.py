@@ -62,8 +62,11 @@ def main():
     agree("costumes won", won, costumes)
     agree("new-costume badge", tobrel.get("hasNewCostume", False), bool(costumes))
     spent = sum(1 for r in runs if r["life_spent"])
+    repaired = sum(d["livesAdded"] for d in draws)
+    agree("lives", main_s["point"], 7 - spent + report.get("lives_refilled", 0) + repaired + life_prizes)
     print(f"runs {len(runs)} (gold {sum(1 for r in runs if r['game_mode'] == 'gold')}), "
-          f"lives spent {spent}, life prizes {life_prizes}, lives now {main_s['point']}, "
+          f"lives spent {spent}, refilled {report.get('lives_refilled', 0)}, repaired {repaired}, "
+          f"life prizes {life_prizes}, "
           f"pots broken {sum(1 for p in pots if p['broken'])}, gold retries {report.get('gold_retries', 0)}")
     print(f"skills drawn {[d['skill'] for d in draws]}")
     if problems:
