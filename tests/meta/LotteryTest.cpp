@@ -263,6 +263,22 @@ TEST_F(LotteryTest, DrawingWhileHoldingASkillGoesThroughDrawAgainAndReplacesIt) 
   EXPECT_EQ(layer->numChildren(), 0);
 }
 
+TEST_F(LotteryTest, TheShineLiesBetweenTheDimAndThePanelAndGoesWithTheDialogHoweverItEnds) {
+  REQUIRE_LOT_IMAGES();
+  SaveData::setLotGemNum(20);
+  LotResultDialog& d = LotResultDialog::open(*layer, nullptr);
+  ASSERT_EQ(layer->numChildren(), 3);
+  EXPECT_EQ(layer->child(0).get(), d.blocker());
+  EXPECT_EQ(layer->child(1).get(), d.shiny());
+  EXPECT_EQ(layer->child(2).get(), d.panel());
+  // Dropped without closing (a replacement, a scene going): nothing stays.
+  LotResultDialog::open(*layer, nullptr);
+  frames(2);
+  EXPECT_EQ(layer->numChildren(), 3);
+  DialogBase::dismissAllForTests();
+  EXPECT_EQ(layer->numChildren(), 0);
+}
+
 TEST_F(LotteryTest, TheBackKeyClosesOnlyOnceTheRevealIsOver) {
   REQUIRE_LOT_IMAGES();
   SaveData::setLotGemNum(10);
