@@ -42,9 +42,11 @@ void ReadyDialog::onReady() {
   spin.rotation = 360;
   spin.time = SPIN_MS;
   spin.onComplete = [this](engine::DisplayObject&) {
+    // To the size the retry bounce shows the same picture at (scale 10), as
+    // the menu's play heart does, so the change of scene does not jump.
     engine::TweenParams swell;
-    swell.xScale = HEART_SCALE * 10;
-    swell.yScale = HEART_SCALE * 10;
+    swell.xScale = SWELL_SCALE;
+    swell.yScale = SWELL_SCALE;
     swell.time = SWELL_MS;
     swell.onComplete = [this](engine::DisplayObject&) {
       engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);

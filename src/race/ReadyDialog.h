@@ -13,6 +13,7 @@ class ReadyDialog : public DialogBase {
  public:
   static constexpr double SPIN_MS = 500, SWELL_MS = 1000;
   static constexpr float HEART_SCALE = 0.4f;
+  static constexpr float SWELL_SCALE = 10;
 
   explicit ReadyDialog(engine::Group& parent);
   static ReadyDialog& open(engine::Group& parent) { return DialogBase::open<ReadyDialog>(parent); }

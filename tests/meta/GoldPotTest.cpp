@@ -226,7 +226,7 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
     EXPECT_EQ(GameData::superDropCnt, 0);
     gems.push_back(GameData::superDropNum);
     runMs(1600);
-    EXPECT_FLOAT_EQ(ready.heart().xScale(), 4);
+    EXPECT_FLOAT_EQ(ready.heart().xScale(), ReadyDialog::SWELL_SCALE);
     ready.dismissNow();
   }
   EXPECT_EQ(gems, (std::vector<int>{1, 2, 3, 3}));
