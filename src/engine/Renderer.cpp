@@ -467,6 +467,7 @@ const ImageTex& imageTexture(const std::string& file) {
   if (t.tex) {
     SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
   } else {
     std::fprintf(stderr, "pedalrush: cannot load image %s: %s\n", path.c_str(), IMG_GetError());
   }
@@ -476,6 +477,64 @@ const ImageTex& imageTexture(const std::string& file) {
 // Pixels per logical point on the output: texts are rasterised at this
 // size so they stay sharp in a large window (1 offscreen).
 float gTextScale = 1;
+
+// A picture drawn far under its size (a rider at a fifth) breaks up when
+// sampled from the full picture: keep halved copies, averaged, and draw
+// from the one nearest the shown size.
+std::unordered_map<std::string, SDL_Texture*> gReduced;
+// Offscreen, a reduced picture's own pixels, for turned draws.
+std::unordered_map<const SDL_Texture*, TexelSource> gReducedTexels;
+
+TexelSource texelsOf(const SDL_Texture* tex, const ImageTex& full) {
+  if (tex == full.tex) return TexelSource{full.pixels, full.pitch, full.w, full.h};
+  auto it = gReducedTexels.find(tex);
+  return it == gReducedTexels.end() ? TexelSource{nullptr, 0, 0, 0} : it->second;
+}
+
+SDL_Texture* reducedTexture(const std::string& file, const ImageTex& full, float shown) {
+  const int level = shown > 0 ? std::clamp(static_cast<int>(std::floor(std::log2(1 / shown))), 0, 3) : 0;
+  if (level == 0) return full.tex;
+  const std::string key = file + '\x1f' + std::to_string(level);
+  if (auto it = gReduced.find(key); it != gReduced.end()) return it->second ? it->second : full.tex;
+  SDL_Texture* tex = nullptr;
+  SDL_Surface* raw = IMG_Load(imagePath(file).c_str());
+  SDL_Surface* src = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  const int f = 1 << level;
+  const int w = src ? std::max(1, src->w / f) : 0, h = src ? std::max(1, src->h / f) : 0;
+  SDL_Surface* dst = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  if (dst) {
+    // Average with the colours weighted by their alpha, so outlines do not
+    // pick up a fringe from the transparent pixels round them.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        int n = 0;
+        for (int dy = 0; dy < f && y * f + dy < src->h; ++dy)
+          for (int dx = 0; dx < f && x * f + dx < src->w; ++dx, ++n) {
+            const Uint8* p = static_cast<const Uint8*>(src->pixels) + (y * f + dy) * src->pitch + (x * f + dx) * 4;
+            const float a = p[3] / 255.0f;
+            for (int c = 0; c < 3; ++c) acc[c] += p[c] * a;
+            acc[3] += a;
+          }
+        Uint8* q = static_cast<Uint8*>(dst->pixels) + y * dst->pitch + x * 4;
+        for (int c = 0; c < 3; ++c) q[c] = static_cast<Uint8>(acc[3] > 0 ? std::lround(acc[c] / acc[3]) : 0);
+        q[3] = static_cast<Uint8>(std::lround(255.0f * acc[3] / static_cast<float>(std::max(n, 1))));
+      }
+    const Uint32* pixels = nullptr;
+    int pitch = 0;
+    tex = makeTexture(dst, &pixels, &pitch);
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+      if (pixels) gReducedTexels[tex] = TexelSource{pixels, pitch, w, h};
+    }
+  }
+  if (dst) SDL_FreeSurface(dst);
+  if (src) SDL_FreeSurface(src);
+  if (raw) SDL_FreeSurface(raw);
+  gReduced.emplace(key, tex);
+  return tex ? tex : full.tex;
+}
 
 const TextTex* textTexture(const TextObject& t) {
   const float rasterSize = t.fontSize() * gTextScale;
@@ -823,11 +882,12 @@ void drawLeaf(const DisplayObject& o, const Affine& m, float alpha, const Bounds
     const bool whole = !gPlain && !sub && pixelExact(m, r) && r.width() == t.w && r.height() == t.h;
     if (whole && !t.shade.empty() && drawShade(t, m, r, c, cv)) {
       // done on the software screen
-    } else if (whole && (cv.count > 0 || !t.bands.empty()))
+    } else if (whole && (cv.count > 0 || !t.bands.empty())) {
       drawImageParts(t, m, r, c, cv, solid);
-    else {
-      const TexelSource src{t.pixels, t.pitch, t.w, t.h};
-      quad(m, r, c, t.tex, u0, v0, u1, v1, solid, &src);
+    } else {
+      SDL_Texture* tex = sub ? t.tex : reducedTexture(img->file(), t, scaleOf(m) * gTextScale);
+      const TexelSource src = texelsOf(tex, t);
+      quad(m, r, c, tex, u0, v0, u1, v1, solid, &src);
     }
   } else if (auto* rect = dynamic_cast<const RectObject*>(&o)) {
     const float radius = rect->cornerRadius();
@@ -972,8 +1032,18 @@ void drawListed(bool outlines) {
   gItems.push_back(Item{});  // the physics outlines, between the stage and the overlay
   gather(systemOverlay(), Affine{}, 1);
   cull();
-  // The clear is the first fill, cut to what nothing opaque covers.
-  fillParts(gVisible, SDL_Color{0, 0, 0, 255}, CoverView{gCovers.data(), gCovers.size()});
+  // The letterbox bars take the outline ink of the art (a window only: the
+  // offscreen screen is the logical screen); the logical screen's black is
+  // the first fill, cut to what nothing opaque covers.
+  const Bounds logical{0, 0, kContentWidth, kContentHeight};
+  if (gVisible.xMin < logical.xMin || gVisible.yMin < logical.yMin || gVisible.xMax > logical.xMax ||
+      gVisible.yMax > logical.yMax) {
+    SDL_SetRenderDrawColor(gRenderer, 0x2a, 0x22, 0x38, 255);
+    SDL_RenderClear(gRenderer);
+  }
+  const Bounds ground{std::max(logical.xMin, gVisible.xMin), std::max(logical.yMin, gVisible.yMin),
+                      std::min(logical.xMax, gVisible.xMax), std::min(logical.yMax, gVisible.yMax)};
+  fillParts(ground, SDL_Color{0, 0, 0, 255}, CoverView{gCovers.data(), gCovers.size()});
   for (const Item& it : gItems) {
     if (!it.o) {
       flushBatch();
@@ -1026,8 +1096,13 @@ void drawAll() {
   SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
   gCalls = 0;
   if (gPlain) {
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    // The letterbox bars take the outline ink of the art, so the black
+    // ground still shows where the picture ends.
+    SDL_SetRenderDrawColor(gRenderer, 0x2a, 0x22, 0x38, 255);
     SDL_RenderClear(gRenderer);
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    const SDL_FRect logical{0, 0, kContentWidth, kContentHeight};
+    SDL_RenderFillRectF(gRenderer, &logical);
     drawObject(stage(), Affine{}, 1);
     flushBatch();
     if (physics::debugDraw()) drawPhysicsOutlines();
@@ -1048,6 +1123,10 @@ void destroyTextures() {
   for (auto& [k, t] : gImages)
     if (t.tex) SDL_DestroyTexture(t.tex);
   gImages.clear();
+  for (auto& [k, t] : gReduced)
+    if (t) SDL_DestroyTexture(t);
+  gReduced.clear();
+  gReducedTexels.clear();
   for (auto& [k, t] : gTexts)
     if (t.tex) SDL_DestroyTexture(t.tex);
   gTexts.clear();
