@@ -406,6 +406,20 @@ std::string imagePath(const std::string& file) {
   return assetRoot() + "/images/" + file;
 }
 
+void preloadImageSizes() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(assetRoot()) / "images";
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().extension() != ".png") continue;
+    Vec2 size;
+    if (!readPngSize(entry.path().string(), size)) continue;
+    // Both ways the game names a picture.
+    const std::string name = entry.path().filename().string();
+    gImageSizes.emplace(name, size);
+    gImageSizes.emplace("images/" + name, size);
+  }
+}
+
 Vec2 imageSize(const std::string& file) {
   if (auto it = gImageSizes.find(file); it != gImageSizes.end()) return it->second;
   const std::string path = imagePath(file);
