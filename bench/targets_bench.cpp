@@ -228,24 +228,36 @@ BENCHMARK(BM_UpdateAgainstBareStep)->Iterations(1)->Unit(benchmark::kMillisecond
 // ---- Headless simulation against real time ----
 
 void BM_HeadlessAgainstRealTime(benchmark::State& state) {
-  constexpr int fps = 60;
+  constexpr int fps = 60, runs = 3;
   int64_t frames = 0;
   double wallSeconds = 0;
   for (auto _ : state) {
-    startEngine(fps);
+    // Each seed's race three times, the quickest counted: the same race each
+    // time, so the others only add what the machine's other work took.
     for (uint64_t seed : {1, 2, 3}) {
-      GameScene* game = startRace(seed, fps);
-      if (!game) break;
-      const auto t0 = std::chrono::steady_clock::now();
+      double best = 0;
       int n = 0;
-      while (!game->isCrashed() && n < 20000) {
-        engine::runLogicFrame();
-        ++n;
+      for (int r = 0; r < runs; ++r) {
+        startEngine(fps);
+        GameScene* game = startRace(seed, fps);
+        if (!game) {
+          stopEngine();
+          state.SkipWithError("the race scene did not start (are the images built?)");
+          return;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        n = 0;
+        while (!game->isCrashed() && n < 20000) {
+          engine::runLogicFrame();
+          ++n;
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = r == 0 ? s : std::min(best, s);
+        stopEngine();
       }
-      wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      wallSeconds += best;
       frames += n;
     }
-    stopEngine();
   }
   const double gameSeconds = static_cast<double>(frames) / fps;
   state.counters["game_seconds"] = gameSeconds;
