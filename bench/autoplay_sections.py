@@ -84,7 +84,7 @@ def summarise(fps, results):
     print(f"cave rate {100 * cave:.2f}%; other kinds from {100 * best:.2f}% to {100 * worst:.2f}%;"
           f" cave / lowest other = {cave / best:.2f}" if best > 0 else
           f"cave rate {100 * cave:.2f}%; some other kind has no deaths")
-    return {"median": statistics.median(distances), "stalled": ends.get("stalled", 0),
+    return {"median": statistics.median(distances), "pinned": ends.get("pinned", 0),
             "cave": cave, "others": others}
 
 
@@ -117,8 +117,8 @@ def main():
         fair = all(s["cave"] <= 2 * v for v in s["others"].values())
         print(f"cave within twice every other kind: {'yes' if fair else 'NO'};"
               f" median >= 20 km: {'yes' if s['median'] >= 20000 else 'NO'};"
-              f" no-progress ends: {s['stalled']}")
-        ok = ok and fair and s["median"] >= 20000 and s["stalled"] == 0
+              f" no-progress ends: {s["pinned"]}")
+        ok = ok and fair and s["median"] >= 20000 and s["pinned"] == 0
         print()
     print(f"races per seed: {work}/races-<fps>.json")
     return 0 if ok else 1

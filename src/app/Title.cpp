@@ -1,12 +1,13 @@
 #include "app/Title.h"
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
-#include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
+#include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
+#include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
 
@@ -67,8 +68,26 @@ void Title::create() {
 void Title::didShow() {
   if (started_) return;
   started_ = true;
-  // The house advert shown to regular players before the title starts
-  // belongs with the adverts; without it the title starts at once.
+  // From the fourth play day a house advert comes first, one row after
+  // another; the title starts once it is closed.
+  if (SaveData::getPlayingDayCount() > START_AD_AFTER_DAYS) {
+    TobrelAd::Options ad;
+    ad.type = "single";
+    ad.analytics = "LinkAtStart";
+    ad.index = SaveData::getTobrelADIndex();
+    ad.listener = [this](const DialogEvent& e) {
+      if (e.name != "closed" || destroyed_) return;
+      SystemUtility::backKeyListener = [] { exitHandler(); };
+      titleStart();
+    };
+    TobrelAd::show(*menuLayer_, std::move(ad));
+    int next = SaveData::getTobrelADIndex() + 1;
+    if (next > TobrelAd::getAdNum()) next = 1;
+    SaveData::setTobrelADIndex(next);
+    SaveData::save();
+    TobrelAnalytics::send("ViewedTitleTobrelAd", 1);
+    return;
+  }
   titleStart();
 }
 
@@ -101,16 +120,22 @@ void Title::addDemoRider() {
 
 void Title::start() {
   AudioManager::playSE("start");
-  // Until the main menu exists the start button goes straight to a race,
-  // as the menu's play button will: a fresh run state, then the race.
-  GameData::init();
-  SystemUtility::backKeyListener = nullptr;  // the back key rests during a run
-  engine::SceneManager::gotoScene(SceneNames::GAME);
+  // The logo and the start button make way for the menu's panel; the demo
+  // race rides on behind it.
+  startButton_->isEnabled = false;
+  engine::TweenParams fade;
+  fade.alpha = 0;
+  fade.time = 250;
+  tweens_.to(interface_, fade);
+  MainMenu::open(*menuLayer_);
 }
 
 void Title::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  MainMenu::dismiss();
+  // The exit is the title's own back key; the race has none.
+  SystemUtility::backKeyListener = nullptr;
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
   tweens_.cancelAll();

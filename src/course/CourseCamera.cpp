@@ -33,10 +33,11 @@ void createBG(CourseState& s, engine::Group* parent) {
 }
 
 void updateCameraLimit(CourseState& s) {
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   for (const auto& seg : s.roads) {
     const BodyAttr* a = bodyAttr(seg.get());
     if (!a || a->attr != "ground") continue;
-    if (s.screenX(std::max(a->x1, a->x2)) < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
+    if (toScreen.apply(std::max(a->x1, a->x2), 0).x < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
   }
 }
 
@@ -91,7 +92,8 @@ void placeCaveLight(CourseState& s) {
   light->setPosition(lp.x, lp.y);
   if (auto* up = part("eff_cave_up")) up->setPosition(320, lp.y - 600);
   if (auto* down = part("eff_cave_down")) down->setPosition(320, lp.y + 600);
-  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, 480);
+  // Beside the light only, level with it: up and down cover the rest.
+  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, lp.y);
 }
 
 void blackoutOn(CourseState& s) {

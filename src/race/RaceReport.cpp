@@ -8,6 +8,8 @@
 #include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "meta/MetaReport.h"
+#include "progress/LifeTimer.h"
 
 namespace RaceReport {
 namespace {
@@ -43,7 +45,9 @@ void install() {
   engine::setReportSection("runs", [] { return runsJson(); });
   engine::setReportSection("peak", [] { return peakJson(); });
   engine::setReportSection("minutes", [] { return samplesJson(); });
+  engine::setReportSection("lives_refilled", [] { return LifeTimer::refilledCount(); });
   engine::addPostFrameHook([] { sampleFrame(); });
+  MetaReport::install();
 }
 
 size_t beginRun() {
@@ -56,6 +60,9 @@ Run& run(size_t index) {
 }
 const std::vector<Run>& runs() {
   return g_runs;
+}
+int recordedRuns() {
+  return static_cast<int>(std::count_if(g_runs.begin(), g_runs.end(), [](const Run& r) { return r.recorded; }));
 }
 const std::vector<Sample>& samples() {
   return g_samples;
@@ -111,7 +118,11 @@ nlohmann::json runsJson() {
                  {"crash", r.crash},
                  {"rivals", r.rivals},
                  {"item_sections", r.itemSections},
-                 {"stretches", r.stretches}});
+                 {"stretches", r.stretches},
+                 {"recorded", r.recorded},
+                 {"game_mode", r.gameMode},
+                 {"life_spent", r.lifeSpent},
+                 {"challenge_beaten", r.challengeBeaten}});
   }
   return a;
 }
@@ -144,6 +155,7 @@ void resetForTests() {
   g_minObjects = g_minBodies = -1;
   g_maxObjects = g_maxBodies = 0;
   g_installed = false;  // the engine's test reset drops hooks and sections
+  MetaReport::resetForTests();
 }
 
 }  // namespace RaceReport

@@ -73,7 +73,7 @@ TEST(CaveRide, NoRiderGetsAboveTheCeiling) {
     }
     EXPECT_GT(highestInside, line) << "above the ceiling line past the mouth";
     // Nor does it cling to the rock's flank until the no-progress rule ends it.
-    EXPECT_FALSE(p.stalled()) << "held at " << p.x() << ", " << p.y();
+    EXPECT_FALSE(p.isPinned()) << "held at " << p.x() << ", " << p.y();
   }
 }
 
