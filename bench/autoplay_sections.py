@@ -81,9 +81,8 @@ def summarise(fps, results):
     others = {k: v for k, v in rates.items() if k != "cave"}
     worst = max(others.values()) if others else 0.0
     best = min(others.values()) if others else 0.0
-    print(f"cave rate {100 * cave:.2f}%; other kinds from {100 * best:.2f}% to {100 * worst:.2f}%;"
-          f" cave / lowest other = {cave / best:.2f}" if best > 0 else
-          f"cave rate {100 * cave:.2f}%; some other kind has no deaths")
+    print(f"cave {100 * cave:.2f}%; other kinds from {100 * best:.2f}% to {100 * worst:.2f}%"
+          + (f"; cave / worst other = {cave / worst:.1f}" if worst > 0 else ""))
     return {"median": statistics.median(distances), "pinned": ends.get("pinned", 0),
             "cave": cave, "others": others}
 
@@ -117,7 +116,7 @@ def main():
         fair = all(s["cave"] <= 2 * v for v in s["others"].values())
         print(f"cave within twice every other kind: {'yes' if fair else 'NO'};"
               f" median >= 20 km: {'yes' if s['median'] >= 20000 else 'NO'};"
-              f" no-progress ends: {s["pinned"]}")
+              f" no-progress ends: {s['pinned']}")
         ok = ok and fair and s["median"] >= 20000 and s["pinned"] == 0
         print()
     print(f"races per seed: {work}/races-<fps>.json")
