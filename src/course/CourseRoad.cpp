@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "core/PhysicsConst.h"
 #include "course/CourseState.h"
+#include "engine/Maths.h"
 
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;
@@ -52,7 +53,7 @@ void dress(engine::Group& layer, float x1, float y1, float dx, float dy, float l
   fill->setFillColor(0, 0, 0, 1);
   auto grass = engine::newGroup(&layer);
   grass->setPosition(x1, ceiling ? y1 - 5 : y1 + 5);
-  grass->setRotation(std::atan2(dy, dx) * 180 / PI);
+  grass->setRotation(engine::math::atan2(dy, dx) * 180 / PI);
   const int copies = static_cast<int>(std::floor(std::floor(length) / 10)) + 1;
   const std::string file = ceiling ? "ground_grass2.png" : "ground_grass.png";
   for (int i = 0; i < copies; ++i) {
@@ -73,7 +74,7 @@ std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float 
   auto layer = engine::newGroup(s.world->courseLayer.get());
   auto rect = std::make_shared<engine::RectObject>(std::max(length, 1.0f), 5.0f);
   rect->setPosition(x1 + dx / 2, y1 + dy / 2 + placeY);
-  rect->setRotation(std::atan2(dy, dx) * 180 / PI);
+  rect->setRotation(engine::math::atan2(dy, dx) * 180 / PI);
   rect->setAlpha(0);
   auto attr = std::make_unique<BodyAttr>();
   classify(*attr, dx, dy, length, list);

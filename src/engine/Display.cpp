@@ -13,6 +13,7 @@
 
 #include "engine/Affine.h"
 #include "engine/Fonts.h"
+#include "engine/Maths.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
 
@@ -110,8 +111,8 @@ void DisplayObject::localTransform(float m[6]) const {
   float c = 1, s = 0;
   if (rotation_ != 0) {
     const float r = rotation_ * kDegToRad;
-    c = std::cos(r);
-    s = std::sin(r);
+    c = engine::math::cos(r);
+    s = engine::math::sin(r);
   }
   m[0] = c * xScale_;
   m[1] = s * xScale_;

@@ -6,6 +6,7 @@
 #include "core/PhysicsConst.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Maths.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"
 
@@ -60,7 +61,7 @@ void RivalRider::placeProbes(float vx, float vy) {
   for (int i = 0; i < PROBE_COUNT; ++i) {
     const float t = rad(a + 10.0f * static_cast<float>(i));
     auto& p = probes_[static_cast<size_t>(i)];
-    p->setPosition(bx + r * std::cos(t), by + r * std::sin(t));
+    p->setPosition(bx + r * engine::math::cos(t), by + r * engine::math::sin(t));
     if (auto* b = p->body()) {
       b->setLinearVelocity(0, 0);
       b->setAngularVelocity(0);
