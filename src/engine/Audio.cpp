@@ -8,16 +8,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/Display.h"
+#include "engine/Platform.h"
 
 namespace engine::audio {
 
 struct Sound {
   Mix_Chunk* chunk = nullptr;
   std::string path;
+  bool fetching = false;  // in the browser: its file is on its way
   ~Sound();
 };
 
@@ -50,6 +57,61 @@ float g_channelVolume[MAX_CHANNELS];
 std::mutex g_queueMutex;
 std::vector<int> g_finished;
 
+// A play asked of a sound whose file has not arrived yet (music in the
+// browser is fetched when first played). The channel counts as playing, and
+// the play starts when the file is here unless stopped first.
+struct Waiting {
+  std::weak_ptr<Sound> sound;
+  int loops = 0;
+  bool paused = false;
+};
+std::optional<Waiting> g_waiting[MAX_CHANNELS];
+
+bool waiting(int channel) {
+  if (channel < 0 || channel >= MAX_CHANNELS || !g_waiting[channel]) return false;
+  if (g_waiting[channel]->sound.expired()) g_waiting[channel].reset();  // its sound is gone
+  return g_waiting[channel].has_value();
+}
+
+#ifdef __EMSCRIPTEN__
+// Sounds still to fetch, by path: the fetch outlives no sound.
+std::map<std::string, std::weak_ptr<Sound>> g_fetches;
+
+void arrived(void* arg, void* data, int size) {
+  std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
+  auto it = g_fetches.find(*path);
+  if (it == g_fetches.end()) return;
+  SoundPtr s = it->second.lock();
+  g_fetches.erase(it);
+  if (!s || !g_initialized) return;
+  s->fetching = false;
+  s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, size), 1);
+  if (!s->chunk) std::fprintf(stderr, "audio: cannot decode %s: %s\n", path->c_str(), Mix_GetError());
+  for (int ch = 0; ch < MAX_CHANNELS; ++ch) {
+    if (!g_waiting[ch] || g_waiting[ch]->sound.lock() != s) continue;
+    const Waiting w = *g_waiting[ch];
+    g_waiting[ch].reset();
+    if (!s->chunk) continue;
+    Mix_PlayChannel(ch, s->chunk, w.loops);
+    if (w.paused) Mix_Pause(ch);
+  }
+}
+
+void failed(void* arg) {
+  std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
+  std::fprintf(stderr, "audio: cannot fetch %s\n", path->c_str());
+  g_fetches.erase(*path);
+  for (auto& w : g_waiting)
+    if (w && w->sound.expired()) w.reset();
+}
+
+void fetch(const SoundPtr& s) {
+  if (!s->fetching || g_fetches.count(s->path)) return;
+  g_fetches[s->path] = s;
+  emscripten_async_wget_data(s->path.c_str(), new std::string(s->path), arrived, failed);
+}
+#endif
+
 void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
   if (channel >= 0 && channel < MAX_CHANNELS && g_eventPlay[channel].load()) return;
   std::lock_guard<std::mutex> lock(g_queueMutex);
@@ -72,7 +134,7 @@ void applyVolume(int channel) {
 int freeChannel() {
   int count = channelCount();
   for (int ch = g_reserved; ch < count; ++ch)
-    if (!Mix_Playing(ch)) return ch;
+    if (!Mix_Playing(ch) && !waiting(ch)) return ch;
   return -1;
 }
 
@@ -135,6 +197,7 @@ void shutdown() {
   if (!g_initialized) return;
   Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
+  for (auto& w : g_waiting) w.reset();
   for (Sound* s : liveSounds()) {
     if (s->chunk) Mix_FreeChunk(s->chunk);
     s->chunk = nullptr;  // sounds still held elsewhere become silent
@@ -159,6 +222,17 @@ SoundPtr loadSound(const std::string& relativePath) {
     return nullptr;
   }
   std::string path = resolve(relativePath);
+#ifdef __EMSCRIPTEN__
+  // Not in the page's data: the file sits beside the page, fetched when
+  // first played (the music, kept out of the first download).
+  if (!fileExists(path)) {
+    auto s = std::make_shared<Sound>();
+    s->path = relativePath;
+    s->fetching = true;
+    liveSounds().push_back(s.get());
+    return s;
+  }
+#endif
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) {
     std::fprintf(stderr, "audio: cannot load %s: %s\n", path.c_str(), Mix_GetError());
@@ -191,25 +265,40 @@ void reserveChannels(int n) {
 }
 
 int play(const SoundPtr& s, int channel, int loops) {
-  if (!g_initialized || !s || !s->chunk) return -1;
+  if (!g_initialized || !s || (!s->chunk && !s->fetching)) return -1;
   if (channel >= channelCount()) return -1;
   if (channel < 0) channel = freeChannel();
   if (channel < 0) return -1;  // every free channel is busy
   g_eventPlay[channel] = false;
   applyVolume(channel);
+  if (!s->chunk) {
+    Mix_HaltChannel(channel);
+    g_waiting[channel] = Waiting{s, loops < 0 ? -1 : loops, false};
+#ifdef __EMSCRIPTEN__
+    fetch(s);
+#endif
+    return channel;
+  }
+  g_waiting[channel].reset();
   return Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
 }
 
 void pause(int channel) {
-  if (validChannel(channel)) Mix_Pause(channel);
+  if (!validChannel(channel)) return;
+  if (waiting(channel)) g_waiting[channel]->paused = true;
+  Mix_Pause(channel);
 }
 
 void resume(int channel) {
-  if (validChannel(channel)) Mix_Resume(channel);
+  if (!validChannel(channel)) return;
+  if (waiting(channel)) g_waiting[channel]->paused = false;
+  Mix_Resume(channel);
 }
 
 void stop(int channel) {
-  if (validChannel(channel)) Mix_HaltChannel(channel);
+  if (!validChannel(channel)) return;
+  g_waiting[channel].reset();
+  Mix_HaltChannel(channel);
 }
 
 void setVolume(int channel, float v) {
@@ -229,11 +318,13 @@ float effectiveVolume(int channel) {
 }
 
 bool isPlaying(int channel) {
-  return validChannel(channel) && Mix_Playing(channel) != 0;
+  return validChannel(channel) && (Mix_Playing(channel) != 0 || waiting(channel));
 }
 
 bool isPaused(int channel) {
-  return validChannel(channel) && Mix_Playing(channel) && Mix_Paused(channel) != 0;
+  if (!validChannel(channel)) return false;
+  if (waiting(channel)) return g_waiting[channel]->paused;
+  return Mix_Playing(channel) && Mix_Paused(channel) != 0;
 }
 
 void setMasterVolume(float v) {

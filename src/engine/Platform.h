@@ -37,6 +37,10 @@ std::optional<std::string> readFile(const std::string& path);
 // it over the target: a crash leaves the old or the new file whole.
 bool writeFileAtomic(const std::string& path, const std::string& content);
 bool removeFile(const std::string& path);
+// In the browser the documents folder lives in memory and is written through
+// to IndexedDB by this (after each atomic write and when the tab hides);
+// elsewhere files are already on disk and it does nothing.
+void persistDocuments();
 bool renameFile(const std::string& from, const std::string& to);
 
 // ---- Wall clock ----

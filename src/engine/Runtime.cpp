@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -372,7 +376,11 @@ void requestQuit(int code) {
   gQuitCode = code;
 }
 
-void runFrame() {
+namespace {
+
+// One frame; the browser loop draws only the last of the frames it runs
+// for one screen refresh.
+void stepFrame(bool present) {
   const auto t0 = std::chrono::steady_clock::now();
   pollSdlEvents();
   runScriptEvents();
@@ -383,7 +391,7 @@ void runFrame() {
 
   const bool lastFrame = gOptions.frames && frameCount() + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
-  const bool draw = !render::isHeadless() || gOptions.draw || wantShot;
+  const bool draw = (!render::isHeadless() && present) || gOptions.draw || wantShot;
   if (draw && render::isOpen()) {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
@@ -399,12 +407,130 @@ void runFrame() {
   endFrame();
 }
 
+bool loopDone() {
+  return gQuit || exitRequested() || (gOptions.frames && frameCount() >= *gOptions.frames);
+}
+
+// The end of a run, however it ended: the screenshot and the report.
+int finishRun() {
+  // Ended some other way than by --frames: the frame as it stands now.
+  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
+    std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
+  }
+  if (!gOptions.report.empty()) {
+    std::ofstream out(gOptions.report);
+    out << buildReport().dump(2) << "\n";
+    if (!out) std::fprintf(stderr, "pedalrush: cannot write report %s\n", gOptions.report.c_str());
+  }
+  return exitRequested() ? exitCode() : gQuitCode;
+}
+
+}  // namespace
+
+void runFrame() {
+  stepFrame(true);
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+double gLastMs = 0, gOwedMs = 0;
+int gErrors = 0;
+int64_t gRefreshes = 0;
+bool gShownFirst = false;
+}  // namespace
+
+// What the page (and its smoke test) reads of the running game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double pedalrush_frames() {
+  return static_cast<double>(frameCount());
+}
+EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
+  return static_cast<double>(gRefreshes);
+}
+EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
+  return gErrors;
+}
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
+  return SceneManager::currentName().c_str();
+}
+}
+
+namespace {
+
+// The browser owns the loop: each screen refresh runs the whole game frames
+// that fit in the time since the last one, at most a few, so a 120 Hz screen
+// does not speed the game up and a slow phone does not spiral.
+constexpr int kMaxFramesPerRefresh = 4;
+
+void browserFrame() {
+  try {
+    // A page cannot close itself: the exit key is ignored.
+    if (exitRequested()) clearExitRequest();
+    const double nowMs = emscripten_get_now();
+    const double frameMs = 1000.0 / fps();
+    gOwedMs += nowMs - gLastMs;
+    gLastMs = nowMs;
+    // Refresh times jitter around the frame time: a refresh a little early
+    // still gets its frame, paid back by the next.
+    int n = static_cast<int>((gOwedMs + frameMs * 0.25) / frameMs);
+    if (n > kMaxFramesPerRefresh) {
+      n = kMaxFramesPerRefresh;
+      gOwedMs = 0;
+    } else {
+      gOwedMs -= n * frameMs;
+    }
+    for (int i = 0; i < n && !loopDone(); ++i) stepFrame(i == n - 1);
+    ++gRefreshes;
+    if (n > 0 && !gShownFirst) {
+      gShownFirst = true;
+      MAIN_THREAD_EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+      });
+    }
+  } catch (const std::exception& e) {
+    // The frame is lost, not the game: log it and go on with the next one.
+    ++gErrors;
+    std::fprintf(stderr, "pedalrush: frame %lld failed: %s\n", static_cast<long long>(frameCount()), e.what());
+  }
+  if (loopDone()) {
+    emscripten_cancel_main_loop();
+    const int code = finishRun();
+    MAIN_THREAD_EM_ASM(
+        {
+          if (Module.onGameExit) Module.onGameExit($0);
+        },
+        code);
+  }
+}
+
+// A hidden tab is a phone app sent to the background.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) {
+    suspend();
+    persistDocuments();
+  } else {
+    gLastMs = emscripten_get_now();
+    gOwedMs = 0;
+    resume();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+#endif
+
 int run() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  gLastMs = emscripten_get_now();
+  gOwedMs = 0;
+  // Never returns: the browser calls browserFrame once a refresh.
+  emscripten_set_main_loop(browserFrame, 0, 1);
+#endif
   const double frameSeconds = 1.0 / fps();
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t next = SDL_GetPerformanceCounter();
-  while (!gQuit && !exitRequested()) {
-    if (gOptions.frames && frameCount() >= *gOptions.frames) break;
+  while (!loopDone()) {
     runFrame();
     if (!render::isHeadless()) {
       // Hold the frame rate; after a long stall, start counting afresh.
@@ -417,16 +543,7 @@ int run() {
       }
     }
   }
-  // Ended some other way than by --frames: the frame as it stands now.
-  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
-    std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
-  }
-  if (!gOptions.report.empty()) {
-    std::ofstream out(gOptions.report);
-    out << buildReport().dump(2) << "\n";
-    if (!out) std::fprintf(stderr, "pedalrush: cannot write report %s\n", gOptions.report.c_str());
-  }
-  return exitRequested() ? exitCode() : gQuitCode;
+  return finishRun();
 }
 
 void runLogicFrame() {
