@@ -431,6 +431,21 @@ void runFrame() {
   stepFrame(true);
 }
 
+int framesDue(double& owedMs, double elapsedMs, int framesPerSecond) {
+  const double frameMs = 1000.0 / framesPerSecond;
+  owedMs += std::max(0.0, elapsedMs);
+  // Refresh times jitter around the frame time: a refresh a little early
+  // still gets its frame, paid back by the next.
+  int n = static_cast<int>((owedMs + frameMs * 0.25) / frameMs);
+  if (n > kMaxFramesPerRefresh) {
+    // Too far behind (a stall, a slow phone): run the most, forget the rest.
+    owedMs = 0;
+    return kMaxFramesPerRefresh;
+  }
+  owedMs -= n * frameMs;
+  return n;
+}
+
 #ifdef __EMSCRIPTEN__
 namespace {
 double gLastMs = 0, gOwedMs = 0;
@@ -460,26 +475,17 @@ namespace {
 // The browser owns the loop: each screen refresh runs the whole game frames
 // that fit in the time since the last one, at most a few, so a 120 Hz screen
 // does not speed the game up and a slow phone does not spiral.
-constexpr int kMaxFramesPerRefresh = 4;
 
 void browserFrame() {
   try {
-    // A page cannot close itself: the exit key is ignored.
-    if (exitRequested()) clearExitRequest();
     const double nowMs = emscripten_get_now();
-    const double frameMs = 1000.0 / fps();
-    gOwedMs += nowMs - gLastMs;
+    const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
     gLastMs = nowMs;
-    // Refresh times jitter around the frame time: a refresh a little early
-    // still gets its frame, paid back by the next.
-    int n = static_cast<int>((gOwedMs + frameMs * 0.25) / frameMs);
-    if (n > kMaxFramesPerRefresh) {
-      n = kMaxFramesPerRefresh;
-      gOwedMs = 0;
-    } else {
-      gOwedMs -= n * frameMs;
+    for (int i = 0; i < n && !loopDone(); ++i) {
+      stepFrame(i == n - 1);
+      // A page cannot close itself: the exit key is ignored.
+      if (exitRequested()) clearExitRequest();
     }
-    for (int i = 0; i < n && !loopDone(); ++i) stepFrame(i == n - 1);
     ++gRefreshes;
     if (n > 0 && !gShownFirst) {
       gShownFirst = true;

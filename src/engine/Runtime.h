@@ -63,8 +63,15 @@ void shutdown();
 // per-frame listeners, physics step and body sync, tweens, sprites, post-frame
 // hooks, render, deferred scene change; then logic time moves one frame on.
 void runFrame();
-// Runs frames until quit, --frames or exit; returns the exit code.
+// Runs frames until quit, --frames or exit; returns the exit code. In the
+// browser it hands the loop to the browser and never returns.
 int run();
+// The browser's loop: how many whole game frames a screen refresh runs, for
+// the time since the last refresh, carrying the part of a frame still owed.
+// At most kMaxFramesPerRefresh, so a slow device slows down instead of
+// spiralling; a fast screen does not speed the game up.
+inline constexpr int kMaxFramesPerRefresh = 4;
+int framesDue(double& owedMs, double elapsedMs, int framesPerSecond);
 void requestQuit(int code = 0);
 
 // Logic-only frame for tests: no input polling and no drawing.

@@ -369,6 +369,9 @@ def main():
         open_page(b, base)
         b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
         b.pump(1.5)
+        fetched = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
+        check("title.mp3" in fetched and "fever.mp3" not in fetched,
+              "the title's music is fetched when first played, the others not yet")
         tap(b, 320, 550)
         scene = b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                            "the race to start")
