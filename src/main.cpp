@@ -1,27 +1,55 @@
 // The runner: options, engine start-up, the application, the frame loop,
 // then the report and screenshot on the way out.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/AppMain.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
+#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/VideoExport.h"
 
 int main(int argc, char** argv) {
   std::string error;
   auto opt = engine::parseOptions(argc, argv, &error);
+  int64_t videoFrames = 0;
   if (!opt) {
     std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
     return 2;
   }
   if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
+  if (!opt->replay.empty()) {
+    // A damaged replay, or one from another build, would only play something else.
+    auto replay = engine::loadReplay(opt->replay, &error);
+    if (!replay) {
+      std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+      return 2;
+    }
+    engine::applyReplayOptions(*replay, *opt);
+    engine::playReplay(*replay);
+    // A video is drawn offscreen, however the replay was played.
+    if (!opt->exportVideo.empty()) opt->headless = true;
+    videoFrames = opt->frames.value_or(replay->length);
+  }
   if (!engine::init(*opt)) {
     engine::shutdown();
     return 1;
   }
   SystemUtility::initFrameRate(engine::fps());
+  // Open before the game starts, so the first sound is in it too.
+  std::unique_ptr<engine::VideoExport> video;
+  if (!opt->exportVideo.empty()) {
+    video = std::make_unique<engine::VideoExport>();
+    if (!video->open(opt->exportVideo, engine::fps(), videoFrames, &error)) {
+      std::fprintf(stderr, "pedalrush: --export-video: %s\n", error.c_str());
+      engine::shutdown();
+      return 1;
+    }
+    engine::setFrameSink([&video] { video->addFrame(); });
+  }
   AppMain::install();
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
@@ -29,7 +57,18 @@ int main(int argc, char** argv) {
     engine::shutdown();
     return 2;
   }
-  const int code = engine::run();
+  int code = engine::run();
+  if (video) {
+    engine::setFrameSink(nullptr);
+    if (video->finish(&error)) {
+      std::fprintf(stderr, "pedalrush: wrote %s (%lld frames at %d fps)\n", opt->exportVideo.c_str(),
+                   static_cast<long long>(video->framesWritten()), engine::fps());
+    } else {
+      std::fprintf(stderr, "pedalrush: --export-video: %s\n", error.c_str());
+      code = 1;
+    }
+    video.reset();
+  }
   engine::shutdown();
   return code;
 }

@@ -17,7 +17,9 @@
 #include "progress/Session.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
+#include "services/ServiceWiring.h"
 #include "ui/Dialog.h"
+#include "ui/FocusNavigator.h"
 #include "ui/ModalStack.h"
 #include "ui/Toast.h"
 
@@ -64,15 +66,53 @@ std::string sceneError(const std::string& wanted) {
 }
 
 bool handleKey(const engine::KeyEvent& e) {
-  if (e.key == engine::Key::VolumeUp || e.key == engine::Key::VolumeDown) return false;
+  using engine::Key;
+  if (e.key == Key::VolumeUp || e.key == Key::VolumeDown) return false;
   if (e.phase != engine::KeyPhase::Down) return true;
-  // On the desktop the space bar and the up arrow tap like a finger in a race.
-  if (e.key == engine::Key::Space || e.key == engine::Key::Up) callHook(SystemUtility::tapKeyListener);
-  if (e.key == engine::Key::Back) ModalStack::back();
+  switch (e.key) {
+    case Key::Back:
+      ModalStack::back();
+      break;
+    case Key::Pause:
+      callHook(SystemUtility::pauseKeyListener);
+      break;
+    // On the desktop the space bar taps like a finger in a race.
+    case Key::Space:
+      callHook(SystemUtility::tapKeyListener);
+      break;
+    // The keyboard's up arrow is the race's jump too, until the ring is up.
+    case Key::Up:
+      if (e.name == "up" && SystemUtility::tapKeyListener && !FocusNavigator::isShowing())
+        callHook(SystemUtility::tapKeyListener);
+      else
+        FocusNavigator::move(FocusNavigator::Direction::Up);
+      break;
+    case Key::Down:
+      FocusNavigator::move(FocusNavigator::Direction::Down);
+      break;
+    case Key::Left:
+      FocusNavigator::move(FocusNavigator::Direction::Left);
+      break;
+    case Key::Right:
+      FocusNavigator::move(FocusNavigator::Direction::Right);
+      break;
+    // Enter and a gamepad's south button press the button in the ring; in a
+    // race without one they tap.
+    case Key::Enter:
+      if (FocusNavigator::press()) break;
+      if (SystemUtility::tapKeyListener)
+        callHook(SystemUtility::tapKeyListener);
+      else
+        FocusNavigator::show();
+      break;
+    default:
+      break;
+  }
   return true;
 }
 
 void install() {
+  ServiceWiring::install();
   engine::hideStatusBar();
   SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {
@@ -91,6 +131,9 @@ void install() {
     }
   });
   engine::setKeyListener(handleKey);
+  // The ring follows its button, and goes to a dialog that opens above it.
+  engine::addPostFrameHook(FocusNavigator::update);
+  engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
   start();
@@ -153,6 +196,8 @@ void resetForTests() {
   ModalStack::clear();
   SystemUtility::backKeyListener = nullptr;
   SystemUtility::resumeEventListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
+  FocusNavigator::resetForTests();
 }
 
 }  // namespace AppMain

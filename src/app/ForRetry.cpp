@@ -6,8 +6,8 @@
 void ForRetry::create() {
   // The same heart the menu and the ready dialog blow up, so the bounce
   // shows the picture the player just saw.
-  auto heart =
-      engine::newImage(&view(), GameData::gameMode == "gold" ? "button_heart_gold.png" : "button_heart.png", 320, 480);
+  auto heart = engine::newImage(
+      &view(), GameData::gameMode == GameMode::Gold ? "button_heart_gold.png" : "button_heart.png", 320, 480);
   heart->setScale(10);
 }
 

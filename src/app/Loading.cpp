@@ -7,6 +7,7 @@
 #include "core/SceneNames.h"
 #include "core/SkillList.h"
 #include "engine/Runtime.h"
+#include "progress/ChallengeTarget.h"
 #include "progress/LifeTimer.h"
 #include "progress/Session.h"
 #include "services/Everyplay.h"
@@ -29,7 +30,7 @@ void Loading::willShow() {
   // Analytics before the session, so the session's own events go out.
   TobrelAnalytics::init();
   Session::start();
-  ChallengeList::repairTarget();
+  ChallengeTarget::repairTarget();
   ChallengeList::init();
   SkillList::init();
   AudioManager::init();

@@ -13,8 +13,6 @@ std::array<std::string, 20> makeTable() {
   for (size_t i = 0; i < t.size(); ++i) t[i] = "notification_message_" + std::to_string(i + 1);
   return t;
 }
-constexpr int64_t DAY = 86400;
-
 int nextIndex(int k) {
   return k + 1 > static_cast<int>(REMAINDER_MESSAGE_TABLE.size()) ? 1 : k + 1;
 }
@@ -39,14 +37,19 @@ void eventListener(const engine::notifications::Event& e) {
   TobrelAnalytics::send("ReturnedViaNotification", SaveData::getPlayingDayCount());
 }
 
-Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int remainderIndex) {
+Schedule suspendSchedule(int64_t now, int playingDayCount, int remainderIndex) {
+  const engine::LocalTime t = engine::localTime(now);
   const int w = t.weekday, h = t.hour;
-  // Seconds left until the coming midnight: 1 at 23:59:59, 86400 at 00:00:00.
-  const int64_t T = (23 - h) * 3600 + (59 - t.minute) * 60 + (60 - t.second);
+  // Each event names a local calendar time some days ahead; its delay is
+  // taken from that time itself, so a change to or from summer time in
+  // between still lands it on the hour.
+  const auto at = [&](int daysAhead, int hour) {
+    return engine::makeLocalTime(t.year, t.month, t.day + daysAhead, hour, 0, 0) - now;
+  };
   Schedule s;
-  s.items.push_back({(w == 7 && h < 12) ? T - 43200 : T + ((13 - w) % 7) * DAY + 43200, "notification_event_1"});
-  s.items.push_back({(w == 1 && h < 6) ? T - 50400 : T + (7 - w) * DAY + 36000, "notification_event_2"});
-  s.items.push_back({(w == 1 && h < 17) ? T - 25200 : T + (7 - w) * DAY + 61200, "notification_event_3"});
+  s.items.push_back({at((w == 7 && h < 12) ? 0 : 1 + (13 - w) % 7, 12), "notification_event_1"});
+  s.items.push_back({at((w == 1 && h < 6) ? 0 : 8 - w, 10), "notification_event_2"});
+  s.items.push_back({at((w == 1 && h < 17) ? 0 : 8 - w, 17), "notification_event_3"});
 
   const int64_t B =
       playingDayCount <= 5 ? GameConst::NOTIFICATION_REMAINDER_TIME_1 : GameConst::NOTIFICATION_REMAINDER_TIME_2;
@@ -60,9 +63,14 @@ Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int re
   return s;
 }
 
+Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int remainderIndex) {
+  return suspendSchedule(engine::makeLocalTime(t.year, t.month, t.day, t.hour, t.minute, t.second), playingDayCount,
+                         remainderIndex);
+}
+
 void scheduleOnSuspend() {
   if (!SaveData::isNotificationOn()) return;
-  const Schedule s = suspendSchedule(engine::localNow(), SaveData::getPlayingDayCount(), SaveData::getRemainderIndex());
+  const Schedule s = suspendSchedule(engine::now(), SaveData::getPlayingDayCount(), SaveData::getRemainderIndex());
   engine::notifications::Batch batch;
   for (const auto& p : s.items) set(p.delaySeconds, MultiLanguage::get(p.textKey));
   SaveData::setRemainderIndex(s.storedIndex);

@@ -31,7 +31,10 @@ struct Schedule {
   std::vector<Planned> items;  // event 1, 2, 3, then reminders 1, 2, 3
   int storedIndex = 1;         // the reminder index to store afterwards
 };
-// The six notifications for a suspend at local time t.
+// The six notifications for a suspend at now (seconds since the epoch).
+Schedule suspendSchedule(int64_t now, int playingDayCount, int remainderIndex);
+// The same for a suspend at local time t (in the hour repeated when summer
+// time ends, the earlier of the two).
 Schedule suspendSchedule(const engine::LocalTime& t, int playingDayCount, int remainderIndex);
 // Suspend step: when notifications are on, schedules the six texts, stores
 // the reminder index and saves; otherwise does nothing.

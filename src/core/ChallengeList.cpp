@@ -5,7 +5,6 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
-#include "progress/SaveData.h"
 
 namespace ChallengeList {
 namespace {
@@ -38,16 +37,6 @@ const Challenge& getData(int n) {
 
 int next(int n) {
   return wrap(n + 1);
-}
-
-bool repairTarget() {
-  const int64_t target = SaveData::getChallengeTargetScore();
-  const int64_t best = SaveData::getBestScore();
-  if (target != best) return false;
-  const int64_t raised = target < GameConst::CHARITY_SOCRE ? GameConst::CHARITY_SOCRE : best + best * 8 / 100;
-  SaveData::setChallengeTargetScore(raised);
-  SaveData::save();
-  return true;
 }
 
 }  // namespace ChallengeList

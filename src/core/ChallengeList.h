@@ -18,8 +18,5 @@ int size();  // 25
 const Challenge& getData(int n);
 // The next rival after n: n + 1, 25 wrapping to 1.
 int next(int n);
-// Start-up rule: a target equal to the best score is raised (to 25000 when
-// below it, else best + 8%) and saved. Returns true when it changed.
-bool repairTarget();
 
 }  // namespace ChallengeList

@@ -3,10 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "core/GameMode.h"
+
 namespace GameConst {
 inline constexpr std::string_view IMAGE_DIR = "images/";
-inline constexpr std::array<std::string_view, 8> GAME_MODE_TABLE = {"normal", "normal", "normal", "gold",
-                                                                    "normal", "normal", "normal", "gold"};
+inline constexpr std::array<GameMode, 8> GAME_MODE_TABLE = {GameMode::Normal, GameMode::Normal, GameMode::Normal,
+                                                            GameMode::Gold,   GameMode::Normal, GameMode::Normal,
+                                                            GameMode::Normal, GameMode::Gold};
 inline constexpr int LOGIN_BONUS_UNIT = 10;
 inline constexpr int MAX_LOGIN_BONUS = 100;
 inline constexpr int MAX_PLAYER_NAME = 15;

@@ -1,6 +1,6 @@
 #include "core/GameData.h"
 
-std::string GameData::gameMode = "normal";
+GameMode GameData::gameMode = GameMode::Normal;
 std::string GameData::dbImage = "item_db.png";
 int GameData::scoreDistance = 0;
 int GameData::itemConnectGetNum = 0;
@@ -11,7 +11,7 @@ int GameData::continueCount = 0;
 bool GameData::isFreeLife = false;
 
 void GameData::init() {
-  gameMode = "normal";
+  gameMode = GameMode::Normal;
   dbImage = "item_db.png";
   scoreDistance = 0;
   itemConnectGetNum = 0;

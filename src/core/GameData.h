@@ -2,8 +2,10 @@
 // State of the run being played; survives scene changes.
 #include <string>
 
+#include "core/GameMode.h"
+
 struct GameData {
-  static std::string gameMode;   // "normal" or "gold"
+  static GameMode gameMode;
   static std::string dbImage;    // image of this run's magic pot
   static int scoreDistance;      // metres
   static int itemConnectGetNum;  // gems in an unbroken chain

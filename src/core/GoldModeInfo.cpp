@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "progress/SaveData.h"
-
 namespace GoldModeInfo {
 
 const LevelInfo& levelInfo(int level) {
@@ -12,12 +10,12 @@ const LevelInfo& levelInfo(int level) {
   return LEVEL_INFO_TABLE[i];
 }
 
-int currentHp() {
-  return SaveData::isExtraGoldMode() ? EXTRA_LEVEL_INFO.hp : levelInfo(SaveData::getGoldModeLevel()).hp;
+int hpFor(int level, bool extra) {
+  return extra ? EXTRA_LEVEL_INFO.hp : levelInfo(level).hp;
 }
 
-int currentImageId() {
-  return SaveData::isExtraGoldMode() ? EXTRA_LEVEL_INFO.imageId : levelInfo(SaveData::getGoldModeLevel()).imageId;
+int imageIdFor(int level, bool extra) {
+  return extra ? EXTRA_LEVEL_INFO.imageId : levelInfo(level).imageId;
 }
 
 int stageFor(double damage, int hp) {

@@ -44,9 +44,10 @@ inline constexpr std::array<Prize, 2> EXTRA_LEVEL_PRIZE_TABLE = {{{"life", 10}, 
 
 // Row of a level 1..9 (out-of-range levels clamp into the table).
 const LevelInfo& levelInfo(int level);
-// The pot in play: the extra one when the save says so, else the saved level's.
-int currentHp();
-int currentImageId();
+// The pot of a level, or the extra pot when extra is set (the pot in play
+// from the save: progress/GoldPot.h).
+int hpFor(int level, bool extra);
+int imageIdFor(int level, bool extra);
 // Crack stage 1 (whole) to 6 for damage d on a pot of hp hit points:
 // d / (hp / 6) rounded half up, plus 1, at most 6.
 int stageFor(double damage, int hp);

@@ -54,4 +54,17 @@ const Skill& getData(int n) {
   return g_skills[n - 1];
 }
 
+std::string potImageFor(int skillNo) {
+  switch (skillNo) {
+    case WEIRDER_MAGIC_POT_1:
+      return "item_db_lot1.png";
+    case WEIRDER_MAGIC_POT_2:
+      return "item_db_lot2.png";
+    case WEIRDER_MAGIC_POT_3:
+      return "item_db_lot3.png";
+    default:
+      return {};
+  }
+}
+
 }  // namespace SkillList

@@ -27,6 +27,10 @@ struct Skill {
   bool drawable = false;  // drawn by the lottery (the repair only below 7 lives)
 };
 
+// The magic pot a held skill puts in every pot's place ("item_db_lot1.png"
+// and on for the three weirder pots), or empty when the skill changes no pot.
+std::string potImageFor(int skillNo);
+
 // Builds the records from the text table (after it is ready).
 void init();
 int size();  // 12

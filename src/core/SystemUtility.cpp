@@ -9,6 +9,7 @@ int SystemUtility::FPS_C = 2;
 std::function<void()> SystemUtility::backKeyListener;
 std::function<void()> SystemUtility::resumeEventListener;
 std::function<void()> SystemUtility::tapKeyListener;
+std::function<void()> SystemUtility::pauseKeyListener;
 
 bool SystemUtility::isAndroid() {
   return engine::platformName() == "Android";

@@ -14,6 +14,8 @@ class SystemUtility {
   static std::function<void()> resumeEventListener;
   // The race's tap for the desktop keys (space bar, up arrow); empty outside a run.
   static std::function<void()> tapKeyListener;
+  // The race's pause for a gamepad's Start; empty outside a run.
+  static std::function<void()> pauseKeyListener;
 
   static bool isAndroid();
   static bool isIOS();

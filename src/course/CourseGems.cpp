@@ -123,21 +123,19 @@ engine::DisplayPtr makeFallingGem(CourseState& s, float x, float y) {
 
 std::string choosePotImage(CourseState& s) {
   s.potCount++;
-  std::string name;
-  if (s.hasSkill(SkillList::WEIRDER_MAGIC_POT_1))
-    name = "item_db_lot1.png";
-  else if (s.hasSkill(SkillList::WEIRDER_MAGIC_POT_2))
-    name = "item_db_lot2.png";
-  else if (s.hasSkill(SkillList::WEIRDER_MAGIC_POT_3))
-    name = "item_db_lot3.png";
-  else if (GameData::gameMode == "gold")
-    name = "item_db_gold" + std::to_string(s.goldPotImageId) + "_1.png";
-  else if (s.potCount == 1)
-    name = "item_db.png";
-  else {
-    static const char* const POTS[8] = {"item_db.png",     "item_db_lot1.png", "item_db_lot2.png", "item_db_lot3.png",
-                                        "item_db_ex1.png", "item_db_ex2.png",  "item_db_ex3.png",  "item_db_ex4.png"};
-    name = POTS[s.rnd(0, 7)];
+  // A held weirder pot replaces every pot; otherwise gold runs show the pot
+  // in play, and plain runs a random one after the first.
+  std::string name = SkillList::potImageFor(s.skillNo);
+  if (name.empty()) {
+    if (GameData::gameMode == GameMode::Gold) {
+      name = "item_db_gold" + std::to_string(s.goldPotImageId) + "_1.png";
+    } else if (s.potCount == 1) {
+      name = "item_db.png";
+    } else {
+      static const char* const POTS[8] = {"item_db.png",     "item_db_lot1.png", "item_db_lot2.png", "item_db_lot3.png",
+                                          "item_db_ex1.png", "item_db_ex2.png",  "item_db_ex3.png",  "item_db_ex4.png"};
+      name = POTS[s.rnd(0, 7)];
+    }
   }
   GameData::dbImage = name;
   return name;

@@ -135,7 +135,7 @@ void makeItemBox(CourseState& s, float dx) {
   auto box = courseImage(group.get(), image, 100, 100);
   box->setPosition(bx, by);
   box->setScale(scale);
-  const std::string key = isPot(kind) && GameData::gameMode == "gold" ? "item_db_gold" : "item_" + kind;
+  const std::string key = isPot(kind) && GameData::gameMode == GameMode::Gold ? "item_db_gold" : "item_" + kind;
   const std::string& label = MultiLanguage::get(key);
   auto text = DrawUtility::newTextWithShadow(group.get(), label, bx, by + labelDy, 30);
   text->setFillColor(0, 0, 0);

@@ -1,8 +1,5 @@
 #include "course/CoursePreview.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "course/CourseState.h"
 #include "course/StandInRider.h"
 #include "engine/Physics.h"
+#include "engine/PictureStrip.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
@@ -64,13 +62,6 @@ bool roadRange(const CourseState& s, float x0, float x1, float* lo, float* hi) {
   return any;
 }
 
-struct Surface {
-  SDL_Surface* s = nullptr;
-  ~Surface() {
-    if (s) SDL_FreeSurface(s);
-  }
-};
-
 }  // namespace
 
 int run(const engine::Options& given) {
@@ -106,11 +97,10 @@ int run(const engine::Options& given) {
 
     const float endX = static_cast<float>(opt.distance) * 20;
     const int tiles = static_cast<int>(std::ceil(endX / TILE_W));
-    Surface strip;
-    strip.s = SDL_CreateRGBSurfaceWithFormat(0, tiles * TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV, 32,
-                                             SDL_PIXELFORMAT_ARGB8888);
-    if (!strip.s) {
-      std::fprintf(stderr, "pedalrush: cannot make a %d-tile strip: %s\n", tiles, SDL_GetError());
+    engine::PictureStrip strip(tiles * TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV);
+    if (!strip.ok()) {
+      std::fprintf(stderr, "pedalrush: cannot make a %d-tile strip: %s\n", tiles,
+                   engine::PictureStrip::lastError().c_str());
       code = 1;
     }
     const std::string tilePath = engine::tempPath("course_preview_tile.png");
@@ -144,24 +134,19 @@ int run(const engine::Options& given) {
       world->setX(keepX);
       world->setY(keepY);
       world->setScale(keepScale);
-      Surface tile;
-      tile.s = ok ? IMG_Load(tilePath.c_str()) : nullptr;
-      if (!tile.s) {
+      const int dstX = next * TILE_W / STRIP_SCALE_DIV;
+      if (!ok || !strip.pasteScaled(tilePath, dstX, 0, TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV)) {
         std::fprintf(stderr, "pedalrush: cannot draw preview tile %d\n", next);
         code = 1;
         break;
       }
-      SDL_Rect dst{next * TILE_W / STRIP_SCALE_DIV, 0, TILE_W / STRIP_SCALE_DIV, TILE_H / STRIP_SCALE_DIV};
-      SDL_BlitScaled(tile.s, nullptr, strip.s, &dst);
-      if (reframed) {
-        // A red tick where the picture's height changes.
-        SDL_Rect tick{dst.x, 0, 2, 24};
-        SDL_FillRect(strip.s, &tick, SDL_MapRGB(strip.s->format, 230, 30, 30));
-      }
+      // A red tick where the picture's height changes.
+      if (reframed) strip.fillRect(dstX, 0, 2, 24, 230, 30, 30);
       ++next;
     }
-    if (code == 0 && IMG_SavePNG(strip.s, opt.coursePreview.c_str()) != 0) {
-      std::fprintf(stderr, "pedalrush: cannot write %s: %s\n", opt.coursePreview.c_str(), SDL_GetError());
+    if (code == 0 && !strip.savePng(opt.coursePreview)) {
+      std::fprintf(stderr, "pedalrush: cannot write %s: %s\n", opt.coursePreview.c_str(),
+                   engine::PictureStrip::lastError().c_str());
       code = 1;
     }
     engine::removeFile(tilePath);

@@ -28,7 +28,6 @@ class StandInRider : public CourseRider {
     y_ = y;
   }
   void setGameover(bool g) { gameover_ = g; }
-  std::map<std::string, RiderModel>& mutableModels() { return models_; }
   // One frame of riding: forward at the current speed, onto the road's
   // height at the new x (over a hole it keeps its height).
   void ride();

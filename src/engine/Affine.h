@@ -19,7 +19,6 @@ struct Affine {
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 apply(float x, float y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
-  bool invertible() const { return a * d - b * c != 0; }
   Affine inverse() const {
     const float det = a * d - b * c;
     if (det == 0) return {0, 0, 0, 0, 0, 0};

@@ -47,6 +47,17 @@ std::vector<Sound*>& liveSounds() {
   return *sounds;
 }
 ChannelFinished g_listener;
+std::function<void(const TapEvent&)> g_tap;
+
+void tap(TapEvent::Op op, int channel, const SoundPtr& s = nullptr, int loops = 0) {
+  if (!g_tap || channel < 0) return;
+  TapEvent e;
+  e.op = op;
+  e.channel = channel;
+  e.sound = s;
+  e.loops = loops;
+  g_tap(e);
+}
 
 // Plays on a channel that come from playEvent report no finish.
 std::atomic<bool> g_eventPlay[MAX_CHANNELS];
@@ -277,28 +288,34 @@ int play(const SoundPtr& s, int channel, int loops) {
 #ifdef __EMSCRIPTEN__
     fetch(s);
 #endif
+    tap(TapEvent::Op::Play, channel, s, loops < 0 ? -1 : loops);
     return channel;
   }
   g_waiting[channel].reset();
-  return Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
+  const int played = Mix_PlayChannel(channel, s->chunk, loops < 0 ? -1 : loops);
+  tap(TapEvent::Op::Play, played, s, loops < 0 ? -1 : loops);
+  return played;
 }
 
 void pause(int channel) {
   if (!validChannel(channel)) return;
   if (waiting(channel)) g_waiting[channel]->paused = true;
   Mix_Pause(channel);
+  tap(TapEvent::Op::Pause, channel);
 }
 
 void resume(int channel) {
   if (!validChannel(channel)) return;
   if (waiting(channel)) g_waiting[channel]->paused = false;
   Mix_Resume(channel);
+  tap(TapEvent::Op::Resume, channel);
 }
 
 void stop(int channel) {
   if (!validChannel(channel)) return;
   g_waiting[channel].reset();
   Mix_HaltChannel(channel);
+  tap(TapEvent::Op::Stop, channel);
 }
 
 void setVolume(int channel, float v) {
@@ -344,7 +361,28 @@ void playEvent(const SoundPtr& s) {
   if (ch < 0) return;
   g_eventPlay[ch] = true;
   applyVolume(ch);
-  if (Mix_PlayChannel(ch, s->chunk, 0) < 0) g_eventPlay[ch] = false;
+  if (Mix_PlayChannel(ch, s->chunk, 0) < 0)
+    g_eventPlay[ch] = false;
+  else
+    tap(TapEvent::Op::Play, ch, s, 0);
+}
+
+void setTap(std::function<void(const TapEvent&)> t) {
+  g_tap = std::move(t);
+}
+
+bool pcm(const SoundPtr& s, const int16_t** data, size_t* sampleFrames) {
+  if (!g_initialized || !s || !s->chunk || (g_format != AUDIO_S16SYS) || g_outChannels <= 0) return false;
+  *data = reinterpret_cast<const int16_t*>(s->chunk->abuf);
+  *sampleFrames = s->chunk->alen / (2 * static_cast<size_t>(g_outChannels));
+  return true;
+}
+
+int outputRate() {
+  return g_frequency;
+}
+int outputChannels() {
+  return g_outChannels;
 }
 
 void setChannelFinishedListener(ChannelFinished fn) {

@@ -46,4 +46,21 @@ void setChannelFinishedListener(ChannelFinished fn);
 // Delivers queued channel-finished events; the frame loop calls it.
 void pumpEvents();
 
+// For a video of a run: every play, pause, resume and stop as the game asks
+// for it, with the channel it lands on, so the sound can be mixed again on
+// game time rather than the sound card's.
+struct TapEvent {
+  enum class Op { Play, Pause, Resume, Stop };
+  Op op = Op::Play;
+  int channel = -1;
+  SoundPtr sound;  // play
+  int loops = 0;   // play: 0 once, -1 for ever, n: n more times
+};
+void setTap(std::function<void(const TapEvent&)> tap);
+// A sound's samples as the mixer holds them: 16-bit, outputChannels()
+// interleaved, at outputRate(). False when the mixer uses another format.
+bool pcm(const SoundPtr& s, const int16_t** data, size_t* sampleFrames);
+int outputRate();
+int outputChannels();
+
 }  // namespace engine::audio

@@ -61,8 +61,11 @@ std::string defaultAssetRoot() {
   // Tools built in a subfolder of the build (benchmarks) use the assets above them.
   std::error_code ec;
   const std::filesystem::path here(root);
-  if (!std::filesystem::exists(here / "fonts", ec) && std::filesystem::exists(here.parent_path() / "fonts", ec))
-    return here.parent_path().string();
+  if (std::filesystem::exists(here / "fonts", ec)) return root;
+  if (std::filesystem::exists(here.parent_path() / "fonts", ec)) return here.parent_path().string();
+  // Installed: bin/pedalrush with its assets in share/pedalrush.
+  const std::filesystem::path shared = here.parent_path() / "share" / "pedalrush";
+  if (std::filesystem::exists(shared / "fonts", ec)) return shared.string();
   return root;
 }
 

@@ -14,6 +14,7 @@ KeyListener gKeyListener;
 SystemListener gSystemListener;
 TextInputListener gTextListener;
 std::function<bool(const TouchEvent&)> gInterceptor;
+std::function<void()> gTouchObserver;
 
 struct TouchState {
   float xStart = 0, yStart = 0;
@@ -97,6 +98,7 @@ void resetInput() {
   gSystemListener = nullptr;
   gTextListener = nullptr;
   gInterceptor = nullptr;
+  gTouchObserver = nullptr;
   gTouches.clear();
 }
 
@@ -108,8 +110,25 @@ void setFocus(DisplayObject* obj, int touchId) {
   if (obj) st.focus = obj->weak_from_this();
 }
 
+DisplayObject* touchTargetAt(float x, float y) {
+  std::vector<DisplayPtr> hit;
+  collect(systemOverlay().shared_from_this(), x, y, hit);
+  if (hit.empty()) collect(stagePtr(), x, y, hit);
+  return hit.empty() ? nullptr : hit.front().get();
+}
+
+void setTouchObserver(std::function<void()> fn) {
+  gTouchObserver = std::move(fn);
+}
+
 void dispatchTouch(TouchPhase phase, float x, float y, int id) {
-  if (phase == TouchPhase::Began) gTouches[id] = TouchState{x, y, {}, false};
+  if (phase == TouchPhase::Began) {
+    gTouches[id] = TouchState{x, y, {}, false};
+    if (gTouchObserver) {
+      auto fn = gTouchObserver;
+      fn();
+    }
+  }
   auto& st = gTouches[id];
   TouchEvent ev;
   ev.phase = phase;

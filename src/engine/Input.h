@@ -7,7 +7,9 @@
 
 namespace engine {
 
-enum class Key { Back, VolumeUp, VolumeDown, Space, Up, Enter, Escape, Other };
+// Up, Down, Left, Right and Enter move and press the keyboard focus (the
+// arrows, a gamepad's d-pad and south button); Pause is a gamepad's Start.
+enum class Key { Back, VolumeUp, VolumeDown, Space, Up, Down, Left, Right, Enter, Pause, Escape, Other };
 enum class KeyPhase { Down, Up };
 struct KeyEvent {
   Key key = Key::Other;
@@ -31,6 +33,13 @@ void dispatchSystem(SystemEventType t);
 // ends with its Ended or Cancelled phase; if the focused object is removed
 // first, the rest of that touch is dropped.
 void dispatchTouch(TouchPhase phase, float x, float y, int id = 0);
+// The object a touch beginning at (x, y) would be offered to first: the
+// topmost visible, hit-testable object with a touch listener there (the
+// overlay before the stage). Null when nothing would take it.
+DisplayObject* touchTargetAt(float x, float y);
+// Told of every touch as it begins, before anything handles it (the
+// keyboard's focus ring hides when the player reaches for the mouse).
+void setTouchObserver(std::function<void()> fn);
 // touchId -1: the touch being dispatched right now (else touch 0).
 void setFocus(DisplayObject* obj, int touchId = -1);  // null releases it
 // Listener called for every touch before hit-testing (true stops it);

@@ -1,7 +1,9 @@
 // Command-line options and the --input script format.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "engine/Platform.h"
@@ -73,6 +75,9 @@ constexpr TextOption kTexts[] = {
     {"--scene", &Options::scene},
     {"--report", &Options::report},
     {"--course-preview", &Options::coursePreview},
+    {"--record", &Options::record},
+    {"--replay", &Options::replay},
+    {"--export-video", &Options::exportVideo},
 };
 
 template <class T, size_t N>
@@ -122,8 +127,10 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
       ev.x = static_cast<float>(x);
       ev.y = static_cast<float>(y);
     } else if (kind == "key") {
-      if (!expectArgs(1) || (w[2] != "back" && w[2] != "volumeup" && w[2] != "volumedown"))
-        return fail("key needs back, volumeup or volumedown");
+      static const char* const kKeys[] = {"back",  "volumeup", "volumedown", "space", "up",     "down",   "left",
+                                          "right", "enter",    "pause",      "dpup",  "dpdown", "dpleft", "dpright"};
+      if (!expectArgs(1) || std::find(std::begin(kKeys), std::end(kKeys), w[2]) == std::end(kKeys))
+        return fail("key needs back, volumeup, volumedown, space, up, down, left, right, enter, pause or dp*");
       ev.kind = ScriptEvent::Kind::Key;
       ev.arg = w[2];
     } else if (kind == "suspend" || kind == "resume" || kind == "quit") {
@@ -170,6 +177,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     } else if (const TextOption* t = findOption(kTexts, a)) {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       o.*(t->field) = v;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      o.fullscreen = a == "--fullscreen";
     } else if (a == "--platform") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");
@@ -195,6 +204,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     }
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
+  if (!o.exportVideo.empty() && o.replay.empty()) return fail("--export-video needs --replay FILE");
+  if (!o.replay.empty() && !o.inputFile.empty()) return fail("--replay plays its own input: leave out --input");
 
   detail::scriptEvents().clear();
   if (!o.inputFile.empty()) {

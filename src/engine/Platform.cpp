@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -180,14 +183,57 @@ std::optional<std::string> readFile(const std::string& path) {
   return ss.str();
 }
 
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  const std::size_t limit = maxBytes + 1;
+  while (out.size() < limit) {
+    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - out.size())));
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) return std::nullopt;
+  return out;
+}
+
+namespace {
+std::filesystem::path folderOf(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+// ".NAME.tmp" followed by the writer's process id.
+std::string tempPrefix(const std::filesystem::path& target) {
+  return "." + target.filename().string() + ".tmp";
+}
+}  // namespace
+
+void removeStaleTempFiles(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = tempPrefix(target);
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long long pid = std::stoll(digits);
+    // A live writer (another instance mid-save) keeps its file.
+    if (pid == ::getpid() ||
+        (pid > 0 && pid <= INT32_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)))
+      continue;
+    stale.push_back(it->path());
+  }
+  for (const auto& p : stale) std::filesystem::remove(p, ec);
+}
+
 bool writeFileAtomic(const std::string& path, const std::string& content) {
   std::filesystem::path target(path);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  std::filesystem::path folder = folderOf(target);
   // Unique per process so two writers never share a temporary file.
-  std::string tmpName = ".";
-  tmpName += target.filename().string();
-  tmpName += ".tmp";
+  std::string tmpName = tempPrefix(target);
   tmpName += std::to_string(::getpid());
   const std::string tmp = (folder / tmpName).string();
 

@@ -1,5 +1,6 @@
 #pragma once
 // Files, wall clock with local calendar, random source and platform identity.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,9 +34,15 @@ std::string documentsPath(const std::string& file);
 std::string tempPath(const std::string& file);
 bool fileExists(const std::string& path);
 std::optional<std::string> readFile(const std::string& path);
+// Reads at most maxBytes + 1 bytes, so a caller sees that a file is too
+// large without ever holding more of it (a link to /dev/zero ends too).
+std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over the target: a crash leaves the old or the new file whole.
 bool writeFileAtomic(const std::string& path, const std::string& content);
+// Removes the temporary files writeFileAtomic left beside path when a
+// process died mid-write; those of live processes are kept.
+void removeStaleTempFiles(const std::string& path);
 bool removeFile(const std::string& path);
 // In the browser the documents folder lives in memory and is written through
 // to IndexedDB by this (after each atomic write and when the tab hides);

@@ -13,6 +13,7 @@
 #include "engine/Affine.h"
 #include "engine/Fonts.h"
 #include "engine/Physics.h"
+#include "engine/PixelImage.h"
 
 namespace engine::render {
 namespace {
@@ -180,7 +181,35 @@ bool fullyOpaque(SDL_Surface* s) {
   return opaque;
 }
 
+// Pixel images: one streaming texture each, refreshed when their pixels change.
+struct PixelTex {
+  ImageTex t;
+  uint64_t version = ~0ull;
+};
+std::unordered_map<std::string, PixelTex> gPixelTex;
+const ImageTex kNoTex;
+
+const ImageTex& pixelTexture(const std::string& file) {
+  const PixelImage* img = findPixelImage(file);
+  if (!img) return kNoTex;
+  PixelTex& p = gPixelTex[file];
+  if (!p.t.tex) {
+    p.t.tex = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, img->width(),
+                                img->height());
+    if (!p.t.tex) return kNoTex;
+    p.t.w = img->width();
+    p.t.h = img->height();
+    SDL_SetTextureBlendMode(p.t.tex, SDL_BLENDMODE_BLEND);
+  }
+  if (p.version != img->version()) {
+    SDL_UpdateTexture(p.t.tex, nullptr, img->pixels().data(), img->width() * 4);
+    p.version = img->version();
+  }
+  return p.t;
+}
+
 const ImageTex& imageTexture(const std::string& file) {
+  if (file.rfind("pixels:", 0) == 0) return pixelTexture(file);
   auto it = gImages.find(file);
   if (it != gImages.end()) return it->second;
   ImageTex t;
@@ -391,6 +420,9 @@ void drawAll() {
   if (gDrawCount % 30 == 0) sweepTexts();
 }
 
+SDL_Texture* gCaptureTarget = nullptr;  // the window's small frame for captures
+int gCaptureW = 0, gCaptureH = 0;
+
 void destroyTextures() {
   for (auto& [k, t] : gImages)
     if (t.tex) SDL_DestroyTexture(t.tex);
@@ -398,6 +430,11 @@ void destroyTextures() {
   for (auto& [k, t] : gTexts)
     if (t.tex) SDL_DestroyTexture(t.tex);
   gTexts.clear();
+  for (auto& [k, p] : gPixelTex)
+    if (p.t.tex) SDL_DestroyTexture(p.t.tex);
+  gPixelTex.clear();
+  if (gCaptureTarget) SDL_DestroyTexture(gCaptureTarget);
+  gCaptureTarget = nullptr;
 }
 
 }  // namespace
@@ -483,6 +520,49 @@ bool savePng(const std::string& path) {
 bool saveDrawn(const std::string& path) {
   if (gSurface) return IMG_SavePNG(gSurface, path.c_str()) == 0;
   return savePng(path);
+}
+
+bool captureFrame(int w, int h, std::vector<uint32_t>& out) {
+  if (!gRenderer || w <= 0 || h <= 0) return false;
+  out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (gSurface) {
+    drawAll();
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!small) return false;
+    SDL_SetSurfaceBlendMode(gSurface, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_BlitScaled(gSurface, nullptr, small, nullptr) == 0;
+    SDL_FreeSurface(small);
+    return ok;
+  }
+  if (!gCaptureTarget || gCaptureW != w || gCaptureH != h) {
+    if (gCaptureTarget) SDL_DestroyTexture(gCaptureTarget);
+    gCaptureTarget = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    gCaptureW = w;
+    gCaptureH = h;
+  }
+  if (!gCaptureTarget || SDL_SetRenderTarget(gRenderer, gCaptureTarget) != 0) return false;
+  // A target is drawn at its own size: scale the logical screen down into it.
+  SDL_RenderSetScale(gRenderer, static_cast<float>(w) / kContentWidth, static_cast<float>(h) / kContentHeight);
+  drawAll();
+  const bool ok = SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+  SDL_SetRenderTarget(gRenderer, nullptr);
+  return ok;
+}
+
+void forgetTexture(const std::string& file) {
+  auto it = gPixelTex.find(file);
+  if (it == gPixelTex.end()) return;
+  if (it->second.t.tex) SDL_DestroyTexture(it->second.t.tex);
+  gPixelTex.erase(it);
+}
+
+bool setFullscreen(bool on) {
+  if (!gWindow) return false;
+  return SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool isFullscreen() {
+  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 Vec2 windowToLogical(float x, float y) {

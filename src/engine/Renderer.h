@@ -1,7 +1,9 @@
 #pragma once
 // Drawing the display list with SDL2: a window letterboxing the 640 x 960
 // logical screen, or an offscreen software surface of that size.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Display.h"
 
@@ -21,6 +23,17 @@ bool savePng(const std::string& path);
 // Writes the frame drawFrame just drew (offscreen; a window draws it again
 // into a logical-size target, as savePng does).
 bool saveDrawn(const std::string& path);
+
+// Draws the current state at w x h and reads it back as 0xAARRGGBB pixels
+// (a replay's frames). False without a renderer.
+bool captureFrame(int w, int h, std::vector<uint32_t>& out);
+// Drops the texture made for an image name (a pixel image going away).
+void forgetTexture(const std::string& file);
+
+// Desktop fullscreen (letterboxed like the window) or the window; false
+// when there is no window or the switch failed.
+bool setFullscreen(bool on);
+bool isFullscreen();
 
 // A window point (or a normalised touch point, 0..1) in logical coordinates.
 Vec2 windowToLogical(float x, float y);

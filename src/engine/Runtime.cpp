@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <stdlib.h>
 #include <unistd.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -16,12 +17,15 @@
 #include <fstream>
 
 #include "engine/Audio.h"
+#include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/FrameTimeHistogram.h"
+#include "engine/Gamepad.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
+#include "engine/Replay.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
@@ -37,8 +41,15 @@ bool gQuit = false;
 int gQuitCode = 0;
 bool gSdlStarted = false, gAudioStarted = false;
 bool gSuspended = false;
+// Passes of the frame loop. Logic time stands still while the game is away,
+// but the runner's own count goes on: scripts, --frames and the headless wall
+// clock follow it, so away time passes on the clock as it does on a phone.
+int64_t gTick = 0;
+// Channels that were sounding when the game went away, sounding again on return.
+std::vector<int> gHeldChannels;
 
 std::vector<std::shared_ptr<FrameHook>> gHooks;
+std::function<void()> gFrameSink;
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 
 // Script playback.
@@ -69,34 +80,95 @@ KeyEvent keyEvent(Key k, KeyPhase phase, const char* name) {
   return e;
 }
 
+// The replay being played, and where it stands.
+std::optional<Replay> gReplay;
+size_t gReplayPos = 0;
+int64_t gReplayClockMs = 0;
+// A windowed run reads the real clock, held still within a frame so a replay
+// can give the game the very same readings.
+bool gRealClock = false;
+// Set by --replay without --data-dir: a folder of our own, removed at shutdown.
+std::string gReplayDataDir;
+
+// Every input goes through these, so the recorder sees it as the game does.
+void feedTouch(TouchPhase phase, float x, float y, int id) {
+  ReplayEvent e;
+  e.frame = gTick;
+  e.kind = ReplayEvent::Kind::Touch;
+  e.phase = phase;
+  e.x = x;
+  e.y = y;
+  e.id = id;
+  recorder::add(e);
+  dispatchTouch(phase, x, y, id);
+}
+
+void feedKey(const KeyEvent& k) {
+  ReplayEvent e;
+  e.frame = gTick;
+  e.kind = ReplayEvent::Kind::Key;
+  e.key = k.key;
+  e.keyPhase = k.phase;
+  e.text = k.name;
+  recorder::add(e);
+  dispatchKey(k);
+}
+
+void feedText(const std::string& text, bool editing) {
+  ReplayEvent e;
+  e.frame = gTick;
+  e.kind = ReplayEvent::Kind::Text;
+  e.text = text;
+  e.editing = editing;
+  recorder::add(e);
+  dispatchTextInput(text, editing);
+}
+
+void recordMark(ReplayEvent::Kind kind, int64_t ms = 0) {
+  ReplayEvent e;
+  e.frame = gTick;
+  e.kind = kind;
+  e.ms = ms;
+  recorder::add(e);
+}
+
 void sendKey(SDL_Keycode code, KeyPhase phase) {
   switch (code) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-      dispatchKey(keyEvent(Key::Back, phase, "back"));
+      feedKey(keyEvent(Key::Back, phase, "back"));
       break;
     // Still the back key for the game; a text field being edited deletes with it.
     case SDLK_BACKSPACE:
-      dispatchKey(keyEvent(Key::Back, phase, "backspace"));
+      feedKey(keyEvent(Key::Back, phase, "backspace"));
       break;
     case SDLK_VOLUMEUP:
-      dispatchKey(keyEvent(Key::VolumeUp, phase, "volumeUp"));
+      feedKey(keyEvent(Key::VolumeUp, phase, "volumeUp"));
       break;
     case SDLK_VOLUMEDOWN:
-      dispatchKey(keyEvent(Key::VolumeDown, phase, "volumeDown"));
+      feedKey(keyEvent(Key::VolumeDown, phase, "volumeDown"));
       break;
     case SDLK_SPACE:
-      dispatchKey(keyEvent(Key::Space, phase, "space"));
+      feedKey(keyEvent(Key::Space, phase, "space"));
       break;
     case SDLK_UP:
-      dispatchKey(keyEvent(Key::Up, phase, "up"));
+      feedKey(keyEvent(Key::Up, phase, "up"));
+      break;
+    case SDLK_DOWN:
+      feedKey(keyEvent(Key::Down, phase, "down"));
+      break;
+    case SDLK_LEFT:
+      feedKey(keyEvent(Key::Left, phase, "left"));
+      break;
+    case SDLK_RIGHT:
+      feedKey(keyEvent(Key::Right, phase, "right"));
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      dispatchKey(keyEvent(Key::Enter, phase, "enter"));
+      feedKey(keyEvent(Key::Enter, phase, "enter"));
       break;
     default:
-      dispatchKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code)));
+      feedKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code)));
       break;
   }
 }
@@ -106,19 +178,39 @@ void sendKey(SDL_Keycode code, KeyPhase phase) {
 bool gMouseDown = false;
 float gMouseX = 0, gMouseY = 0;
 
-void suspend() {
+void holdSounds() {
+  gHeldChannels.clear();
+  for (int c = 0; c < audio::channelCount(); ++c) {
+    if (audio::isPlaying(c) && !audio::isPaused(c)) {
+      audio::pause(c);
+      gHeldChannels.push_back(c);
+    }
+  }
+}
+
+void releaseSounds() {
+  for (int c : gHeldChannels) audio::resume(c);
+  gHeldChannels.clear();
+}
+
+void goAway() {
   if (gSuspended) return;
   gSuspended = true;
+  recordMark(ReplayEvent::Kind::Suspend);
   if (gMouseDown) {
     gMouseDown = false;
     dispatchTouch(TouchPhase::Cancelled, gMouseX, gMouseY, 0);
   }
   dispatchSystem(SystemEventType::Suspend);
+  holdSounds();
 }
 
-void resume() {
+void comeBack() {
   if (!gSuspended) return;
   gSuspended = false;
+  recordMark(ReplayEvent::Kind::Resume);
+  // Sounds first, so the game's own resume (the race's pause) can silence them.
+  releaseSounds();
   dispatchSystem(SystemEventType::Resume);
 }
 
@@ -140,20 +232,20 @@ void pollSdlEvents() {
           gMouseDown = true;
           gMouseX = static_cast<float>(e.button.x);
           gMouseY = static_cast<float>(e.button.y);
-          dispatchTouch(TouchPhase::Began, gMouseX, gMouseY, 0);
+          feedTouch(TouchPhase::Began, gMouseX, gMouseY, 0);
         }
         break;
       case SDL_MOUSEMOTION:
         if (gMouseDown && e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
           gMouseX = static_cast<float>(e.motion.x);
           gMouseY = static_cast<float>(e.motion.y);
-          dispatchTouch(TouchPhase::Moved, gMouseX, gMouseY, 0);
+          feedTouch(TouchPhase::Moved, gMouseX, gMouseY, 0);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (gMouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           gMouseDown = false;
-          dispatchTouch(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+          feedTouch(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
         }
         break;
       case SDL_FINGERDOWN:
@@ -163,84 +255,168 @@ void pollSdlEvents() {
         const TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                        : TouchPhase::Moved;
-        dispatchTouch(ph, p.x, p.y, fingerTouchId(e.tfinger.fingerId));
+        feedTouch(ph, p.x, p.y, fingerTouchId(e.tfinger.fingerId));
         break;
       }
       case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+          if (!e.key.repeat) toggleFullscreen();
+          break;
+        }
         if (!e.key.repeat) sendKey(e.key.keysym.sym, KeyPhase::Down);
         break;
       case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
+          break;
         sendKey(e.key.keysym.sym, KeyPhase::Up);
         break;
       case SDL_TEXTINPUT:
-        dispatchTextInput(e.text.text, false);
+        feedText(e.text.text, false);
         break;
       case SDL_TEXTEDITING:
-        dispatchTextInput(e.edit.text, true);
+        feedText(e.edit.text, true);
         break;
       case SDL_APP_WILLENTERBACKGROUND:
-        suspend();
+        goAway();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
-        resume();
+        comeBack();
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) suspend();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) resume();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          goAway();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) comeBack();
         break;
       default:
+        gamepad::handleEvent(e);
         break;
     }
   }
 }
 
 void updateRunClock() {
-  if (!gRunClock) return;
-  gRunClock->setMs(gClockStartMs + gClockJumpMs + frameCount() * 1000 / fps());
+  if (!gRunClock || gReplay) return;
+  if (gRealClock) {
+    using namespace std::chrono;
+    gRunClock->setMs(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + gClockJumpMs);
+    return;
+  }
+  gRunClock->setMs(gClockStartMs + gClockJumpMs + gTick * 1000 / fps());
+}
+
+// The wall clock as this runner frame begins, as recorded or played back.
+void beginFrameClock() {
+  if (gReplay && gRunClock) {
+    const auto i = static_cast<size_t>(gTick);
+    if (i == 0)
+      gReplayClockMs = gReplay->clock.empty() ? 0 : gReplay->clock[0];
+    else
+      gReplayClockMs += i < gReplay->clock.size() ? gReplay->clock[i] : 1000 / fps();
+    gRunClock->setMs(gReplayClockMs);
+  } else if (gRealClock) {
+    updateRunClock();
+  }
+  recorder::frame(gTick, clock().nowMs());
+}
+
+void jumpClock(int64_t ms) {
+  recordMark(ReplayEvent::Kind::Clock, ms);
+  if (gReplay) {
+    // Only until the frame ends: the next frame's recorded clock has it in.
+    gRunClock->setMs(gRunClock->nowMs() + ms);
+    return;
+  }
+  gClockJumpMs += ms;
+  updateRunClock();
+}
+
+// The replay's inputs of this runner frame, fed as they first came.
+void runReplayEvents() {
+  if (!gReplay) return;
+  const auto& events = gReplay->events;
+  while (gReplayPos < events.size() && events[gReplayPos].frame == gTick) {
+    const ReplayEvent e = events[gReplayPos++];
+    switch (e.kind) {
+      case ReplayEvent::Kind::Touch:
+        feedTouch(e.phase, e.x, e.y, e.id);
+        break;
+      case ReplayEvent::Kind::Key:
+        feedKey(keyEvent(e.key, e.keyPhase, e.text.c_str()));
+        break;
+      case ReplayEvent::Kind::Text:
+        feedText(e.text, e.editing);
+        break;
+      case ReplayEvent::Kind::Suspend:
+        goAway();
+        break;
+      case ReplayEvent::Kind::Resume:
+        comeBack();
+        break;
+      case ReplayEvent::Kind::Clock:
+        jumpClock(e.ms);
+        break;
+    }
+  }
+}
+
+// A script's key names, as the keyboard or a gamepad would send them.
+KeyEvent scriptKey(const std::string& a) {
+  static const std::pair<const char*, std::pair<Key, const char*>> kNames[] = {
+      {"back", {Key::Back, "back"}},
+      {"volumeup", {Key::VolumeUp, "volumeUp"}},
+      {"volumedown", {Key::VolumeDown, "volumeDown"}},
+      {"space", {Key::Space, "space"}},
+      {"up", {Key::Up, "up"}},
+      {"down", {Key::Down, "down"}},
+      {"left", {Key::Left, "left"}},
+      {"right", {Key::Right, "right"}},
+      {"enter", {Key::Enter, "enter"}},
+      {"pause", {Key::Pause, "start"}},
+      {"dpup", {Key::Up, "dpup"}},
+      {"dpdown", {Key::Down, "dpdown"}},
+      {"dpleft", {Key::Left, "dpleft"}},
+      {"dpright", {Key::Right, "dpright"}},
+  };
+  for (const auto& [n, k] : kNames)
+    if (a == n) return keyEvent(k.first, KeyPhase::Down, k.second);
+  return keyEvent(Key::Other, KeyPhase::Down, "");
 }
 
 void runScriptEvents() {
   auto& events = detail::scriptEvents();
-  const int64_t frame = frameCount();
+  const int64_t frame = gTick;
   while (gScriptPos < events.size() && events[gScriptPos].frame < frame) ++gScriptPos;  // past frames never run
   while (gScriptPos < events.size() && events[gScriptPos].frame == frame) {
     const ScriptEvent ev = events[gScriptPos++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Tap:
-        dispatchTouch(TouchPhase::Began, ev.x, ev.y, 0);
-        dispatchTouch(TouchPhase::Ended, ev.x, ev.y, 0);
+        feedTouch(TouchPhase::Began, ev.x, ev.y, 0);
+        feedTouch(TouchPhase::Ended, ev.x, ev.y, 0);
         break;
       case ScriptEvent::Kind::Down:
-        dispatchTouch(TouchPhase::Began, ev.x, ev.y, 0);
+        feedTouch(TouchPhase::Began, ev.x, ev.y, 0);
         break;
       case ScriptEvent::Kind::Move:
-        dispatchTouch(TouchPhase::Moved, ev.x, ev.y, 0);
+        feedTouch(TouchPhase::Moved, ev.x, ev.y, 0);
         break;
       case ScriptEvent::Kind::Up:
-        dispatchTouch(TouchPhase::Ended, ev.x, ev.y, 0);
+        feedTouch(TouchPhase::Ended, ev.x, ev.y, 0);
         break;
       case ScriptEvent::Kind::Key: {
-        const Key k = ev.arg == "back" ? Key::Back : ev.arg == "volumeup" ? Key::VolumeUp : Key::VolumeDown;
-        const char* name = ev.arg == "back" ? "back" : ev.arg == "volumeup" ? "volumeUp" : "volumeDown";
-        dispatchKey(keyEvent(k, KeyPhase::Down, name));
-        dispatchKey(keyEvent(k, KeyPhase::Up, name));
+        const KeyEvent k = scriptKey(ev.arg);
+        feedKey(keyEvent(k.key, KeyPhase::Down, k.name.c_str()));
+        feedKey(keyEvent(k.key, KeyPhase::Up, k.name.c_str()));
         break;
       }
       case ScriptEvent::Kind::Suspend:
-        suspend();
+        goAway();
         break;
       case ScriptEvent::Kind::Resume:
-        resume();
+        comeBack();
         break;
       case ScriptEvent::Kind::Clock:
-        if (!gRunClock) {
-          // A windowed run on the real clock: from here on the clock is ours.
-          gClockStartMs = clock().nowMs() - frameCount() * 1000 / fps();
-          gRunClock = std::make_shared<FakeClock>(clock().nowMs());
-          setClock(gRunClock);
-        }
-        gClockJumpMs += static_cast<int64_t>(ev.seconds * 1000.0 + 0.5);
-        updateRunClock();
+        jumpClock(static_cast<int64_t>(ev.seconds * 1000.0 + 0.5));
         break;
       case ScriptEvent::Kind::Screenshot:
         gShotsThisFrame.push_back(ev.arg);
@@ -279,8 +455,11 @@ void runLogic() {
 }
 
 void endFrame() {
-  SceneManager::processPending();
-  advanceClock();
+  if (!gSuspended) {
+    SceneManager::processPending();
+    advanceClock();
+  }
+  ++gTick;
   updateRunClock();
 }
 
@@ -314,6 +493,24 @@ const Options& options() {
   return gOptions;
 }
 
+void suspend() {
+  goAway();
+}
+void resume() {
+  comeBack();
+}
+bool isSuspended() {
+  return gSuspended;
+}
+int64_t runnerFrames() {
+  return gTick;
+}
+
+void playReplay(const Replay& r) {
+  gReplay = r;
+  gReplayPos = 0;
+}
+
 bool init(const Options& opt) {
   gOptions = opt;
   gQuit = false;
@@ -321,22 +518,60 @@ bool init(const Options& opt) {
   applyPlatform(opt.platform);
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
+  if (gReplay) {
+    // The replay's own documents, never over the player's save.
+    if (opt.dataDir.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "pedalrush-replay-XXXXXX").string();
+      if (!::mkdtemp(tmpl.data())) {
+        std::fprintf(stderr, "pedalrush: cannot make a folder for the replay\n");
+        return false;
+      }
+      gReplayDataDir = tmpl;
+      setDocumentsDir(gReplayDataDir);
+      if (opt.tempDir.empty()) setTempDir(gReplayDataDir + "/tmp");
+    }
+    if (!restoreFolder(documentsDir(), gReplay->documents)) {
+      std::fprintf(stderr, "pedalrush: cannot write the replay's documents\n");
+      return false;
+    }
+  }
 
   // The display configuration comes first of all.
-  setFps(frameRateFromFile(documentsPath("fps.txt")));
+  setFps(gReplay ? gReplay->fps : frameRateFromFile(documentsPath("fps.txt")));
   resetTime();
 
-  if (opt.seed)
-    seedRandom(*opt.seed);
-  else
-    seedRandom(static_cast<uint64_t>(std::time(nullptr)));
+  // Always a known seed, so the run can be recorded.
+  if (!gOptions.seed) gOptions.seed = static_cast<uint64_t>(std::time(nullptr));
+  seedRandom(*gOptions.seed);
 
-  if (opt.headless || opt.clock) {
+  gRealClock = false;
+  gClockJumpMs = 0;
+  if (gReplay) {
+    gReplayClockMs = gReplay->clock.empty() ? 0 : gReplay->clock[0];
+    gRunClock = std::make_shared<FakeClock>(gReplayClockMs);
+    setClock(gRunClock);
+  } else if (opt.headless || opt.clock) {
     gClockStartMs = opt.clock ? *parseLocalTime(*opt.clock) * 1000 : clock().nowMs();
-    gClockJumpMs = 0;
     gRunClock = std::make_shared<FakeClock>(gClockStartMs);
     setClock(gRunClock);
+  } else {
+    gRealClock = true;
+    gRunClock = std::make_shared<FakeClock>(0);
+    setClock(gRunClock);
+    updateRunClock();
   }
+
+  // Everything from here on can be played again.
+  Replay header;
+  header.game = gameVersion();
+  header.fps = fps();
+  header.seed = *gOptions.seed;
+  header.platform = opt.platform;
+  header.autoplay = opt.autoplay;
+  header.scene = opt.scene;
+  header.frames = opt.frames;
+  header.documents = snapshotFolder(documentsDir());
+  recorder::start(header);
 
   if (!opt.headless) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(opt.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -347,12 +582,20 @@ bool init(const Options& opt) {
   IMG_Init(IMG_INIT_PNG);
   if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "pedalrush: TTF_Init: %s\n", TTF_GetError());
   if (!render::init(opt.headless)) return false;
+  if (!opt.headless) {
+    const DesktopSettings ds = loadDesktopSettings(desktopSettingsPath());
+    if (opt.fullscreen.value_or(ds.fullscreen)) render::setFullscreen(true);
+    gamepad::init();
+  }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
   SceneManager::sceneLayer();  // first on the stage, below every later layer
   if (!opt.headless) SDL_StartTextInput();
 
+  gamepad::setKeySink(feedKey);
   gScriptPos = 0;
+  gTick = 0;
+  gSuspended = false;
   gFinalShotDone = false;
   gUpdateUs.clear();
   gDrawUs.clear();
@@ -361,6 +604,7 @@ bool init(const Options& opt) {
 
 void shutdown() {
   clearGameState();
+  gamepad::shutdown();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
   gAudioStarted = false;
@@ -369,6 +613,34 @@ void shutdown() {
   IMG_Quit();
   if (gSdlStarted) SDL_Quit();
   gSdlStarted = false;
+  recorder::stop();
+  if (!gReplayDataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(gReplayDataDir, ec);
+    gReplayDataDir.clear();
+  }
+}
+
+namespace {
+// Away with nothing that counts frames (no script lines left, no --frames,
+// no replay), the loop may sleep a good while: only the window's return wakes it.
+int awayWaitMs(Uint32 frameMs) {
+  const bool counted = gOptions.frames || gReplay || gScriptPos < detail::scriptEvents().size();
+  return counted ? static_cast<int>(frameMs) : 250;
+}
+}  // namespace
+
+void toggleFullscreen() {
+  if (render::isHeadless() || !render::isOpen()) return;
+  const bool on = !render::isFullscreen();
+  if (!render::setFullscreen(on)) {
+    std::fprintf(stderr, "pedalrush: cannot switch fullscreen: %s\n", SDL_GetError());
+    return;
+  }
+  DesktopSettings ds = loadDesktopSettings(desktopSettingsPath());
+  ds.fullscreen = on;
+  if (!saveDesktopSettings(desktopSettingsPath(), ds))
+    std::fprintf(stderr, "pedalrush: cannot write %s\n", desktopSettingsPath().c_str());
 }
 
 void requestQuit(int code) {
@@ -382,16 +654,20 @@ namespace {
 // for one screen refresh.
 void stepFrame(bool present) {
   const auto t0 = std::chrono::steady_clock::now();
+  beginFrameClock();
   pollSdlEvents();
   runScriptEvents();
-  runLogic();
+  runReplayEvents();
+  // Away, nothing runs: no timers, no listeners, no physics, no logic time.
+  if (!gSuspended) runLogic();
   // Timed only for a report.
   const bool sample = !gOptions.report.empty();
   if (sample) gUpdateUs.add(microsSince(t0));
 
-  const bool lastFrame = gOptions.frames && frameCount() + 1 >= *gOptions.frames;
+  const bool lastFrame = gOptions.frames && gTick + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
-  const bool draw = (!render::isHeadless() && present) || gOptions.draw || wantShot;
+  // A window away from the player shows what it showed when it left.
+  const bool draw = (!render::isHeadless() && present && !gSuspended) || gOptions.draw || wantShot;
   if (draw && render::isOpen()) {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
@@ -404,18 +680,25 @@ void stepFrame(bool present) {
     if (path == gOptions.screenshot) gFinalShotDone = true;
   }
   gShotsThisFrame.clear();
+  if (gFrameSink) gFrameSink();
   endFrame();
 }
 
 bool loopDone() {
-  return gQuit || exitRequested() || (gOptions.frames && frameCount() >= *gOptions.frames);
+  if (gQuit || exitRequested()) return true;
+  if (gOptions.frames && gTick >= *gOptions.frames) return true;
+  // A recording that ended by a closed window ends where it ended.
+  return gReplay && !gOptions.frames && gTick >= gReplay->length;
 }
 
-// The end of a run, however it ended: the screenshot and the report.
+// The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
+  }
+  if (!gOptions.record.empty() && !saveReplay(gOptions.record, recorder::snapshot())) {
+    std::fprintf(stderr, "pedalrush: cannot write replay %s\n", gOptions.record.c_str());
   }
   if (!gOptions.report.empty()) {
     std::ofstream out(gOptions.report);
@@ -543,7 +826,13 @@ int run() {
       next += static_cast<uint64_t>(frameSeconds * static_cast<double>(freq));
       const uint64_t nowC = SDL_GetPerformanceCounter();
       if (next > nowC) {
-        SDL_Delay(static_cast<Uint32>((next - nowC) * 1000 / freq));
+        const auto ms = static_cast<Uint32>((next - nowC) * 1000 / freq);
+        // Away, the loop sleeps until the window comes back (or a frame's
+        // time has passed, for a script's next line).
+        if (gSuspended)
+          SDL_WaitEventTimeout(nullptr, awayWaitMs(ms));
+        else
+          SDL_Delay(ms);
       } else if (nowC - next > freq / 4) {
         next = nowC;
       }
@@ -586,10 +875,16 @@ void resetForTests() {
   gQuit = false;
   gQuitCode = 0;
   gSuspended = false;
+  gHeldChannels.clear();
+  gTick = 0;
   gScriptPos = 0;
   gShotsThisFrame.clear();
   gFinalShotDone = false;
   gRunClock.reset();
+  gRealClock = false;
+  gReplay.reset();
+  gReplayPos = 0;
+  recorder::stop();
   clearExitRequest();
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
@@ -621,12 +916,17 @@ void setReportSection(const std::string& key, std::function<nlohmann::json()> fn
 nlohmann::json buildReport() {
   nlohmann::json j;
   j["frames"] = frameCount();
+  j["runner_frames"] = gTick;  // away frames too
   j["fps"] = fps();
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;
+}
+
+void setFrameSink(std::function<void()> fn) {
+  gFrameSink = std::move(fn);
 }
 
 void addPostFrameHook(FrameHook fn) {

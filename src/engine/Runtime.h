@@ -27,6 +27,10 @@ struct Options {
   double distance = 0;
   bool debugPhysics = false;
   bool debugNotifications = false;
+  std::optional<bool> fullscreen;  // --fullscreen / --windowed, over the remembered choice
+  std::string record;              // --record FILE
+  std::string replay;              // --replay FILE
+  std::string exportVideo;         // --export-video FILE.mp4 (with --replay)
 };
 
 // One line of an --input script. Frames count from 0: the events of frame F
@@ -54,6 +58,11 @@ const Options& options();
 // anything else, or no file, gives 60.
 int frameRateFromFile(const std::string& path);
 
+struct Replay;
+// Plays a replay in the next init and run: its documents (in a folder of its
+// own unless --data-dir says where), frame rate, clock and inputs.
+void playReplay(const Replay& r);
+
 // Opens the window (or the offscreen renderer), fonts, audio. Reads fps.txt
 // from the documents folder first and fixes the frame rate.
 bool init(const Options& opt);
@@ -73,6 +82,20 @@ int run();
 inline constexpr int kMaxFramesPerRefresh = 4;
 int framesDue(double& owedMs, double elapsedMs, int framesPerSecond);
 void requestQuit(int code = 0);
+
+// The game goes away (window unfocused or minimised, script "suspend") and
+// comes back. Away, a frame runs no logic and moves no logic time: the
+// runner only looks for the way back; sounds hold and go on at return.
+void suspend();
+void resume();
+bool isSuspended();
+// Passes of the frame loop so far, away ones included (frameCount() is logic
+// frames only). Script lines and --frames count these.
+int64_t runnerFrames();
+
+// F11 and Alt+Enter: the window becomes desktop fullscreen or back, and the
+// choice is remembered for the next launch.
+void toggleFullscreen();
 
 // Logic-only frame for tests: no input polling and no drawing.
 void runLogicFrame();
@@ -102,6 +125,10 @@ bool captureScreen(const std::string& fileName);
 void setReportSection(const std::string& key, std::function<nlohmann::json()> fn);
 // The report as it would be written now.
 nlohmann::json buildReport();
+
+// Called at the end of every runner frame, away ones too, once the frame is
+// drawn (a video export takes its picture and sound there).
+void setFrameSink(std::function<void()> fn);
 
 // Hooks that run after the logic of each frame (autopilot, soak checks).
 using FrameHook = std::function<void()>;

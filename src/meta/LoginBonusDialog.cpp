@@ -6,6 +6,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "progress/Saturate.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 
@@ -53,7 +54,9 @@ bool isShowing() {
 }
 
 int amountFor(int consecutiveDays) {
-  return std::clamp(GameConst::LOGIN_BONUS_UNIT * (consecutiveDays - 1), 0, GameConst::MAX_LOGIN_BONUS);
+  // In 64 bits: a stored streak may be anything an int holds.
+  return static_cast<int>(std::clamp<int64_t>(int64_t{GameConst::LOGIN_BONUS_UNIT} * (int64_t{consecutiveDays} - 1), 0,
+                                              GameConst::MAX_LOGIN_BONUS));
 }
 
 bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
@@ -65,8 +68,8 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
     SaveData::save();
     return false;
   }
-  SaveData::setLotGemNum(SaveData::getLotGemNum() + amount);
-  SaveData::setAllLotGemNum(SaveData::getAllLotGemNum() + amount);
+  SaveData::setLotGemNum(saturate::add(SaveData::getLotGemNum(), amount));
+  SaveData::setAllLotGemNum(saturate::add(SaveData::getAllLotGemNum(), amount));
   SaveData::save();
   GameService::unlockTotalRidizGemAchievement(SaveData::getAllLotGemNum());
   GameService::unlockLoginBonusAchievement(amount);

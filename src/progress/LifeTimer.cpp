@@ -7,6 +7,7 @@
 #include "core/GameConst.h"
 #include "core/Registries.h"
 #include "engine/Platform.h"
+#include "progress/Saturate.h"
 #include "progress/SaveData.h"
 
 namespace LifeTimer {
@@ -101,8 +102,9 @@ void setEventListener(Listener l) {
 }
 
 std::string getString() {
-  const int64_t left = std::clamp<int64_t>(GameConst::GET_LIFE_TIME - (engine::now() - SaveData::getLifeTime()), 0,
-                                           GameConst::GET_LIFE_TIME);
+  const int64_t elapsed = saturate::sub64(engine::now(), SaveData::getLifeTime());
+  const int64_t left =
+      std::clamp<int64_t>(saturate::sub64(GameConst::GET_LIFE_TIME, elapsed), 0, GameConst::GET_LIFE_TIME);
   char buf[32];
   std::snprintf(buf, sizeof buf, "+1 %d:%02d", static_cast<int>(left / 60), static_cast<int>(left % 60));
   return buf;

@@ -1,5 +1,6 @@
 #include "progress/SaveData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,9 +9,10 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "core/ServiceHooks.h"
 #include "engine/Platform.h"
+#include "progress/SaveText.h"
 #include "progress/Utf8.h"
-#include "services/UserIDCreator.h"
 
 namespace SaveData {
 namespace {
@@ -66,10 +68,21 @@ std::optional<int64_t> asWhole(const json& v) {
   return std::nullopt;
 }
 
-int64_t readI64(const char* section, const std::string& key, int64_t def) {
+int64_t readI64(const char* section, const std::string& key, int64_t def,
+                int64_t lo = std::numeric_limits<int64_t>::min()) {
   const json* v = find(section, key);
   if (!v) return def;
-  return asWhole(*v).value_or(def);
+  return std::max(asWhole(*v).value_or(def), lo);
+}
+
+// A counter: a stored value outside [lo, INT_MAX] reads as the nearer end,
+// so arithmetic on it never starts from a value it cannot hold.
+int readCount(const char* section, const std::string& key, int def, int lo = 0) {
+  const json* v = find(section, key);
+  if (!v) return def;
+  auto n = asWhole(*v);
+  if (!n) return def;
+  return static_cast<int>(std::clamp<int64_t>(*n, lo, std::numeric_limits<int>::max()));
 }
 
 // A number kept within [lo, hi]; outside it reads as the default, so a
@@ -141,7 +154,8 @@ void resetForTests() {
 
 bool load() {
   const std::string path = filePath();
-  auto text = engine::readFile(path);
+  engine::removeStaleTempFiles(path);
+  auto text = engine::readFile(path, MAX_FILE_BYTES);
   if (!text) {
     // Something is there but cannot be read: move it aside rather than let
     // the fresh save replace it (or fail against it for ever).
@@ -149,11 +163,25 @@ bool load() {
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) engine::renameFile(path, damagedName(path));
     return false;
   }
-  json parsed = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (text->size() > MAX_FILE_BYTES) {
+    keepDamaged(path, *text);
+    return false;
+  }
+  // Depth is checked before decoding: the reader copes, but writing such a
+  // tree back out at the next save would run out of stack.
+  SaveText::Checked checked = SaveText::check(*text, MAX_NESTING);
+  if (checked.tooDeep) {
+    keepDamaged(path, *text);
+    return false;
+  }
+  json parsed = json::parse(checked.text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     keepDamaged(path, *text);
     return false;
   }
+  // The save itself stays in place until the next save rewrites it mended,
+  // so a copy of the original bytes goes aside.
+  if (checked.repaired) engine::writeFileAtomic(damagedName(path), *text);
   g_root = std::move(parsed);
   return true;
 }
@@ -190,7 +218,7 @@ void init() {
   setLife(GameConst::MAX_LIFE_NUM);
   setLifeTime(0);
 
-  setTobrelUID(UserIDCreator::create());
+  setTobrelUID(ServiceHooks::createUserId());
   setGameModeIndex(1);
   setRateDone(false);
   setLastRateTime(engine::now() - GameConst::RATE_LATER_TIME);
@@ -256,37 +284,37 @@ void setChallengeNo(int n) {
   put(MAIN, "tabirane_challenge_no", n);
 }
 int64_t getChallengeTargetScore() {
-  return readI64(MAIN, "tabirane_score", 0);
+  return readI64(MAIN, "tabirane_score", 0, 0);
 }
 void setChallengeTargetScore(int64_t s) {
   put(MAIN, "tabirane_score", s);
 }
 int64_t getBestScore() {
-  return readI64(MAIN, "best", 0);
+  return readI64(MAIN, "best", 0, 0);
 }
 void setBestScore(int64_t s) {
   put(MAIN, "best", s);
 }
 int64_t getTotalDistance() {
-  return readI64(MAIN, "total", 0);
+  return readI64(MAIN, "total", 0, 0);
 }
 void setTotalDistance(int64_t m) {
   put(MAIN, "total", m);
 }
 int getLotGemNum() {
-  return readInt(MAIN, "gem", 0);
+  return readCount(MAIN, "gem", 0);
 }
 void setLotGemNum(int n) {
   put(MAIN, "gem", n);
 }
 int getAllLotGemNum() {
-  return readInt(MAIN, "all_gem", 0);
+  return readCount(MAIN, "all_gem", 0);
 }
 void setAllLotGemNum(int n) {
   put(MAIN, "all_gem", n);
 }
 int getLotLimitCount() {
-  return readInt(MAIN, "lot_limit", 0);
+  return readCount(MAIN, "lot_limit", 0);
 }
 void setLotLimitCount(int n) {
   put(MAIN, "lot_limit", n);
@@ -304,7 +332,7 @@ void setLife(int n) {
   put(MAIN, "point", n);
 }
 int64_t getLifeTime() {
-  return readI64(MAIN, "pointTime", 0);
+  return readI64(MAIN, "pointTime", 0, 0);
 }
 void setLifeTime(int64_t t) {
   put(MAIN, "pointTime", t);
@@ -312,7 +340,7 @@ void setLifeTime(int64_t t) {
 
 // ---- tobrel ----
 std::string getTobrelUID() {
-  json fresh = UserIDCreator::create();
+  json fresh = ServiceHooks::createUserId();
   const json* v = find(TOBREL, "tobrelUID");
   const json& id = (v && (v->is_string() || v->is_number())) ? *v : fresh;
   std::string text = id.is_string() ? id.get<std::string>() : id.dump();
@@ -344,7 +372,7 @@ void setLastRateTime(int64_t t) {
   put(TOBREL, "lastLateTime", t);
 }
 int getTotalGachaCount() {
-  return readInt(TOBREL, "totalGachaCount", 0);
+  return readCount(TOBREL, "totalGachaCount", 0);
 }
 void setTotalGachaCount(int n) {
   put(TOBREL, "totalGachaCount", n);
@@ -378,19 +406,19 @@ void setLastPlayed(const engine::LocalTime& day) {
   setLastPlayedDay(threeDigits(day.yday));
 }
 int getPlayingDayCount() {
-  return readInt(TOBREL, "playingDayCount", 1);
+  return readCount(TOBREL, "playingDayCount", 1, 1);
 }
 void setPlayingDayCount(int n) {
   put(TOBREL, "playingDayCount", n);
 }
 int getFQPlayingDayCount() {
-  return readInt(TOBREL, "fqPlayingDayCount", 1);
+  return readCount(TOBREL, "fqPlayingDayCount", 1, 1);
 }
 void setFQPlayingDayCount(int n) {
   put(TOBREL, "fqPlayingDayCount", n);
 }
 int getMaxFQPlayingDayCount() {
-  return readInt(TOBREL, "maxFQPlayingDayCount", 1);
+  return readCount(TOBREL, "maxFQPlayingDayCount", 1, 1);
 }
 void setMaxFQPlayingDayCount(int n) {
   put(TOBREL, "maxFQPlayingDayCount", n);
@@ -402,7 +430,7 @@ void setFQLoginBonus(bool d) {
   put(TOBREL, "fqLoginBonus", d);
 }
 int getResultAdCounter() {
-  return readInt(TOBREL, "resultAdCounter", 0);
+  return readCount(TOBREL, "resultAdCounter", 0);
 }
 void setResultAdCounter(int n) {
   put(TOBREL, "resultAdCounter", n);
@@ -414,13 +442,13 @@ void setResultAdFlg(bool f) {
   put(TOBREL, "resultAdFlg", f);
 }
 int64_t getTotlaSessionTime() {
-  return readI64(TOBREL, "totalSessionTime", 0);
+  return readI64(TOBREL, "totalSessionTime", 0, 0);
 }
 void setTotlaSessionTime(int64_t s) {
   put(TOBREL, "totalSessionTime", s);
 }
 int getTotlaLaunchCount() {
-  return readInt(TOBREL, "totalLaunchCount", 0);
+  return readCount(TOBREL, "totalLaunchCount", 0);
 }
 void setTotlaLaunchCount(int n) {
   put(TOBREL, "totalLaunchCount", n);
@@ -432,25 +460,25 @@ void setRemainderIndex(int n) {
   put(TOBREL, "remainderIndex", n);
 }
 int getLifeVideoCount() {
-  return readInt(TOBREL, "lifeVideoCount", 0);
+  return readCount(TOBREL, "lifeVideoCount", 0);
 }
 void setLifeVideoCount(int n) {
   put(TOBREL, "lifeVideoCount", n);
 }
 int getResultVideoCount() {
-  return readInt(TOBREL, "resultVideoCount", 0);
+  return readCount(TOBREL, "resultVideoCount", 0);
 }
 void setResultVideoCount(int n) {
   put(TOBREL, "resultVideoCount", n);
 }
 int getGoldVideoCount() {
-  return readInt(TOBREL, "goldVideoCount", 0);
+  return readCount(TOBREL, "goldVideoCount", 0);
 }
 void setGoldVideoCount(int n) {
   put(TOBREL, "goldVideoCount", n);
 }
 int getLotVideoCount() {
-  return readInt(TOBREL, "lotVideoCount", 0);
+  return readCount(TOBREL, "lotVideoCount", 0);
 }
 void setLotVideoCount(int n) {
   put(TOBREL, "lotVideoCount", n);

@@ -5,6 +5,7 @@
 // default when it is absent (or holds a value of the wrong type); writes
 // touch memory only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -15,16 +16,28 @@
 namespace SaveData {
 
 inline constexpr const char* FILE_NAME = "_902114385_quarnel_save.dat";
+// The real file is a few kilobytes and three levels deep (root, sections,
+// the hour bands); anything far beyond that was not written by the game.
+inline constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
+inline constexpr int MAX_NESTING = 16;
 
 // Reads the file into memory. False (memory untouched) when there is no
-// file. A file that does not decode into an object is moved aside as
+// file. A file that does not decode into an object, is larger than
+// MAX_FILE_BYTES or nests deeper than MAX_NESTING is moved aside as
 // FILE_NAME + ".damaged-YYYYMMDD-HHMMSS" and false is returned, so the
-// caller starts afresh as on a first start.
+// caller starts afresh as on a first start. Broken UTF-8 in its texts is
+// read as U+FFFD, keeping every other value; the original bytes are then
+// copied aside under the same kind of name. Temporary files left by a save
+// that died part-way are removed first.
 bool load();
 // Writes the whole object atomically; false on failure (memory stays).
 bool save();
 // Replaces memory with the creation values; does not write the file.
 void init();
+
+// Numbers read back into their range: counts below their least value or
+// past what an int holds read as the nearest end; times are never before
+// the epoch (0 stays "none").
 
 // ---- section "main" ----
 bool isBGMOn();

@@ -1,8 +1,6 @@
 #include "progress/Utf8.h"
 
 namespace utf8 {
-namespace {
-// Length of the well-formed sequence starting at i, or 0 if it is invalid.
 std::size_t sequenceLength(std::string_view s, std::size_t i) {
   const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = b(i);
@@ -32,6 +30,8 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     if ((b(i + k) & 0xC0) != 0x80) return 0;
   return n;
 }
+
+namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 }  // namespace
 

@@ -38,16 +38,8 @@ bool Abilities::isKnownKind(const std::string& kind) {
 }
 
 std::string Abilities::potImage() const {
-  switch (rider_.manager_ ? rider_.manager_->skillNo() : 0) {
-    case SkillList::WEIRDER_MAGIC_POT_1:
-      return image("item_db_lot1.png");
-    case SkillList::WEIRDER_MAGIC_POT_2:
-      return image("item_db_lot2.png");
-    case SkillList::WEIRDER_MAGIC_POT_3:
-      return image("item_db_lot3.png");
-    default:
-      break;
-  }
+  const std::string skillPot = SkillList::potImageFor(rider_.manager_ ? rider_.manager_->skillNo() : 0);
+  if (!skillPot.empty()) return image(skillPot);
   // The course picks this run's pot; a name without the folder gets it.
   const std::string& chosen = GameData::dbImage;
   if (chosen.empty()) return image("item_db.png");

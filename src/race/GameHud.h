@@ -62,7 +62,6 @@ class GameHud {
   const std::string& distanceText() const;
   const std::string& commentaryText() const;
   const std::string& skillText() const;
-  const std::string& secretText() const { return secretLine_; }
   // The text of the tip shown last (tests).
   const std::string& lastTipText() const { return lastTip_; }
   engine::ImageObject& icon(int number) { return *icons_.at(static_cast<size_t>(number - 1)); }

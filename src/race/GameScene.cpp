@@ -146,6 +146,8 @@ void GameScene::buildInput() {
 
   pauseButton_ = DrawUtility::newCircleButton(hudLayer_.get(), "pause", 50, 50, 0.5f, 0.5f,
                                               [this](DrawUtility::Button&) { pauseRace(); });
+  // The keys keep the jump: Start pauses, not a ring on this button.
+  pauseButton_->keyFocusable = false;
 }
 
 void GameScene::setInputOn(bool on) {
@@ -156,11 +158,12 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == "gold")
+  if (GameData::gameMode == GameMode::Gold)
     hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
   SystemUtility::resumeEventListener = [this] { pauseRace(); };
   SystemUtility::tapKeyListener = [this] { tap(); };
+  SystemUtility::pauseKeyListener = [this] { pauseRace(); };
   Everyplay::startRecoding();
 }
 
@@ -172,6 +175,7 @@ void GameScene::destroy() {
   // The hook slots must not call into a scene that is gone.
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
   PauseScreen::dismiss();
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
@@ -270,7 +274,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == "gold" ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }
@@ -293,6 +297,7 @@ void GameScene::onPlayerCrash() {
   setInputOn(false);
   SystemUtility::resumeEventListener = nullptr;
   SystemUtility::tapKeyListener = nullptr;
+  SystemUtility::pauseKeyListener = nullptr;
   course_->setCameraFix(true);
   changeCommentary("final");
   if (commentatorTimer_) timers_.cancel(commentatorTimer_);

@@ -73,13 +73,11 @@ class GameScene : public engine::Scene {
   engine::Group& dialogLayer() { return *dialogLayer_; }
   engine::DisplayObject& touchArea() { return *touchArea_; }
   DrawUtility::Button& pauseButton() { return *pauseButton_; }
-  int rivalsSpawned() const { return rivalsSpawned_; }
   bool isRetryOffered() const { return retryOffered_; }
   TimerManager& timers() { return timers_; }
   TransitionManager& tweens() { return tweens_; }
   LoopManager& loops() { return loops_; }
   const engine::TimerPtr& speedUpTimer() const { return speedUpTimer_; }
-  const engine::TimerPtr& commentatorTimer() const { return commentatorTimer_; }
 
  private:
   void buildLayers();

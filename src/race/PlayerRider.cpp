@@ -71,20 +71,10 @@ void PlayerRider::speedRules() {
   if (speedCapOn_ && v.x > maxSpeed_) {
     setVelocity(maxSpeed_, v.y);
   } else if (v.x < maxSpeed_ - 30) {
-    const bool blocked =
-        lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
-    if (!blocked) {
+    if (!touchedBlocker())
       setVelocity(maxSpeed_ - 30, v.y);
-    } else if (v.x < 0) {
-      if (speedCapOn_) {
-        gameover();
-      } else {
-        // After a cannon shot the first bounce back only restores full speed.
-        speedCapOn_ = true;
-        setVelocity(maxSpeed_, v.y);
-        applyForce(0, 0);
-      }
-    }
+    else if (v.x < 0)
+      blockedBackwards(maxSpeed_);
   }
 }
 

@@ -234,6 +234,20 @@ void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) 
   trackEffect(obj);
 }
 
+bool Rider::touchedBlocker() const {
+  return lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
+}
+
+void Rider::blockedBackwards(float maxSpeed) {
+  if (speedCapOn_) {
+    gameover();
+    return;
+  }
+  speedCapOn_ = true;
+  setVelocity(maxSpeed, velocity().y);
+  applyForce(0, 0);
+}
+
 void Rider::rampThrow() {
   setVelocity(0, 0);
   if (isGameover_) {

@@ -117,6 +117,12 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void rampThrow();
   // Out of the barrel: placed at its mouth, fired up and right, spinning.
   void cannonLaunch(const engine::DisplayObject& cannon);
+  // Whether the last thing touched stops a rider: a wall, a cliff, a falling
+  // plank or a rockfall rock.
+  bool touchedBlocker() const;
+  // Driven backwards against a blocker: out, except that after a cannon shot
+  // (speed cap off) the first bounce back only restores full speed.
+  void blockedBackwards(float maxSpeed);
   void landingSmoke(float extraY);
   void dropBridgePlank(engine::DisplayObject& plank);
   static float directionDeg(float vx, float vy);

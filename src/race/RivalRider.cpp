@@ -115,15 +115,8 @@ void RivalRider::step() {
     v = velocity();
     if (speedCapOn_ && v.x > maxSpeed_) {
       setVelocity(maxSpeed_, v.y);
-    } else if (v.x < maxSpeed_ - 30 && v.x < 0 &&
-               (lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall")) {
-      if (speedCapOn_) {
-        gameover();
-      } else {
-        speedCapOn_ = true;
-        setVelocity(maxSpeed_, v.y);
-        applyForce(0, 0);
-      }
+    } else if (v.x < maxSpeed_ - 30 && v.x < 0 && touchedBlocker()) {
+      blockedBackwards(maxSpeed_);
     }
     if (!isGameover_) {
       if (grounded_) {

@@ -48,6 +48,9 @@ class Button : public engine::Group {
   using Callback = std::function<void(Button&)>;
   bool isEnabled = true;
   bool isFocus = false;
+  // Whether the arrows and the gamepad's d-pad may put their ring on it (the
+  // race's pause button has keys of its own: Start and the back key).
+  bool keyFocusable = true;
   std::shared_ptr<engine::ImageObject> image;
   std::shared_ptr<engine::TextObject> text;  // text buttons only
   Callback onRelease;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <tuple>
+
 #include "app/Notification.h"
 #include "core/MultiLanguage.h"
 #include "engine/Notifications.h"
@@ -59,6 +65,47 @@ TEST(NotificationSchedule, FiresAtTheStatedLocalTimes) {
       EXPECT_EQ(fire.minute, 0);
       EXPECT_GT(s.items[k].delaySeconds, 0);
     }
+  }
+}
+
+// The local zone for one test; the previous one comes back afterwards.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", tz, 1);
+    ::tzset();
+  }
+  ~LocalZone() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// Summer time starts (29 March) or ends (25 October) between the suspend
+// and the events: they still fire at 12:00, 10:00 and 17:00 local time.
+TEST(NotificationSchedule, SummerTimeChangeKeepsTheEventsOnTheHour) {
+  LocalZone berlin("Europe/Berlin");
+  for (const auto& [y, mo, d] : {std::tuple{2026, 3, 28}, std::tuple{2026, 10, 24}}) {
+    SCOPED_TRACE(::testing::Message() << y << "-" << mo << "-" << d);
+    const int64_t start = engine::makeLocalTime(y, mo, d, 20, 0, 0);
+    const auto s = Notification::suspendSchedule(engine::localTime(start), 1, 1);
+    const int wantHours[3] = {12, 10, 17};
+    const int wantDays[3] = {7, 1, 1};
+    for (int k = 0; k < 3; ++k) {
+      const auto fire = engine::localTime(start + s.items[k].delaySeconds);
+      EXPECT_EQ(fire.weekday, wantDays[k]) << k;
+      EXPECT_EQ(fire.hour, wantHours[k]) << k;
+      EXPECT_EQ(fire.minute, 0) << k;
+    }
+    // The reminders stay plain offsets.
+    EXPECT_EQ(s.items[3].delaySeconds, 2 * DAY);
   }
 }
 

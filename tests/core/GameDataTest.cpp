@@ -5,7 +5,7 @@
 namespace {
 
 TEST(GameDataTest, InitResetsEveryField) {
-  GameData::gameMode = "gold";
+  GameData::gameMode = GameMode::Gold;
   GameData::dbImage = "item_db_lot2.png";
   GameData::scoreDistance = 1234;
   GameData::itemConnectGetNum = 77;
@@ -15,7 +15,7 @@ TEST(GameDataTest, InitResetsEveryField) {
   GameData::continueCount = 2;
   GameData::isFreeLife = true;
   GameData::init();
-  EXPECT_EQ(GameData::gameMode, "normal");
+  EXPECT_EQ(GameData::gameMode, GameMode::Normal);
   EXPECT_EQ(GameData::dbImage, "item_db.png");
   EXPECT_EQ(GameData::scoreDistance, 0);
   EXPECT_EQ(GameData::itemConnectGetNum, 0);

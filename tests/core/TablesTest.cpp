@@ -4,6 +4,8 @@
 #include "core/GoldModeInfo.h"
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
+#include "progress/ChallengeTarget.h"
+#include "progress/GoldPot.h"
 #include "progress/SaveData.h"
 #include "support/ProgressEnv.h"
 
@@ -61,10 +63,10 @@ class GoldPotSaveTest : public testsupport::ProgressEnv {};
 TEST_F(GoldPotSaveTest, CurrentPotFollowsTheSave) {
   SaveData::init();
   SaveData::setGoldModeLevel(4);
-  EXPECT_EQ(GoldModeInfo::currentHp(), 40);
+  EXPECT_EQ(GoldPot::currentHp(), 40);
   SaveData::setExtraGoldMode(true);
-  EXPECT_EQ(GoldModeInfo::currentHp(), 100);
-  EXPECT_EQ(GoldModeInfo::currentImageId(), 10);
+  EXPECT_EQ(GoldPot::currentHp(), 100);
+  EXPECT_EQ(GoldPot::currentImageId(), 10);
 }
 
 TEST(ChallengeListTest, TwentyFiveNamedRivalsThatWrap) {
@@ -95,7 +97,7 @@ TEST_F(ChallengeRepairTest, TargetEqualToBestIsRaisedAndSaved) {
     SaveData::setChallengeTargetScore(c.target);
     SaveData::setBestScore(c.best);
     ASSERT_TRUE(SaveData::save());
-    EXPECT_EQ(ChallengeList::repairTarget(), c.target == c.best);
+    EXPECT_EQ(ChallengeTarget::repairTarget(), c.target == c.best);
     SaveData::resetForTests();
     ASSERT_TRUE(SaveData::load());
     EXPECT_EQ(SaveData::getChallengeTargetScore(), c.expected);
@@ -104,7 +106,7 @@ TEST_F(ChallengeRepairTest, TargetEqualToBestIsRaisedAndSaved) {
 
 TEST_F(ChallengeRepairTest, SaveWithoutEitherKeyStartsAtTheCharityScore) {
   SaveData::resetForTests();
-  EXPECT_TRUE(ChallengeList::repairTarget());
+  EXPECT_TRUE(ChallengeTarget::repairTarget());
   EXPECT_EQ(SaveData::getChallengeTargetScore(), 25000);
 }
 

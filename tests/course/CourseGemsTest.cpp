@@ -166,7 +166,7 @@ TEST_F(CourseGems, PotImageRules) {
   st().skillNo = SkillList::WEIRDER_MAGIC_POT_2;
   EXPECT_EQ(course::choosePotImage(st()), "item_db_lot2.png");
   st().skillNo = 0;
-  GameData::gameMode = "gold";
+  GameData::gameMode = GameMode::Gold;
   st().goldPotImageId = 4;
   EXPECT_EQ(course::choosePotImage(st()), "item_db_gold4_1.png");
 }

@@ -50,7 +50,14 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "--distance",
                   "500",
                   "--debug-physics",
-                  "--debug-notifications"});
+                  "--debug-notifications",
+                  "--record",
+                  "out.replay",
+                  "--replay",
+                  "in.replay",
+                  "--export-video",
+                  "v.mp4",
+                  "--windowed"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->dataDir, "D");
   EXPECT_EQ(o->tempDir, "T");
@@ -64,13 +71,31 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o->report, "r.json");
   EXPECT_EQ(o->coursePreview, "c.png");
   EXPECT_DOUBLE_EQ(o->distance, 500);
+  EXPECT_EQ(o->record, "out.replay");
+  EXPECT_EQ(o->replay, "in.replay");
+  EXPECT_EQ(o->exportVideo, "v.mp4");
+  EXPECT_EQ(o->fullscreen, false);
+  // The last of the two window choices wins; neither leaves the remembered one.
+  EXPECT_EQ(parse({"--windowed", "--fullscreen"})->fullscreen, true);
+  EXPECT_FALSE(parse({})->fullscreen.has_value());
 }
 
 TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},      {"--frames"},        {"--frames", "ten"},           {"--frames", "-1"},
-      {"--seed", "-3"}, {"--seed", "1x"},    {"--clock", "yesterday"},      {"--platform", "amiga"},
-      {"--data-dir"},   {"--distance", "0"}, {"--course-preview", "c.png"}, {"--input", "/nonexistent/script.txt"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "ten"},
+      {"--frames", "-1"},
+      {"--seed", "-3"},
+      {"--seed", "1x"},
+      {"--clock", "yesterday"},
+      {"--platform", "amiga"},
+      {"--data-dir"},
+      {"--distance", "0"},
+      {"--course-preview", "c.png"},
+      {"--input", "/nonexistent/script.txt"},
+      {"--export-video", "v.mp4"},  // needs a replay to render
+      {"--record"},
   };
   for (const auto& args : bad) {
     std::string err;

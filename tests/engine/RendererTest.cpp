@@ -261,4 +261,29 @@ TEST_F(WindowTest, WideWindowLetterboxesTheLogicalScreen) {
   SDL_FreeSurface(shot);
 }
 
+// A replay's pictures: the whole logical screen scaled down, from a window or
+// offscreen alike, and the window's own drawing untouched by it.
+TEST_F(WindowTest, CapturedFramesAreTheWholeScreenScaledDown) {
+  auto left = newRect(&stage(), 160, 480, 320, 960);
+  left->setFillColor(1, 0, 0);
+  auto right = newRect(&stage(), 480, 480, 320, 960);
+  right->setFillColor(0, 0, 1);
+  std::vector<uint32_t> px;
+  ASSERT_TRUE(render::captureFrame(128, 192, px));
+  ASSERT_EQ(px.size(), 128u * 192u);
+  EXPECT_EQ(px[96 * 128 + 10] & 0xffffff, 0xff0000u);
+  EXPECT_EQ(px[96 * 128 + 118] & 0xffffff, 0x0000ffu);
+  EXPECT_EQ(px[191 * 128 + 127] & 0xffffff, 0x0000ffu);  // all the way to the corner
+  // The next capture of the full screen is still at full scale.
+  const std::string path = tempPath("after.png");
+  ASSERT_TRUE(render::savePng(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_NE(shot, nullptr);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+  const auto* p = static_cast<const uint32_t*>(rgb->pixels);
+  EXPECT_EQ(p[480 * (rgb->pitch / 4) + 630] & 0xffffff, 0x0000ffu);
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(shot);
+}
+
 }  // namespace

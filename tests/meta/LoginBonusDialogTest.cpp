@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
 #include "meta/LoginBonusDialog.h"
@@ -34,7 +36,8 @@ TEST(LoginBonusAmount, GrowsByTenADayUpToAHundred) {
   struct Case {
     int days, gems;
   };
-  for (const Case& c : {Case{2, 10}, Case{3, 20}, Case{5, 40}, Case{11, 100}, Case{30, 100}, Case{1, 0}, Case{0, 0}})
+  for (const Case& c : {Case{2, 10}, Case{3, 20}, Case{5, 40}, Case{11, 100}, Case{30, 100}, Case{1, 0}, Case{0, 0},
+                        Case{INT_MAX, 100}, Case{INT_MIN, 0}, Case{INT_MIN + 1, 0}})
     EXPECT_EQ(LoginBonusDialog::amountFor(c.days), c.gems) << c.days;
 }
 
@@ -61,6 +64,16 @@ TEST_F(LoginBonusDialogTest, PaymentIsCommittedBeforeTheDialogAndAsksForAchievem
                                       "unlockAchievement(" + GameService::identifier("login_bonus_30") + ")"}));
   EXPECT_FALSE(LoginBonusDialog::payIfDue(*layer, [&] { ++closed; }));
   EXPECT_EQ(closed, 0);
+}
+
+TEST_F(LoginBonusDialogTest, GemCountsAtTheirEndStayThere) {
+  SaveData::setFQPlayingDayCount(INT_MAX);
+  SaveData::setFQLoginBonus(true);
+  SaveData::setLotGemNum(INT_MAX - 5);
+  SaveData::setAllLotGemNum(INT_MAX);
+  ASSERT_TRUE(LoginBonusDialog::payIfDue(*layer, {}));
+  EXPECT_EQ(SaveData::getLotGemNum(), INT_MAX);
+  EXPECT_EQ(SaveData::getAllLotGemNum(), INT_MAX);
 }
 
 TEST_F(LoginBonusDialogTest, ShowsTheAmountLineByLineAndClosesOnItsButton) {

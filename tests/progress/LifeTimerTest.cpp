@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "progress/LifeTimer.h"
@@ -152,6 +154,22 @@ TEST_F(LifeTimerTest, ChecksRunEverySecondOnLogicTime) {
   seen = events.size();
   runUntil(6000);
   EXPECT_EQ(events.size(), seen);
+}
+
+// An interval start no clock can have (an edited save) never stops the
+// refill: it starts afresh now and the lives come back as usual.
+TEST_F(LifeTimerTest, IntervalStartAtEitherEndOfTheRangeStillRefills) {
+  for (int64_t stored : {INT64_MIN, INT64_MIN + 1, int64_t{-1}, INT64_MAX}) {
+    SCOPED_TRACE(stored);
+    SaveData::setLife(3);
+    SaveData::setLifeTime(stored);
+    LifeTimer::check();
+    EXPECT_EQ(SaveData::getLifeTime(), now());
+    EXPECT_EQ(LifeTimer::getString(), "+1 6:00");
+    clock_->advance(360);
+    LifeTimer::check();
+    EXPECT_EQ(SaveData::getLife(), 4);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -196,6 +200,15 @@ void PrintTo(const DamagedCase& c, std::ostream* os) {
   *os << c.label;
 }
 
+// A save the game could have written, with something far too deep or too
+// large hidden in it.
+std::string nestedSave(int levels) {
+  return R"({"main":{"gem":5},"tobrel":{},"x":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+}
+std::string oversizedSave() {
+  return R"({"main":{"gem":5,"pad":")" + std::string((1 << 20) + 100, 'x') + R"("},"tobrel":{}})";
+}
+
 class DamagedSaveTest : public SaveDataTest, public ::testing::WithParamInterface<DamagedCase> {};
 
 TEST_P(DamagedSaveTest, IsKeptAsideAndPlayStartsAfresh) {
@@ -218,15 +231,126 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndPlayStartsAfresh) {
   EXPECT_EQ(SaveData::getLotGemNum(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, DamagedSaveTest,
-                         ::testing::Values(DamagedCase{"Empty", ""},
-                                           DamagedCase{"Truncated", R"({"main":{"gem":12,"be)"},
-                                           DamagedCase{"NotJson", "hello world"}, DamagedCase{"Array", "[1,2,3]"},
-                                           DamagedCase{"Number", "42"}, DamagedCase{"Text", "\"main\""},
-                                           DamagedCase{"Null", "null"},
-                                           DamagedCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
-                                           DamagedCase{"BadUtf8", "{\"main\":{\"playername\":\"\xff\xfe\"}}"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedSaveTest,
+    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", R"({"main":{"gem":12,"be)"},
+                      DamagedCase{"NotJson", "hello world"}, DamagedCase{"Array", "[1,2,3]"},
+                      DamagedCase{"Number", "42"}, DamagedCase{"Text", "\"main\""}, DamagedCase{"Null", "null"},
+                      DamagedCase{"Binary", std::string("\x00\xff\xfe{\x01", 5)},
+                      DamagedCase{"BrokenCharacterOutsideText", "{\"main\":{}}\xff"},
+                      DamagedCase{"DeeplyNested", nestedSave(60000)}, DamagedCase{"NestedPastTheLimit", nestedSave(16)},
+                      DamagedCase{"Oversized", oversizedSave()}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveDataTest, NestingUpToTheLimitStillLoads) {
+  // The root object is one of the sixteen levels.
+  writeRaw(nestedSave(15));
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 5);
+  EXPECT_TRUE(SaveData::save());
+}
+
+TEST_F(SaveDataTest, SaveLinkedToAnEndlessDeviceIsMovedAsideUnread) {
+  fs::create_symlink("/dev/zero", savePath());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SaveData::load());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const auto aside = damagedFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(fs::is_symlink(aside[0]));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(savePath())));
+  SaveData::init();
+  EXPECT_TRUE(SaveData::save());
+}
+
+TEST_F(SaveDataTest, BrokenCharactersReadAsReplacementAndEveryOtherValueStays) {
+  // A Latin-1 name, a raw 0xFF, escaped surrogates without their other half
+  // and one with it, and a text that only looks like an escape.
+  const std::string original =
+      "{\"main\":{\"gem\":345,\"best\":9999,\"tabirane_challenge_no\":7,\"playername\":\"Jos\xE9\","
+      "\"note\":\"a\xFF"
+      "b\",\"k\xC3\":1},"
+      "\"tobrel\":{\"lone\":\"\\uD800x\",\"low\":\"\\udc00\",\"unpaired\":\"\\uD83D\\u0041\","
+      "\"pair\":\"\\uD83D\\uDE00\",\"literal\":\"\\\\uD800\",\"goldModeLevel\":4}}";
+  writeRaw(original);
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 345);
+  EXPECT_EQ(SaveData::getBestScore(), 9999);
+  EXPECT_EQ(SaveData::getChallengeNo(), 7);
+  EXPECT_EQ(SaveData::getGoldModeLevel(), 4);
+  EXPECT_EQ(SaveData::getPlayerName(), "Jos\xEF\xBF\xBD");
+  const json& o = SaveData::object();
+  EXPECT_EQ(o["main"]["note"],
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(o["main"]["k\xEF\xBF\xBD"], 1);
+  EXPECT_EQ(o["tobrel"]["lone"], "\xEF\xBF\xBDx");
+  EXPECT_EQ(o["tobrel"]["low"], "\xEF\xBF\xBD");
+  EXPECT_EQ(o["tobrel"]["unpaired"],
+            "\xEF\xBF\xBD"
+            "A");
+  EXPECT_EQ(o["tobrel"]["pair"], "\xF0\x9F\x98\x80");
+  EXPECT_EQ(o["tobrel"]["literal"], "\\uD800");
+
+  // The original bytes are kept aside; the save stays where it is until the
+  // next save rewrites it mended.
+  const auto aside = damagedFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readRaw(aside[0]), original);
+  EXPECT_EQ(readRaw(savePath()), original);
+  ASSERT_TRUE(SaveData::save());
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getPlayerName(), "Jos\xEF\xBF\xBD");
+  EXPECT_EQ(SaveData::getLotGemNum(), 345);
+  EXPECT_EQ(damagedFiles().size(), 1u);
+}
+
+TEST_F(SaveDataTest, StaleTemporaryFilesOfTheSaveGoAtLoad) {
+  // A process that has ended, as one killed during a save.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string prefix = "." + std::string(SaveData::FILE_NAME) + ".tmp";
+  const fs::path dead = dir() / (prefix + std::to_string(child));
+  const fs::path gone = dir() / (prefix + "2147483646");
+  const fs::path alive = dir() / (prefix + std::to_string(::getppid()));
+  const fs::path other = dir() / ".fps.txt.tmp2147483646";
+  const fs::path notOurs = dir() / (prefix + "old");
+  for (const auto& p : {dead, gone, alive, other, notOurs}) std::ofstream(p) << "{\"main\":";
+  writeRaw(R"({"main":{"gem":12},"tobrel":{}})");
+
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), 12);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_TRUE(fs::exists(alive)) << "a live writer keeps its file";
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(notOurs));
+}
+
+TEST_F(SaveDataTest, NumbersReadIntoTheirRange) {
+  writeRaw(R"({"main":{"gem":1e30,"all_gem":-5,"pointTime":-9223372036854775808,"best":-1,"total":-7,
+                        "tabirane_score":-25000},
+               "tobrel":{"playingDayCount":-3,"fqPlayingDayCount":9000000000000000000,"maxFQPlayingDayCount":0,
+                         "totalSessionTime":-100,"totalLaunchCount":4294967296,"lifeVideoCount":-1,
+                         "totalGachaCount":3.9}})");
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getLotGemNum(), INT_MAX);
+  EXPECT_EQ(SaveData::getAllLotGemNum(), 0);
+  EXPECT_EQ(SaveData::getLifeTime(), 0);
+  EXPECT_EQ(SaveData::getBestScore(), 0);
+  EXPECT_EQ(SaveData::getTotalDistance(), 0);
+  EXPECT_EQ(SaveData::getChallengeTargetScore(), 0);
+  EXPECT_EQ(SaveData::getPlayingDayCount(), 1);
+  EXPECT_EQ(SaveData::getFQPlayingDayCount(), INT_MAX);
+  EXPECT_EQ(SaveData::getMaxFQPlayingDayCount(), 1);
+  EXPECT_EQ(SaveData::getTotlaSessionTime(), 0);
+  EXPECT_EQ(SaveData::getTotlaLaunchCount(), INT_MAX);
+  EXPECT_EQ(SaveData::getLifeVideoCount(), 0);
+  EXPECT_EQ(SaveData::getTotalGachaCount(), 3);
+}
 
 TEST_F(SaveDataTest, TwoDamagedSavesInOneSecondBothSurvive) {
   writeRaw("garbage one");

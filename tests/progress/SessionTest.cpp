@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "progress/SaveData.h"
 #include "progress/Session.h"
 #include "services/GameService.h"
@@ -41,32 +46,47 @@ TEST(SessionDays, DayDifferenceAcrossYears) {
   struct Case {
     int sy, sd, ty, td, expected;
   };
-  for (const Case& c : {Case{23, 364, 24, 2, 3}, Case{23, 365, 24, 1, 1}, Case{24, 366, 25, 1, 1},
-                        Case{22, 100, 24, 100, 265 + 365 + 100}, Case{24, 10, 24, 10, 0}, Case{24, 10, 24, 12, 2},
-                        Case{24, 12, 24, 10, 0}, Case{25, 1, 24, 300, 0}}) {
+  for (const Case& c : {Case{2023, 364, 2024, 2, 3}, Case{2023, 365, 2024, 1, 1}, Case{2024, 366, 2025, 1, 1},
+                        Case{2022, 100, 2024, 100, 265 + 365 + 100}, Case{2024, 10, 2024, 10, 0},
+                        Case{2024, 10, 2024, 12, 2}, Case{2024, 12, 2024, 10, 0}, Case{2025, 1, 2024, 300, 0},
+                        Case{2099, 365, 2100, 1, 1}, Case{2100, 365, 2101, 1, 1}, Case{1999, 365, 2000, 366, 366},
+                        Case{1926, 1, 2026, 1, 100 * 365 + 25}, Case{2070, 1, 2026, 357, 0}}) {
     SCOPED_TRACE(::testing::Message() << c.sy << "/" << c.sd << " -> " << c.ty << "/" << c.td);
     EXPECT_EQ(Session::dayDifference(c.sy, c.sd, c.ty, c.td), c.expected);
   }
-  EXPECT_EQ(Session::daysInYear(0), 366);
-  EXPECT_EQ(Session::daysInYear(24), 366);
-  EXPECT_EQ(Session::daysInYear(23), 365);
+  EXPECT_EQ(Session::daysInYear(2000), 366);
+  EXPECT_EQ(Session::daysInYear(2024), 366);
+  EXPECT_EQ(Session::daysInYear(2023), 365);
+  EXPECT_EQ(Session::daysInYear(2100), 365);
+}
+
+TEST(SessionDays, StoredTwoDigitYearIsTheNearestPossibleFullYear) {
+  struct Case {
+    int yy, now, expected;
+  };
+  for (const Case& c :
+       {Case{26, 2026, 2026}, Case{27, 2026, 2027}, Case{99, 2100, 2099}, Case{0, 2099, 2100}, Case{70, 2026, 2070},
+        Case{99, 2026, 2099}, Case{25, 2026, 2125}, Case{0, 2150, 2100}, Case{50, 2100, 2050}, Case{26, 1970, 2026}}) {
+    SCOPED_TRACE(::testing::Message() << c.yy << " in " << c.now);
+    EXPECT_EQ(Session::fullYear(c.yy, c.now), c.expected);
+  }
 }
 
 TEST_F(SessionTest, YearEndGapOfThreeDaysResetsTheStreak) {
-  lastPlayed("23", "364");
+  lastPlayed("26", "364");
   SaveData::setPlayingDayCount(10);
   SaveData::setFQPlayingDayCount(4);
-  setLocal(2024, 1, 2, 10, 0, 0);
+  setLocal(2027, 1, 2, 10, 0, 0);
   Session::start();
   EXPECT_EQ(SaveData::getPlayingDayCount(), 13);
   EXPECT_EQ(SaveData::getFQPlayingDayCount(), 1);
   EXPECT_FALSE(SaveData::isFQLoginBonus());
-  EXPECT_EQ(SaveData::getLastPlayedYear(), "24");
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "27");
   EXPECT_EQ(SaveData::getLastPlayedDay(), "002");
 }
 
 TEST_F(SessionTest, NextDayAcrossTheYearEndMakesTheBonusDue) {
-  lastPlayed("23", "365");
+  lastPlayed("26", "365");
   SaveData::setFQPlayingDayCount(3);
   SaveData::setMaxFQPlayingDayCount(5);
   SaveData::setDailyShareBonus(true);
@@ -74,7 +94,7 @@ TEST_F(SessionTest, NextDayAcrossTheYearEndMakesTheBonusDue) {
   SaveData::setShownPreEventDialogFlg(true);
   SaveData::setResultAdCounter(4);
   SaveData::setResultAdFlg(true);
-  setLocal(2024, 1, 1, 8, 0, 0);
+  setLocal(2027, 1, 1, 8, 0, 0);
   Session::start();
   EXPECT_EQ(SaveData::getPlayingDayCount(), 2);
   EXPECT_EQ(SaveData::getFQPlayingDayCount(), 4);
@@ -112,6 +132,110 @@ TEST_F(SessionTest, ClockSetBackAYearGrantsNothing) {
   Session::start();
   EXPECT_EQ(SaveData::getPlayingDayCount(), 1);
   EXPECT_FALSE(SaveData::isFQLoginBonus());
+}
+
+// A dead clock battery: one start at 1970 changes nothing, and the right
+// date afterwards is simply the next play day.
+TEST_F(SessionTest, StartAtTheEpochChangesNoPlayDayAndTheNextDayStillCounts) {
+  lastPlayed("26", "356");
+  SaveData::setPlayingDayCount(8);
+  SaveData::setFQPlayingDayCount(3);
+  setLocal(1970, 1, 1, 0, 0, 0);
+  Session::start();
+  EXPECT_EQ(SaveData::getPlayingDayCount(), 8);
+  EXPECT_EQ(SaveData::getFQPlayingDayCount(), 3);
+  EXPECT_FALSE(SaveData::isFQLoginBonus());
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "26");
+  EXPECT_EQ(SaveData::getLastPlayedDay(), "356");
+
+  Session::resetForTests();
+  setLocal(2026, 12, 23, 9, 0, 0);
+  Session::start();
+  EXPECT_EQ(SaveData::getPlayingDayCount(), 9);
+  EXPECT_EQ(SaveData::getFQPlayingDayCount(), 4);
+  EXPECT_TRUE(SaveData::isFQLoginBonus());
+}
+
+TEST_F(SessionTest, NewCenturyIsTheNextDay) {
+  lastPlayed("99", "365");
+  SaveData::setPlayingDayCount(8);
+  SaveData::setFQPlayingDayCount(3);
+  setLocal(2100, 1, 1, 9, 0, 0);
+  Session::start();
+  EXPECT_EQ(SaveData::getPlayingDayCount(), 9);
+  EXPECT_EQ(SaveData::getFQPlayingDayCount(), 4);
+  EXPECT_TRUE(SaveData::isFQLoginBonus());
+  EXPECT_EQ(SaveData::getLastPlayedYear(), "00");
+  EXPECT_EQ(SaveData::getLastPlayedDay(), "001");
+}
+
+// "70"/"001" is what a start at 1970 used to store. Read against 2026 it is
+// decades ahead: today is stored without granting anything, and the next
+// day counts as usual. A day less than a year ahead is a clock set back and
+// is waited for, as any clock set back is.
+TEST_F(SessionTest, PlayDayFarAheadIsReplacedByTodayWithoutAGrant) {
+  struct Case {
+    const char* yy;
+    const char* ddd;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"70", "001", true}, Case{"27", "359", true}, Case{"27", "356", false}}) {
+    SCOPED_TRACE(::testing::Message() << c.yy << "/" << c.ddd);
+    Session::resetForTests();
+    lastPlayed(c.yy, c.ddd);
+    SaveData::setPlayingDayCount(8);
+    SaveData::setFQPlayingDayCount(3);
+    SaveData::setFQLoginBonus(false);
+    setLocal(2026, 12, 23, 9, 0, 0);
+    Session::start();
+    EXPECT_EQ(SaveData::getPlayingDayCount(), 8);
+    EXPECT_EQ(SaveData::getFQPlayingDayCount(), 3);
+    EXPECT_FALSE(SaveData::isFQLoginBonus());
+    EXPECT_EQ(SaveData::getLastPlayedYear(), c.replaced ? "26" : c.yy);
+    EXPECT_EQ(SaveData::getLastPlayedDay(), c.replaced ? "357" : c.ddd);
+
+    setLocal(2026, 12, 24, 9, 0, 0);
+    Session::resume();
+    EXPECT_EQ(SaveData::getPlayingDayCount(), c.replaced ? 9 : 8);
+    EXPECT_EQ(SaveData::isFQLoginBonus(), c.replaced);
+  }
+}
+
+// A year or day of the year that no calendar has reads as today, at once.
+TEST_F(SessionTest, ImpossibleStoredPlayDayIsMendedToToday) {
+  for (const auto& [yy, ddd] : std::vector<std::pair<std::string, std::string>>{{"-2147483648", "100"},
+                                                                                {"2147483647", "001"},
+                                                                                {"100", "001"},
+                                                                                {"26", "0"},
+                                                                                {"26", "-5"},
+                                                                                {"27", "366"},
+                                                                                {"26", "2147483647"}}) {
+    SCOPED_TRACE(yy + "/" + ddd);
+    Session::resetForTests();
+    lastPlayed(yy, ddd);
+    SaveData::setPlayingDayCount(4);
+    Session::start();
+    EXPECT_EQ(SaveData::getPlayingDayCount(), 4);
+    EXPECT_EQ(SaveData::getLastPlayedYear(), "26");
+    EXPECT_EQ(SaveData::getLastPlayedDay(), "356");
+  }
+}
+
+TEST_F(SessionTest, CountersAtTheirEndsStayThere) {
+  lastPlayed("26", "355");
+  SaveData::setPlayingDayCount(INT_MAX);
+  SaveData::setFQPlayingDayCount(INT_MAX);
+  SaveData::setMaxFQPlayingDayCount(INT_MAX);
+  SaveData::setTotlaLaunchCount(INT_MAX);
+  SaveData::setTotlaSessionTime(INT64_MAX - 10);
+  Session::start();
+  EXPECT_EQ(SaveData::getPlayingDayCount(), INT_MAX);
+  EXPECT_EQ(SaveData::getFQPlayingDayCount(), INT_MAX);
+  EXPECT_EQ(SaveData::getMaxFQPlayingDayCount(), INT_MAX);
+  EXPECT_EQ(SaveData::getTotlaLaunchCount(), INT_MAX);
+  clock_->advance(3600);
+  Session::suspend();
+  EXPECT_EQ(SaveData::getTotlaSessionTime(), INT64_MAX);
 }
 
 TEST_F(SessionTest, SeventhDayInARowUnlocksAndRecordsTheStreak) {

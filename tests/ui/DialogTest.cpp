@@ -197,26 +197,9 @@ TEST_F(DialogTest, CloseButtonSitsHalfSizeInTheFramesTopRightCorner) {
   EXPECT_TRUE(d.isClosing());
 }
 
-}  // namespace
-
-namespace {
-
 // One kind opened through DialogBase::open: what the slot keeps, and when.
-class SlotTest : public UiFixture {
- protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    REQUIRE_IMAGES("dialog_back.png", "mydialog_button_black.png");
-    parent = engine::newGroup(&engine::stage());
-  }
-  void TearDown() override {
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
-    UiFixture::TearDown();
-  }
-  engine::GroupPtr parent;
-  std::vector<std::string> events;
-};
+// UiFixture's tear-down empties the slots.
+class SlotTest : public DialogTest {};
 
 TEST_F(SlotTest, OpeningAgainReplacesTheShowingOneWithoutEvents) {
   DialogBase::open<OkDialog>(

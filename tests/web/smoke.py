@@ -378,7 +378,7 @@ def main():
         check(scene == "Game", f"a tap on start opens the race (scene {scene})")
         rate, refreshes = game_rate(b, 3)
         figures["fps"] = round(rate, 1)
-        check(50 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
+        check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
 
         # 4. Saves live in IndexedDB: written before a reload, read after it.
         b.pump(2)

@@ -1,0 +1,21 @@
+#pragma once
+// Where the lower layers (save data, play sessions) send what only the
+// services can do: analytics events, achievement unlocks and a fresh user id.
+// The services fill these slots once at start (services/ServiceWiring.h);
+// an empty slot drops the event, and the user id falls back to the time in
+// whole seconds, as it does on a device without the native bridge.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace ServiceHooks {
+
+inline std::function<void(const std::string& name, long long value)> analytics;
+inline std::function<void(const std::string& key)> achievement;
+inline std::function<nlohmann::json()> userId;
+
+void sendAnalytics(const std::string& name, long long value = 1);
+void unlockAchievement(const std::string& key);
+nlohmann::json createUserId();
+
+}  // namespace ServiceHooks

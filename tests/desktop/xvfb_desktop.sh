@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The game in a real window under Xvfb, driven as a player would with
+# xdotool: a race left (its window unmapped, so it loses the focus) freezes
+# and shows the pause screen on return; F11 and Alt+Enter switch fullscreen
+# and the choice is remembered in desktop.json.
+# Usage: xvfb_desktop.sh PEDALRUSH_BINARY WORK_DIR
+set -euo pipefail
+game=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+display=":$((100 + $$ % 800))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The X and D-Bus client libraries keep a few allocations to exit; the
+# headless tests are where the game's own leaks are looked for.
+ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" --data-dir data --seed 3 --scene Game --autoplay \
+  --frames 420 --report report.json --screenshot end.png 2>game.log &
+pid=$!
+wid=$(xdotool search --sync --name "Pedal Rush" | head -1)
+xdotool windowfocus "$wid"
+sleep 1.5
+# Away for a second and a half: no logic frame may run.
+xdotool windowunmap "$wid"
+sleep 1.5
+xdotool windowmap "$wid"
+sleep 0.3
+xdotool windowfocus "$wid"
+sleep 0.3
+xdotool key --window "$wid" F11
+sleep 0.4
+grep -q '"fullscreen": true' data/desktop.json || fail "F11 did not go fullscreen: $(cat data/desktop.json 2>&1)"
+xdotool key --window "$wid" F11
+sleep 0.4
+grep -q '"fullscreen": false' data/desktop.json || fail "F11 did not come back to the window"
+xdotool key --window "$wid" alt+Return
+sleep 0.4
+grep -q '"fullscreen": true' data/desktop.json || fail "Alt+Enter did not go fullscreen"
+wait "$pid" || fail "the game exited with $?: $(cat game.log)"
+
+python3 - <<'PY'
+import json, subprocess, sys
+r = json.load(open("report.json"))
+away = r["runner_frames"] - r["frames"]
+# A second and a half away is some ninety runner frames; a loaded machine
+# ticks fewer, but any logic run while away would leave almost none.
+if away < 30:
+    sys.exit(f"FAIL: only {away} frames were frozen while away")
+# The pause screen dims the race and holds its continue button in the middle.
+def pixel(x, y):
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", "end.png", "-vf", f"crop=1:1:{x}:{y}",
+                          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+    return tuple(out[:3])
+r_, g_, b_ = pixel(285, 480)  # left of the play triangle
+if not (r_ > 200 and 100 < g_ < 220 and b_ < 120):
+    sys.exit(f"FAIL: no continue button at the centre on return: {(r_, g_, b_)}")
+sky = pixel(600, 400)
+if max(sky) > 170:
+    sys.exit(f"FAIL: the race is not dimmed by the pause screen: {sky}")
+print(f"ok: {away} frames frozen away, pause screen up on return, fullscreen toggled and remembered")
+PY

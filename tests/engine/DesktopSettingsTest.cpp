@@ -1,0 +1,28 @@
+// The desktop's own settings file: what it keeps, and what a damaged one gives.
+#include <gtest/gtest.h>
+
+#include "EngineTestUtil.h"
+#include "engine/DesktopSettings.h"
+#include "engine/Platform.h"
+
+using namespace engine;
+
+namespace {
+
+class DesktopSettingsTest : public enginetest::EngineTest {};
+
+TEST_F(DesktopSettingsTest, KeepsTheFullscreenChoiceBesideTheSaveAndShrugsOffAnythingElse) {
+  const std::string path = desktopSettingsPath();
+  EXPECT_EQ(path, documentsPath("desktop.json"));
+  EXPECT_FALSE(loadDesktopSettings(path).fullscreen);  // no file yet
+  ASSERT_TRUE(saveDesktopSettings(path, DesktopSettings{true}));
+  EXPECT_TRUE(loadDesktopSettings(path).fullscreen);
+  ASSERT_TRUE(saveDesktopSettings(path, DesktopSettings{false}));
+  EXPECT_FALSE(loadDesktopSettings(path).fullscreen);
+  for (const char* bad : {"", "{\"fullscreen\":", "[true]", "{\"fullscreen\":\"yes\"}", "\xff\xfe"}) {
+    ASSERT_TRUE(writeFileAtomic(path, bad));
+    EXPECT_FALSE(loadDesktopSettings(path).fullscreen) << bad;
+  }
+}
+
+}  // namespace

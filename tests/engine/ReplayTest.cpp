@@ -1,0 +1,231 @@
+// Replays: the file keeps what it was given, refuses what it cannot trust,
+// and the game plays a recorded run again byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "EngineTestUtil.h"
+#include "engine/Platform.h"
+#include "engine/Replay.h"
+
+using namespace engine;
+
+namespace {
+
+class ReplayTest : public enginetest::EngineTest {};
+
+Replay sample() {
+  Replay r;
+  r.game = gameVersion();
+  r.fps = 30;
+  r.seed = 1234567890123ull;
+  r.platform = "ios";
+  r.autoplay = true;
+  r.scene = "Game";
+  r.frames = 90;
+  r.documents["save.dat"] = std::string("{\"a\":1}\n\0\xff\x01 binary", 17);
+  r.documents["fps.txt"] = "30";
+  r.length = 4;
+  r.clock = {1766210340000, 33, 33, 34};
+  ReplayEvent tap;
+  tap.frame = 1;
+  tap.phase = TouchPhase::Began;
+  tap.x = 320.5f;
+  tap.y = 700;
+  tap.id = 3;
+  ReplayEvent key;
+  key.frame = 2;
+  key.kind = ReplayEvent::Kind::Key;
+  key.key = Key::Enter;
+  key.keyPhase = KeyPhase::Up;
+  key.text = "buttonA";
+  ReplayEvent text;
+  text.frame = 2;
+  text.kind = ReplayEvent::Kind::Text;
+  text.text = "Ünï";
+  text.editing = true;
+  ReplayEvent away;
+  away.frame = 3;
+  away.kind = ReplayEvent::Kind::Suspend;
+  ReplayEvent jump;
+  jump.frame = 3;
+  jump.kind = ReplayEvent::Kind::Clock;
+  jump.ms = 86400000;
+  r.events = {tap, key, text, away, jump};
+  return r;
+}
+
+TEST_F(ReplayTest, WhatIsWrittenIsReadBackWhole) {
+  const Replay a = sample();
+  std::string err;
+  auto b = replayFromText(replayToText(a), &err);
+  ASSERT_TRUE(b) << err;
+  EXPECT_EQ(b->fps, 30);
+  EXPECT_EQ(b->seed, a.seed);
+  EXPECT_EQ(b->platform, "ios");
+  EXPECT_TRUE(b->autoplay);
+  EXPECT_EQ(b->scene, "Game");
+  EXPECT_EQ(b->frames, 90);
+  EXPECT_EQ(b->documents, a.documents);
+  EXPECT_EQ(b->clock, a.clock);
+  ASSERT_EQ(b->events.size(), a.events.size());
+  EXPECT_EQ(replayToText(*b), replayToText(a));
+  EXPECT_EQ(b->events[0].x, 320.5f);
+  EXPECT_EQ(b->events[1].key, Key::Enter);
+  EXPECT_EQ(b->events[2].text, "Ünï");
+  EXPECT_EQ(b->events[4].ms, 86400000);
+}
+
+TEST_F(ReplayTest, DamagedForeignAndOtherVersionFilesAreRefusedWithTheReason) {
+  const std::string good = replayToText(sample());
+  auto with = [&](const char* key, const nlohmann::json& v) {
+    auto j = nlohmann::json::parse(good);
+    j[key] = v;
+    return j.dump();
+  };
+  struct Case {
+    std::string text, reason;
+  } cases[] = {
+      {good.substr(0, good.size() / 2), "cut short"},
+      {[&] {
+         auto j = nlohmann::json::parse(good);
+         j.erase("end");
+         return j.dump();
+       }(),
+       "no end mark"},
+      {"", "not a replay"},
+      {"{\"hello\":1}", "not a Pedal Rush replay"},
+      {with("format", kReplayFormat + 1), "format"},
+      {with("game", "0.0.0-other"), "0.0.0-other"},
+      {with("fps", 45), "frame rate"},
+      {with("events", nlohmann::json::parse("[[1,\"touch\",\"began\",1,2]]")), "damaged event"},
+      {with("events", nlohmann::json::parse("[[9,\"suspend\"]]")), "past the end"},
+      {with("clock", nlohmann::json::parse("[1,2]")), "clock"},
+      {with("documents", nlohmann::json::parse("{\"../x\":\"\"}")), "documents"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(replayFromText(c.text, &err)) << c.reason;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << "wanted \"" << c.reason << "\", got: " << err;
+  }
+}
+
+TEST_F(ReplayTest, TheRecorderCutsARunOutOfWhatWasPlayed) {
+  Replay header = sample();
+  recorder::start(header);
+  for (int64_t f = 0; f < 10; ++f) {
+    recorder::frame(f, 1000 + f * 16);
+    ReplayEvent e;
+    e.frame = f;
+    recorder::add(e);
+  }
+  const Replay whole = recorder::snapshot();
+  EXPECT_EQ(whole.length, 10);
+  EXPECT_EQ(whole.events.size(), 10u);
+  const Replay cut = recorder::snapshot(5);
+  EXPECT_EQ(cut.length, 6);
+  EXPECT_EQ(cut.frames, 6);
+  EXPECT_EQ(cut.clock.size(), 6u);
+  EXPECT_EQ(cut.events.size(), 6u);
+  recorder::stop();
+  std::string err;
+  EXPECT_TRUE(replayFromText(replayToText(cut), &err)) << err;
+}
+
+// ---- The built game ----
+
+int runGame(const std::string& args, std::string* err = nullptr) {
+  const std::string errFile = tempPath("stderr.txt");
+  const std::string cmd = std::string(PEDALRUSH_BINARY) + " " + args + " 2>" + errFile;
+  const int st = std::system(cmd.c_str());
+  if (err) *err = readFile(errFile).value_or("");
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST_F(ReplayTest, AnAutoplayRunReplayedGivesTheSameRunsAndScreenshotAndBadFilesExitWithTwo) {
+  const std::string dir = tempPath("rec");
+  const std::string replay = dir + "/run.replay";
+  std::string err;
+  // Away for a second in the middle, back to the pause screen, and on again
+  // through the keyboard's ring: the replay must do all of it at the same frames.
+  const std::string script = tempPath("away.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "200 suspend\n260 resume\n320 key down\n321 key enter\n"));
+  ASSERT_EQ(
+      runGame("--headless --seed 11 --clock 2026-12-20T10:00:00 --scene Game --autoplay --frames 1500 --data-dir " +
+                  dir + " --input " + script + " --record " + replay + " --report " + dir + "/a.json --screenshot " +
+                  dir + "/a.png",
+              &err),
+      0)
+      << err;
+  ASSERT_EQ(
+      runGame("--headless --replay " + replay + " --report " + dir + "/b.json --screenshot " + dir + "/b.png", &err), 0)
+      << err;
+  const auto a = nlohmann::json::parse(readFile(dir + "/a.json").value_or("{}"));
+  const auto b = nlohmann::json::parse(readFile(dir + "/b.json").value_or("{}"));
+  ASSERT_FALSE(a["runs"].empty());
+  EXPECT_GT(a["runs"][0]["distance"].get<int>(), 0);
+  EXPECT_EQ(a["runs"], b["runs"]);
+  // Sixty frames away ran no logic.
+  EXPECT_EQ(a["frames"], 1440);
+  EXPECT_EQ(b["frames"], 1440);
+  const std::string shotA = readFile(dir + "/a.png").value_or("");
+  ASSERT_FALSE(shotA.empty());
+  EXPECT_EQ(shotA, readFile(dir + "/b.png").value_or(""));
+
+  const std::string text = readFile(replay).value_or("");
+  ASSERT_TRUE(writeFileAtomic(dir + "/cut.replay", text.substr(0, text.size() * 2 / 3)));
+  auto j = nlohmann::json::parse(text);
+  j["game"] = "0.0.0";
+  ASSERT_TRUE(writeFileAtomic(dir + "/old.replay", j.dump()));
+  for (const char* bad : {"cut.replay", "old.replay", "missing.replay"}) {
+    EXPECT_EQ(runGame("--headless --replay " + dir + "/" + bad, &err), 2) << bad;
+    EXPECT_NE(err.find("replay"), std::string::npos) << err;
+  }
+  EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// What FFmpeg's own probe reads back from a file: one value per stream.
+std::string probe(const std::string& file, const std::string& entries) {
+  const std::string out = engine::tempPath("probe.txt");
+  const std::string cmd = "ffprobe -v error -count_frames -show_entries stream=" + entries +
+                          " -of default=noprint_wrappers=1 '" + file + "' >" + out + " 2>&1";
+  if (std::system(cmd.c_str()) != 0) return "ffprobe failed: " + engine::readFile(out).value_or("");
+  return engine::readFile(out).value_or("");
+}
+
+TEST_F(ReplayTest, AReplayExportsToAnH264VideoWithSoundFrameForFrame) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null"), 0) << "scripts/bootstrap installs ffmpeg";
+  const std::string dir = tempPath("video");
+  const std::string replay = dir + "/short.replay";
+  std::string err;
+  ASSERT_EQ(runGame("--headless --seed 4 --clock 2026-12-20T10:00:00 --scene Game --autoplay --frames 90 --data-dir " +
+                        dir + " --record " + replay,
+                    &err),
+            0)
+      << err;
+  const std::string mp4 = dir + "/short.mp4";
+  ASSERT_EQ(runGame("--export-video " + mp4 + " --replay " + replay, &err), 0) << err;
+  EXPECT_NE(err.find("90/90 frames (100%)"), std::string::npos) << err;
+  const std::string streams = probe(mp4, "codec_name,width,height,r_frame_rate,nb_read_frames");
+  EXPECT_EQ(streams.substr(0, streams.find("codec_name", 1)),
+            "codec_name=h264\nwidth=640\nheight=960\nr_frame_rate=60/1\nnb_read_frames=90\n");
+  EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
+  // And the sound track is not silence: the race's music is in it.
+  const std::string vol = tempPath("vol.txt");
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -i '" + mp4 + "' -af volumedetect -vn -f null - 2>" + vol).c_str()), 0);
+  const std::string v = readFile(vol).value_or("");
+  const size_t at = v.find("max_volume: ");
+  ASSERT_NE(at, std::string::npos) << v;
+  EXPECT_GT(std::stod(v.substr(at + 12)), -40.0) << v;
+  // Without a replay there is nothing to export.
+  EXPECT_EQ(runGame("--export-video " + mp4, &err), 2);
+  EXPECT_NE(err.find("--replay"), std::string::npos) << err;
+}
+
+}  // namespace
