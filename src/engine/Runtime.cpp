@@ -748,6 +748,9 @@ EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
 EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
   return gErrors;
 }
+EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
+  return gSuspended ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
   return SceneManager::currentName().c_str();
 }

@@ -380,6 +380,23 @@ def main():
         figures["fps"] = round(rate, 1)
         check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
 
+        # A hidden tab is an app in the background: away, then back without a
+        # burst of catching up.
+        page = b.send("Target.getTargets", session=False)["targetInfos"]
+        this_page = [t for t in page if t["type"] == "page"][0]["targetId"]
+        other = b.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        b.send("Target.activateTarget", {"targetId": other}, session=False)
+        b.pump(1)
+        hidden = b.eval("[document.visibilityState, Module._pedalrush_away()]")
+        b.send("Target.activateTarget", {"targetId": this_page}, session=False)
+        b.send("Target.closeTarget", {"targetId": other}, session=False)
+        b.wait_for("document.visibilityState === 'visible' && Module._pedalrush_away() === 0", 10, "the tab back")
+        f0 = b.eval("Module._pedalrush_frames()")
+        b.pump(0.5)
+        burst = b.eval("Module._pedalrush_frames()") - f0
+        check(hidden == ["hidden", 1] and burst <= 45,
+              f"a hidden tab is away and comes back at the game's pace ({hidden}, {burst:.0f} frames in 0.5 s)")
+
         # 4. Saves live in IndexedDB: written before a reload, read after it.
         b.pump(2)
         saved = b.wait_for(READ_SAVE, 20, "a save file")
