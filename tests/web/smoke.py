@@ -8,11 +8,14 @@ Checks, at a phone's size with touch:
   - the title draws, and its pixels match the native build's screenshot of
     the same frame, seed and clock;
   - a seeded autoplay race reports the same distance and score as natively;
+  - the title's music is fetched when it first plays, not before;
   - a touch tap on the start button starts a race, and frames advance at the
     game's rate;
-  - a save written before a reload is read after it.
-Then measures the frame rate with the CPU slowed six times. Every wait is
-bounded; the whole test stops itself after a few minutes at most.
+  - a hidden tab is away, and comes back without a burst of catching up;
+  - a save written before a reload is read after it;
+  - no frame threw.
+Then measures the frame rate with the CPU slowed six times. Every wait and
+every command is bounded in time, so a stuck browser fails the test.
 """
 import argparse
 import functools
