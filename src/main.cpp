@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     }
     video.reset();
   }
+  AppMain::shutdown();
   engine::shutdown();
   return code;
 }

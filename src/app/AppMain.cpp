@@ -6,12 +6,14 @@
 
 #include "app/GameScenes.h"
 #include "app/Loading.h"
+#include "app/MetaAutopilot.h"
 #include "app/Notification.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
@@ -136,6 +138,7 @@ void install() {
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
+  if (engine::options().autoplay) MetaAutopilot::install();
   start();
 }
 
@@ -179,6 +182,10 @@ void resume() {
   callHook(SystemUtility::resumeEventListener);
 }
 
+void shutdown() {
+  MainMenu::dismiss();
+}
+
 engine::Group& dialogLayer() {
   if (!appDialogLayer) throw std::logic_error("AppMain::dialogLayer used before start");
   return *appDialogLayer;
@@ -186,6 +193,7 @@ engine::Group& dialogLayer() {
 
 void resetForTests() {
   LoginBonusDialog::resetForTests();
+  MetaAutopilot::resetForTests();
   LifeTimer::stop();
   Session::resetForTests();
   started = false;

@@ -15,6 +15,9 @@ void install();
 void start();
 void suspend();
 void resume();
+// On the way out, before the engine shuts down: the open menu lets go of
+// its display objects, hooks and modal entry while they still exist.
+void shutdown();
 // Dialogs that must appear whatever scene is shown open here (after start).
 engine::Group& dialogLayer();
 

@@ -1,11 +1,10 @@
 #include "app/Title.h"
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
-#include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
@@ -101,16 +100,22 @@ void Title::addDemoRider() {
 
 void Title::start() {
   AudioManager::playSE("start");
-  // Until the main menu exists the start button goes straight to a race,
-  // as the menu's play button will: a fresh run state, then the race.
-  GameData::init();
-  SystemUtility::backKeyListener = nullptr;  // the back key rests during a run
-  engine::SceneManager::gotoScene(SceneNames::GAME);
+  // The logo and the start button make way for the menu's panel; the demo
+  // race rides on behind it.
+  startButton_->isEnabled = false;
+  engine::TweenParams fade;
+  fade.alpha = 0;
+  fade.time = 250;
+  tweens_.to(interface_, fade);
+  MainMenu::open(*menuLayer_);
 }
 
 void Title::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  MainMenu::dismiss();
+  // The exit is the title's own back key; the race has none.
+  SystemUtility::backKeyListener = nullptr;
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
   tweens_.cancelAll();

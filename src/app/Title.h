@@ -31,7 +31,7 @@ class Title : public engine::Scene {
   void didShow() override;
   void destroy() override;
 
-  // The start button's action.
+  // The start button's action: the main menu over the title.
   void start();
   // The back key on the title: leave the app.
   static void exitHandler();

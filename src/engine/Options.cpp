@@ -191,6 +191,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames needs a whole number from 0");
       o.frames = n;
+    } else if (a == "--runs") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 1 || n > 1000000) return fail("--runs needs a whole number from 1");
+      o.runs = static_cast<int>(n);
     } else if (a == "--seed") {
       uint64_t n;
       if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number from 0");
@@ -204,6 +208,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     }
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
+  if (o.runs && !o.autoplay) return fail("--runs needs --autoplay");
   if (!o.exportVideo.empty() && o.replay.empty()) return fail("--export-video needs --replay FILE");
   if (!o.replay.empty() && !o.inputFile.empty()) return fail("--replay plays its own input: leave out --input");
 

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;
   std::string scene;
   bool autoplay = false;
+  std::optional<int> runs;  // with autoplay: recorded runs to play, then quit
   std::string report;
   std::string coursePreview;
   double distance = 0;

@@ -15,6 +15,7 @@ namespace {
 
 std::unique_ptr<TimerManager> g_timers;
 Listener g_listener;
+int g_refilled = 0;
 
 void notify(const Event& e) {
   // Copy: the listener may replace itself.
@@ -79,18 +80,23 @@ void check() {
     SaveData::setLifeTime(pointTime + GET_LIFE_TIME * n);
   }
   SaveData::setLife(lives + static_cast<int>(n));
+  g_refilled += static_cast<int>(n);
   SaveData::save();
   notify({"addedLife", static_cast<int>(n)});
 }
 
-void useLife() {
+void useLife(bool write) {
   const int lives = SaveData::getLife();
   if (lives <= 0) return;
   SaveData::setLife(lives - 1);
   // The interval starts when a life is spent from a full set (and is
   // mended here if a damaged save had lost it).
   if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0) SaveData::setLifeTime(engine::now());
-  SaveData::save();
+  if (write) SaveData::save();
+}
+
+int refilledCount() {
+  return g_refilled;
 }
 
 bool isEnabled() {

@@ -19,9 +19,14 @@ void start();
 void stop();
 // One refill check.
 void check();
-void useLife();
+// Spends one life (none at 0) and starts the refill interval from a full
+// set. The race end records a run in one write, so it passes write false
+// and saves with the rest.
+void useLife(bool write = true);
 bool isEnabled();
 void setEventListener(Listener l = {});
+// Lives the timer has given back in this process (the runner's report).
+int refilledCount();
 // "+1 M:SS", the time to the next life.
 std::string getString();
 

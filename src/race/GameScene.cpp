@@ -14,6 +14,7 @@
 #include "course/CourseState.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "meta/MainMenu.h"
 #include "progress/SaveData.h"
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
@@ -35,11 +36,6 @@ GameScene* GameScene::current() {
   return g_current;
 }
 
-std::function<void(GameScene&)>& GameScene::raceEndHandler() {
-  static std::function<void(GameScene&)> handler;
-  return handler;
-}
-
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
@@ -51,12 +47,19 @@ void GameScene::create() {
   autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
+  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
 
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
   physics_->start();
 
   buildLayers();
+  endFlow_ = std::make_unique<RaceEndFlow>(
+      *dialogLayer_,
+      [this] {
+        return RaceEndFlow::Totals{score_.score(), score_.lastDistance()};
+      },
+      reportRun_);
   buildCourse();
 
   hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);
@@ -177,6 +180,8 @@ void GameScene::destroy() {
   SystemUtility::tapKeyListener = nullptr;
   SystemUtility::pauseKeyListener = nullptr;
   PauseScreen::dismiss();
+  if (endFlow_) endFlow_->dispose();
+  MainMenu::dismiss();
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
   tweens_.cancelAll();
@@ -308,47 +313,9 @@ void GameScene::onPlayerCrash() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
   // Out below the camera's limit, or stopped by what it hit.
-  run.crash = player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+  run.crash = player_->isPinned() ? "pinned" : player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
 
-  timers_.set(1000, [this](const engine::TimerEvent&) {
-    Everyplay::stopRecoding();
-    if (auto& h = raceEndHandler()) {
-      h(*this);
-    } else if (!autoplay_) {
-      offerRetry();
-    }
-  });
-  // One command, one race: an autopiloted run without a frame budget ends
-  // two seconds after the crash. With a budget the autopilot rides again,
-  // through the retry bounce as a player would, until the frames run out.
-  if (autoplay_) {
-    const bool budget = engine::options().frames.has_value();
-    timers_.set(2000, [budget](const engine::TimerEvent&) {
-      if (!budget) {
-        engine::requestQuit(0);
-        return;
-      }
-      GameData::init();
-      engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
-    });
-  }
-}
-
-void GameScene::offerRetry() {
-  // Until the end-of-run dialogs are in, a tap on the frozen race (or the
-  // space bar) starts the next run through the retry bounce, as the menu's
-  // play button will.
-  retryOffered_ = true;
-  touchArea_->setHitTestable(true);
-  auto again = [] {
-    GameData::init();
-    engine::SceneManager::gotoScene(SceneNames::FOR_RETRY);
-  };
-  touchArea_->setTouchListener([again](const engine::TouchEvent& e) {
-    if (e.phase == engine::TouchPhase::Ended) again();
-    return true;
-  });
-  SystemUtility::tapKeyListener = again;
+  endFlow_->onCrash();
 }
 
 void GameScene::trackRun() {

@@ -3,7 +3,7 @@
 // rider, turns taps into jumps, scores distance and gems, runs the HUD and
 // the commentator, speeds the rider up, calls the rival in at 800 metres,
 // pauses and resumes the whole race, and at the player's crash freezes
-// what must stop and hands over to the end of the run.
+// what must stop and hands the crash to its end-of-run flow.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "race/Autopilot.h"
 #include "race/CharaManager.h"
+#include "race/RaceEndFlow.h"
 #include "race/RaceScoring.h"
 #include "race/RiderCourse.h"
 
@@ -53,10 +54,6 @@ class GameScene : public engine::Scene {
 
   // The running race scene, if any (key routing, tests).
   static GameScene* current();
-  // Called one second after the player's crash, once the run should be
-  // recorded and its dialogs shown. Empty until the end-of-run flow exists;
-  // the frozen race just stays on screen.
-  static std::function<void(GameScene&)>& raceEndHandler();
 
   // What the scene holds, for the end of the run, the autopilot and tests.
   long long score() const { return score_.score(); }
@@ -73,7 +70,8 @@ class GameScene : public engine::Scene {
   engine::Group& dialogLayer() { return *dialogLayer_; }
   engine::DisplayObject& touchArea() { return *touchArea_; }
   DrawUtility::Button& pauseButton() { return *pauseButton_; }
-  bool isRetryOffered() const { return retryOffered_; }
+  // The end of the run: it takes over at the player's crash.
+  RaceEndFlow& endFlow() { return *endFlow_; }
   TimerManager& timers() { return timers_; }
   TransitionManager& tweens() { return tweens_; }
   LoopManager& loops() { return loops_; }
@@ -97,7 +95,6 @@ class GameScene : public engine::Scene {
   void resumeRace();
   void setPauseAll(bool paused);
   void trackRun();
-  void offerRetry();
   void autopilotStep();
 
   LoopManager loops_;
@@ -112,6 +109,7 @@ class GameScene : public engine::Scene {
   std::unique_ptr<CharaManager> chara_;
   std::shared_ptr<PlayerRider> player_;
   std::unique_ptr<GameHud> hud_;
+  std::unique_ptr<RaceEndFlow> endFlow_;
   engine::DisplayPtr touchArea_;
   engine::DisplayPtr jumpHint_;
   std::shared_ptr<DrawUtility::Button> pauseButton_;
@@ -122,7 +120,6 @@ class GameScene : public engine::Scene {
   bool paused_ = false;
   bool crashed_ = false;
   bool destroyed_ = false;
-  bool retryOffered_ = false;
   bool jumpAnnounced_[9] = {};
   int rivalsSpawned_ = 0;
   engine::TimerPtr commentatorTimer_;

@@ -88,7 +88,10 @@ void PlayerRider::stallCheck() {
     return;
   }
   stallMs_ += engine::frameMs();
-  if (stallMs_ >= STALL_MS) gameover();
+  if (stallMs_ >= STALL_MS) {
+    pinned_ = true;
+    gameover();
+  }
 }
 
 void PlayerRider::step() {

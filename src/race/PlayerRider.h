@@ -19,7 +19,7 @@ class PlayerRider : public Rider, public CourseRider {
   static constexpr float START_MIN_SPIN = 1500;
   // A rider held in place by the course (wedged under a ceiling trap, say)
   // can never go on: after this long without a metre of progress the run
-  // ends as if an obstacle had driven it back.
+  // ends, and the report calls it pinned.
   static constexpr double STALL_MS = 3000;
   static constexpr float STALL_PROGRESS = 20;
 
@@ -43,6 +43,9 @@ class PlayerRider : public Rider, public CourseRider {
   bool isLandedRecently() const { return landedRecently_; }
   // Largest |vy| a multi-jump accepts right now (50 less one per extra jump).
   float multiJumpWindow() const;
+  // Whether the run ended by the no-progress rule rather than a fall or a
+  // push back.
+  bool isPinned() const { return pinned_; }
 
   // CourseRider.
   float x() const override { return Rider::x(); }
@@ -89,5 +92,6 @@ class PlayerRider : public Rider, public CourseRider {
   int currentGroundId_ = -1;
   float progressX_ = -std::numeric_limits<float>::infinity();
   double stallMs_ = 0;
+  bool pinned_ = false;
   Abilities abilities_;
 };

@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "progress/LifeTimer.h"
 
 namespace RaceReport {
 namespace {
@@ -43,6 +44,7 @@ void install() {
   engine::setReportSection("runs", [] { return runsJson(); });
   engine::setReportSection("peak", [] { return peakJson(); });
   engine::setReportSection("minutes", [] { return samplesJson(); });
+  engine::setReportSection("lives_refilled", [] { return LifeTimer::refilledCount(); });
   engine::addPostFrameHook([] { sampleFrame(); });
 }
 
@@ -56,6 +58,9 @@ Run& run(size_t index) {
 }
 const std::vector<Run>& runs() {
   return g_runs;
+}
+int recordedRuns() {
+  return static_cast<int>(std::count_if(g_runs.begin(), g_runs.end(), [](const Run& r) { return r.recorded; }));
 }
 const std::vector<Sample>& samples() {
   return g_samples;
@@ -110,7 +115,11 @@ nlohmann::json runsJson() {
                  {"big_gems", r.bigGems},
                  {"crash", r.crash},
                  {"rivals", r.rivals},
-                 {"item_sections", r.itemSections}});
+                 {"item_sections", r.itemSections},
+                 {"recorded", r.recorded},
+                 {"game_mode", r.gameMode},
+                 {"life_spent", r.lifeSpent},
+                 {"challenge_beaten", r.challengeBeaten}});
   }
   return a;
 }

@@ -13,9 +13,15 @@ struct Run {
   int distance = 0;
   long long score = 0;
   int bigGems = 0;
-  std::string crash = "none";  // "fell", "blocked", or "none" while running
+  std::string crash = "none";  // "fell", "blocked", "pinned", or "none" while running
   int rivals = 0;
   std::vector<std::string> itemSections;
+  // Filled in by the end of the run once it is recorded; a gold run retried
+  // (and a run cut short by the frame budget) stays unrecorded.
+  bool recorded = false;
+  std::string gameMode = "normal";
+  bool lifeSpent = false;
+  bool challengeBeaten = false;
 };
 
 // Live counts at the end of each minute of game time, with the lowest and
@@ -33,6 +39,8 @@ void install();
 size_t beginRun();
 Run& run(size_t index);
 const std::vector<Run>& runs();
+// How many runs have been recorded so far.
+int recordedRuns();
 const std::vector<Sample>& samples();
 
 // Called once a frame (by the installed hook): peaks and minute samples.

@@ -36,6 +36,12 @@ void DialogBase::retire(Slot& s) {
   engine::startTimer(0, [](const engine::TimerEvent&) { graveyard().clear(); });
 }
 
+DialogBase* DialogBase::onTop() {
+  for (Slot* s : slots())
+    if (*s && (*s)->modal_ != 0 && ModalStack::isTop((*s)->modal_)) return s->get();
+  return nullptr;
+}
+
 void DialogBase::dismissAllForTests() {
   for (Slot* s : slots()) {
     if (*s) (*s)->dismissNow();
@@ -178,6 +184,10 @@ void DialogBase::close() {
   onCloseStarted();
   transitions_.cancelAll();  // an unfinished opening must not enable the buttons
   engine::TweenParams p = closingTween();
+  if (p.time <= 0) {  // a dialog without a way out goes at once
+    finishClose();
+    return;
+  }
   p.onComplete = [this](engine::DisplayObject&) { finishClose(); };
   transitions_.to(panel_, p);
 }

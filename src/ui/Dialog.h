@@ -63,6 +63,8 @@ class DialogBase {
   // The showing D (opening, open or closing), or null.
   template <class D>
   static D* showing();
+  // The dialog opened through open<D> that hears the back key now, or null.
+  static DialogBase* onTop();
   // Removes every dialog opened through open<D>, without events (tests).
   static void dismissAllForTests();
 
@@ -80,6 +82,8 @@ class DialogBase {
   engine::Group* panel() const { return panel_.get(); }
   engine::RectObject* blocker() const { return blocker_.get(); }
   const std::vector<std::shared_ptr<DrawUtility::Button>>& buttons() const { return buttons_; }
+  // The button a player leaves the dialog with: the one the back key presses.
+  DrawUtility::Button* mainButton() const { return backButton_.get(); }
   size_t runningTweens() { return transitions_.transitions().size(); }
 
  protected:
@@ -111,7 +115,8 @@ class DialogBase {
   virtual void onCloseStarted() {}
   // The panel's way in and out: by default it scales from 0.8 and half
   // opacity to 1, and out to 0.5 and transparent, exponential-out over
-  // 500 ms. prepareOpening sets the panel's starting state.
+  // 500 ms. prepareOpening sets the panel's starting state. A closing tween
+  // of no time closes at once, without an animation.
   virtual void prepareOpening();
   virtual engine::TweenParams openingTween();
   virtual engine::TweenParams closingTween();

@@ -3,8 +3,10 @@
 #include "../race/RaceTestSupport.h"
 #include "app/Title.h"
 #include "meta/LoginBonusDialog.h"
+#include "meta/MainMenu.h"
 #include "race/RivalRider.h"
 #include "ui/DrawUtility.h"
+#include "ui/ModalStack.h"
 
 namespace {
 
@@ -62,18 +64,28 @@ TEST_F(TitleTest, ADemoRiderThatCrashesIsReplacedThreeSecondsLater) {
   EXPECT_EQ(title_->demoRidersMade(), 4);
 }
 
-TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonStartsARace) {
+TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStartsARace) {
   racetest::runMs(100);
   ASSERT_TRUE(SystemUtility::backKeyListener);
-  auto back = SystemUtility::backKeyListener;
-  back();
+  ModalStack::back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
   title_->startButton().press();
   engine::runLogicFrame();
+  ASSERT_NE(MainMenu::current(), nullptr);
+  EXPECT_EQ(engine::SceneManager::currentName(), "Title");
+  // Over the title the menu's own back key is the exit too.
+  ModalStack::back();
+  EXPECT_TRUE(engine::exitRequested());
+  engine::clearExitRequest();
+  MainMenu::current()->playButton().press();
+  racetest::runMs(1600);
+  engine::runLogicFrame();
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
+  EXPECT_EQ(MainMenu::current(), nullptr);
   // The back key does nothing during the run.
   EXPECT_FALSE(SystemUtility::backKeyListener);
+  EXPECT_TRUE(ModalStack::empty());
 }
 
 TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialog) {

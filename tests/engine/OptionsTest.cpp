@@ -43,6 +43,8 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "--scene",
                   "Game",
                   "--autoplay",
+                  "--runs",
+                  "5",
                   "--report",
                   "r.json",
                   "--course-preview",
@@ -69,6 +71,7 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o->screenshot, "s.png");
   EXPECT_EQ(o->scene, "Game");
   EXPECT_EQ(o->report, "r.json");
+  EXPECT_EQ(o->runs.value_or(0), 5);
   EXPECT_EQ(o->coursePreview, "c.png");
   EXPECT_DOUBLE_EQ(o->distance, 500);
   EXPECT_EQ(o->record, "out.replay");
@@ -94,6 +97,8 @@ TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {"--distance", "0"},
       {"--course-preview", "c.png"},
       {"--input", "/nonexistent/script.txt"},
+      {"--autoplay", "--runs", "0"},
+      {"--runs", "3"},              // runs are the autopilot's to count
       {"--export-video", "v.mp4"},  // needs a replay to render
       {"--record"},
   };

@@ -74,6 +74,26 @@ class SaveCrashTest : public ::testing::Test {
     return rc == 0 ? pid : -1;
   }
 
+  // Waits (at most 60 s, for a loaded machine) until the game has written
+  // its save since `before`, so each kill lands while it is saving in a loop.
+  bool waitForASave(std::optional<fs::file_time_type> before, pid_t pid) {
+    const auto path = dir_ / "data" / SaveData::FILE_NAME;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::error_code ec;
+      const auto t = fs::last_write_time(path, ec);
+      if (!ec && (!before || t != *before)) return true;
+      if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  std::optional<fs::file_time_type> saveTime() {
+    std::error_code ec;
+    const auto t = fs::last_write_time(dir_ / "data" / SaveData::FILE_NAME, ec);
+    return ec ? std::nullopt : std::optional(t);
+  }
+
   std::optional<json> readSave() {
     std::ifstream in(dir_ / "data" / SaveData::FILE_NAME, std::ios::binary);
     if (!in) return std::nullopt;
@@ -119,18 +139,21 @@ void expectNothingLost(const json& save, Recorded& seen) {
 
 TEST_F(SaveCrashTest, KilledWhileSavingNeverLosesTheSave) {
   std::mt19937 rng(13);
-  // The game has started and saved within about 0.3 s; from then on it saves
-  // a few times a frame.
-  std::uniform_int_distribution<int> delayMs(150, 900);
+  // Once the game has saved for the first time it saves a few times a frame:
+  // a kill at a random moment after that lands anywhere in a save.
+  std::uniform_int_distribution<int> delayMs(0, 300);
   Recorded seen;
   for (int k = 0; k < KILLS; ++k) {
     SCOPED_TRACE(k);
+    const auto before = saveTime();
     const pid_t pid = launch(1 << 30, true);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    const bool saving = waitForASave(before, pid);
+    if (saving) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(saving) << "the game never saved";
     const auto save = readSave();
     if (!save) {
       // Only before anything was ever saved.

@@ -9,6 +9,9 @@
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
 #include "engine/Input.h"
+#include "meta/CharityDialog.h"
+#include "meta/MainMenu.h"
+#include "meta/ResultDialog.h"
 #include "race/GameHud.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
@@ -37,6 +40,14 @@ class GameSceneTest : public ::testing::Test {
 
   GameScene* game_ = nullptr;
 };
+
+void tapOn(const engine::DisplayObject& b) {
+  const engine::Bounds r = b.contentBounds();
+  const float x = (r.xMin + r.xMax) / 2, y = (r.yMin + r.yMax) / 2;
+  engine::dispatchTouch(engine::TouchPhase::Began, x, y);
+  engine::dispatchTouch(engine::TouchPhase::Ended, x, y);
+  frames(1);
+}
 
 TEST_F(GameSceneTest, BuildsTheRaceZoomedInWithTheRiderAtItsStartPlace) {
   enter();
@@ -281,27 +292,36 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   EXPECT_NE(game().hud().commentaryText(), before);
 }
 
-TEST_F(GameSceneTest, WithoutTheEndOfRunFlowATapAfterTheCrashRidesAgain) {
-  ASSERT_FALSE(GameScene::raceEndHandler());
+TEST_F(GameSceneTest, TheCrashGoesThroughTheResultToTheMenuWhosePlayRidesAgain) {
   enter();
   runMs(1500);
   player().gameover();
-  runMs(500);
-  // Too early: the crash's second has not passed.
-  engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);
-  engine::dispatchTouch(engine::TouchPhase::Ended, 320, 600);
-  frames(3);
-  ASSERT_EQ(GameScene::current(), game_);
-  EXPECT_FALSE(game().isRetryOffered());
+  runMs(900);
+  // The crash's second has not passed: nothing is recorded or shown yet.
+  EXPECT_EQ(game().endFlow().step(), RaceEndFlow::Step::Waiting);
+  EXPECT_EQ(DialogBase::showing<ResultDialog>(), nullptr);
+  runMs(200);
+  ResultDialog* result = DialogBase::showing<ResultDialog>();
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(RaceReport::runs()[0].recorded);
+  runMs(1100);
+  tapOn(result->okButton());
+  // A short run: the charity dialog, then the menu over the frozen race.
+  ASSERT_NE(DialogBase::showing<CharityDialog>(), nullptr);
   runMs(600);
-  ASSERT_TRUE(game().isRetryOffered());
-  engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);
-  engine::dispatchTouch(engine::TouchPhase::Ended, 320, 600);
-  frames(4);
+  tapOn(DialogBase::showing<CharityDialog>()->button());
+  runMs(600);
+  ASSERT_NE(MainMenu::current(), nullptr);
+  EXPECT_EQ(game().endFlow().step(), RaceEndFlow::Step::Menu);
+  tapOn(MainMenu::current()->playButton());
+  runMs(1600);
+  frames(3);
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
   ASSERT_NE(GameScene::current(), nullptr);
+  EXPECT_NE(GameScene::current(), game_);
   EXPECT_FALSE(GameScene::current()->isCrashed());
   EXPECT_EQ(RaceReport::runs().size(), 2u);
+  EXPECT_EQ(MainMenu::current(), nullptr);
 }
 
 TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {

@@ -8,8 +8,10 @@
 
 #include "app/AppMain.h"
 #include "app/GameScenes.h"
+#include "core/ChallengeList.h"
 #include "core/GameData.h"
 #include "core/SecretMode.h"
+#include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -45,6 +47,8 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
   SecretMode::setSecretSound(false);
   SecretMode::setSecretBGMode("none");
   GameData::init();
+  ChallengeList::init();
+  SkillList::init();
   GameScenes::registerAll();
   if (beforeEnter) beforeEnter();
   engine::SceneManager::gotoScene(name);

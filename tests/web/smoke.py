@@ -303,6 +303,16 @@ def tap(b, lx, ly):
     b.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
+def start_race(b):
+    """Start on the title opens the menu; its play button starts the race."""
+    tap(b, 320, 550)
+    b.wait_for("Module._pedalrush_frames() > 0", 5, "the menu")
+    b.pump(1.5)  # the menu's panel settles
+    tap(b, 320, 866)
+    return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
+                      "the race to start")
+
+
 def game_rate(b, seconds):
     f0, r0, t0 = b.eval("[Module._pedalrush_frames(), Module._pedalrush_refreshes(), performance.now()]")
     b.pump(seconds)
@@ -375,10 +385,8 @@ def main():
         fetched = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
         check("title.mp3" in fetched and "fever.mp3" not in fetched,
               "the title's music is fetched when first played, the others not yet")
-        tap(b, 320, 550)
-        scene = b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
-                           "the race to start")
-        check(scene == "Game", f"a tap on start opens the race (scene {scene})")
+        scene = start_race(b)
+        check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
         rate, refreshes = game_rate(b, 3)
         figures["fps"] = round(rate, 1)
         check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
@@ -415,8 +423,7 @@ def main():
         # 5. Phone-like speed: the CPU slowed six times.
         b.send("Emulation.setCPUThrottlingRate", {"rate": 6})
         b.pump(1)
-        tap(b, 320, 550)
-        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Game'", 30, "the race under a slow CPU")
+        start_race(b)
         b.pump(2)
         slow, slow_refreshes = game_rate(b, 5)
         figures["fps_cpu_6x"] = round(slow, 1)

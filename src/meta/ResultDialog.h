@@ -1,0 +1,75 @@
+#pragma once
+// The result of a run over the frozen race: the score and the distance, the
+// rival's picture with a balloon inviting a big score to be shared, a row of
+// share buttons, and OK. The first completed share of the day earns extra
+// lives (announced by DailySNSBonusDialog), and two invisible spots hide
+// tricks that switch the next run's background. It drops in from above and
+// leaves at once; it reports only "closed".
+#include <functional>
+#include <memory>
+
+#include "ui/Dialog.h"
+
+class ResultDialog : public DialogBase {
+ public:
+  static constexpr float START_Y = -170;
+  static constexpr float LAND_Y = 660;
+  static constexpr double DROP_MS = 1000;
+
+  ResultDialog(engine::Group& parent, long long score, bool newBest, int distance, DialogListener listener);
+  ~ResultDialog() override;
+  static ResultDialog& open(engine::Group& parent, long long score, bool newBest, int distance,
+                            DialogListener listener);
+
+  // Null where the dialog has none (no balloon below the share score, no
+  // replay button where replays are not recorded).
+  DrawUtility::Button* balloon() const { return balloon_.get(); }
+  DrawUtility::Button* replayButton() const { return replay_.get(); }
+  DrawUtility::Button& okButton() { return *ok_; }
+  DrawUtility::Button& instagramButton() { return *instagram_; }
+  DrawUtility::Button& twitterButton() { return *twitter_; }
+  DrawUtility::Button& facebookButton() { return *facebook_; }
+  DrawUtility::Button& pauseSpot() { return *pauseSpot_; }
+  DrawUtility::Button& sunSpot() { return *sun_; }
+  engine::Group& topGroup() { return *top_; }
+  bool isBonusPending() const { return bonusPending_; }
+  bool isShareAway() const { return shareAway_; }
+
+  // The daily share bonus. Claim: today's bonus, if not yet taken, is taken
+  // (and saved) and becomes pending. Grant: a pending bonus adds
+  // SNS_BONUS_LIFE lives, saves and opens the bonus dialog.
+  void claimBonus();
+  void grantBonus();
+
+ protected:
+  void prepareOpening() override;
+  engine::TweenParams openingTween() override;
+  engine::TweenParams closingTween() override;
+  void onOpened() override;
+  void onCloseStarted() override;
+
+ private:
+  void shareTwitter();
+  void shareFacebook();
+  void shareInstagram();
+  void shareReplay();
+  void shareBalloon();
+  // Every completed share: the achievement and the share's analytics event.
+  void completed(const char* event);
+  // Android: the buttons rest while the player is away in the other app.
+  void setShareAway(bool away);
+  // Runs once when the app comes back (the share away has ended).
+  void armResume(std::function<void()> onResume);
+  void disarmResume();
+  void hiddenTap(int& count, int threshold, const char* mode, const char* event);
+  void removeLayers();
+
+  long long score_;
+  std::shared_ptr<DrawUtility::Button> balloon_, instagram_, twitter_, facebook_, replay_, ok_, pauseSpot_, sun_;
+  engine::GroupPtr hidden_, top_;
+  bool bonusPending_ = false;
+  bool shareAway_ = false;
+  bool resumeArmed_ = false;
+  int pauseTaps_ = 0, sunTaps_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // share callbacks answer later
+};
