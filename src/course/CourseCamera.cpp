@@ -91,7 +91,8 @@ void placeCaveLight(CourseState& s) {
   light->setPosition(lp.x, lp.y);
   if (auto* up = part("eff_cave_up")) up->setPosition(320, lp.y - 600);
   if (auto* down = part("eff_cave_down")) down->setPosition(320, lp.y + 600);
-  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, 480);
+  // Beside the light only, level with it: up and down cover the rest.
+  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, lp.y);
 }
 
 void blackoutOn(CourseState& s) {

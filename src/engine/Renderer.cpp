@@ -223,6 +223,7 @@ const ImageTex& imageTexture(const std::string& file) {
   if (t.tex) {
     SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
   } else {
     std::fprintf(stderr, "pedalrush: cannot load image %s: %s\n", path.c_str(), IMG_GetError());
   }
@@ -232,6 +233,53 @@ const ImageTex& imageTexture(const std::string& file) {
 // Pixels per logical point on the output: texts are rasterised at this
 // size so they stay sharp in a large window (1 offscreen).
 float gTextScale = 1;
+
+// A picture drawn far under its size (a rider at a fifth) breaks up when
+// sampled from the full picture: keep halved copies, averaged, and draw
+// from the one nearest the shown size.
+std::unordered_map<std::string, SDL_Texture*> gReduced;
+
+SDL_Texture* reducedTexture(const std::string& file, const ImageTex& full, float shown) {
+  const int level = shown > 0 ? std::clamp(static_cast<int>(std::floor(std::log2(1 / shown))), 0, 3) : 0;
+  if (level == 0) return full.tex;
+  const std::string key = file + '\x1f' + std::to_string(level);
+  if (auto it = gReduced.find(key); it != gReduced.end()) return it->second ? it->second : full.tex;
+  SDL_Texture* tex = nullptr;
+  SDL_Surface* raw = IMG_Load(imagePath(file).c_str());
+  SDL_Surface* src = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  const int f = 1 << level;
+  const int w = src ? std::max(1, src->w / f) : 0, h = src ? std::max(1, src->h / f) : 0;
+  SDL_Surface* dst = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  if (dst) {
+    // Average with the colours weighted by their alpha, so outlines do not
+    // pick up a fringe from the transparent pixels round them.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float acc[4] = {0, 0, 0, 0};
+        int n = 0;
+        for (int dy = 0; dy < f && y * f + dy < src->h; ++dy)
+          for (int dx = 0; dx < f && x * f + dx < src->w; ++dx, ++n) {
+            const Uint8* p = static_cast<const Uint8*>(src->pixels) + (y * f + dy) * src->pitch + (x * f + dx) * 4;
+            const float a = p[3] / 255.0f;
+            for (int c = 0; c < 3; ++c) acc[c] += p[c] * a;
+            acc[3] += a;
+          }
+        Uint8* q = static_cast<Uint8*>(dst->pixels) + y * dst->pitch + x * 4;
+        for (int c = 0; c < 3; ++c) q[c] = static_cast<Uint8>(acc[3] > 0 ? std::lround(acc[c] / acc[3]) : 0);
+        q[3] = static_cast<Uint8>(std::lround(255.0f * acc[3] / static_cast<float>(std::max(n, 1))));
+      }
+    tex = SDL_CreateTextureFromSurface(gRenderer, dst);
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    }
+  }
+  if (dst) SDL_FreeSurface(dst);
+  if (src) SDL_FreeSurface(src);
+  if (raw) SDL_FreeSurface(raw);
+  gReduced.emplace(key, tex);
+  return tex ? tex : full.tex;
+}
 
 const TextTex* textTexture(const TextObject& t) {
   const float rasterSize = t.fontSize() * gTextScale;
@@ -352,7 +400,7 @@ void drawObject(const DisplayObject& o, const Affine& parent, float parentAlpha)
     // Opaque backdrops fill most of the screen: copying beats blending them.
     const bool solid = t.opaque && c.a == 255;
     if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
-    quad(m, r, c, t.tex, u0, v0, u1, v1);
+    quad(m, r, c, sub ? t.tex : reducedTexture(img->file(), t, scaleOf(m) * gTextScale), u0, v0, u1, v1);
     if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
   } else if (auto* rect = dynamic_cast<const RectObject*>(&o)) {
     const float radius = rect->cornerRadius();
@@ -411,8 +459,13 @@ void drawAll() {
   gTextScale = outputScale();
   gVisible = screenBounds();
   SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  // The letterbox bars take the outline ink of the art, so the black
+  // ground still shows where the picture ends.
+  SDL_SetRenderDrawColor(gRenderer, 0x2a, 0x22, 0x38, 255);
   SDL_RenderClear(gRenderer);
+  SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+  const SDL_FRect logical{0, 0, kContentWidth, kContentHeight};
+  SDL_RenderFillRectF(gRenderer, &logical);
   drawObject(stage(), Affine{}, 1);
   if (physics::debugDraw()) drawPhysicsOutlines();
   drawObject(systemOverlay(), Affine{}, 1);
@@ -427,6 +480,9 @@ void destroyTextures() {
   for (auto& [k, t] : gImages)
     if (t.tex) SDL_DestroyTexture(t.tex);
   gImages.clear();
+  for (auto& [k, t] : gReduced)
+    if (t) SDL_DestroyTexture(t);
+  gReduced.clear();
   for (auto& [k, t] : gTexts)
     if (t.tex) SDL_DestroyTexture(t.tex);
   gTexts.clear();

@@ -73,9 +73,11 @@ RiderModel Abilities::buildModel(const std::string& kind) {
       r->setFillColor(0, 0, 0, 1);
       m.parts[name] = r;
     };
+    // The four pieces tile the dark without overlapping: where two
+    // overlapped, the fade-in showed their corner as a darker block.
     black("eff_cave_up", 640, 500);
     black("eff_cave_down", 640, 500);
-    black("eff_cave_left", 400, 960);
+    black("eff_cave_left", 400, 700);
   } else {
     m.parts["db"] = engine::newImage(m.group.get(), potImage());
   }

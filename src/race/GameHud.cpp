@@ -1,5 +1,7 @@
 #include "race/GameHud.h"
 
+#include <cmath>
+
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
@@ -143,18 +145,48 @@ void GameHud::stopPulse() {
 
 void GameHud::showTip(const std::string& text, float screenX, float screenY) {
   lastTip_ = text;
+  std::erase_if(tips_, [](const Tip& t) {
+    auto p = t.text.lock();
+    return !p || p->isRemoved();
+  });
   auto tip = DrawUtility::newTextWithShadow(&layer_, text, screenX, screenY, 20);
   tip->setFillColor(0, 0, 1);
   tip->setScale(0.1f);
+  // Its size once grown, from its size now.
+  const engine::Bounds b = tip->contentBounds();
+  const float grown = TIP_SCALE / 0.1f;
+  Tip mine{tip, screenX, screenY, (b.xMax - b.xMin) * grown, (b.yMax - b.yMin) * grown, true};
+  // Two tips due together (a connect bonus and a grade), or a run of them,
+  // would print over each other: stack each above any still growing where
+  // it would land. The elastic growth overshoots by a third on its way to
+  // full size, hence the spare room.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Tip& other : tips_) {
+      if (!other.growing) continue;
+      constexpr float overshoot = 1.35f;
+      const float gapY = (mine.height + other.height) / 2 * overshoot;
+      const bool acrossX = std::abs(mine.x - other.x) < (mine.width + other.width) / 2 * overshoot;
+      // Half a point of slack: the placed tip must not count as touching.
+      if (acrossX && std::abs(mine.y - other.y) < gapY - 0.5f) {
+        mine.y = other.y - gapY;
+        moved = true;
+      }
+    }
+  }
+  tip->setY(mine.y);
+  tips_.push_back(mine);
   engine::TweenParams grow;
-  grow.xScale = 1.2f;
-  grow.yScale = 1.2f;
-  grow.time = 1000;
+  grow.xScale = TIP_SCALE;
+  grow.yScale = TIP_SCALE;
+  grow.time = TIP_GROW_MS;
   grow.easing = engine::Easing::OutElastic;
   tweens_.to(tip, grow);
   std::weak_ptr<DrawUtility::ShadowText> weak = tip;
-  timers_.set(1000, [this, weak](const engine::TimerEvent&) {
+  timers_.set(TIP_GROW_MS, [this, weak](const engine::TimerEvent&) {
     auto t = weak.lock();
+    for (Tip& k : tips_)
+      if (k.text.lock() == t) k.growing = false;
     if (!t || t->isRemoved()) return;
     engine::TweenParams away;
     away.y = t->y() - 15;
@@ -164,6 +196,13 @@ void GameHud::showTip(const std::string& text, float screenX, float screenY) {
     away.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
     tweens_.to(t, away);
   });
+}
+
+std::vector<engine::DisplayPtr> GameHud::liveTips() const {
+  std::vector<engine::DisplayPtr> out;
+  for (const Tip& t : tips_)
+    if (auto p = t.text.lock(); p && !p->isRemoved()) out.push_back(p);
+  return out;
 }
 
 void GameHud::showDistance(const std::string& text) {

@@ -43,7 +43,12 @@ class GameHud {
   bool isPulsing() const { return pulseTimers_[0] != nullptr; }
 
   // A tip at a screen point (the rider's top), growing and then rising away.
+  // One that would cover a tip still growing there goes just above it.
   void showTip(const std::string& text, float screenX, float screenY);
+  static constexpr double TIP_GROW_MS = 1000;
+  static constexpr float TIP_SCALE = 1.2f;
+  // The tips still on the layer, oldest first.
+  std::vector<engine::DisplayPtr> liveTips() const;
   // The distance banner; leaves on a plain timer, as the toasts do.
   void showDistance(const std::string& text);
   // An image that pops up under the score and shrinks away.
@@ -94,4 +99,12 @@ class GameHud {
   std::deque<Notice> waiting_;
   engine::TimerPtr turn_;
   std::vector<std::weak_ptr<engine::DisplayObject>> shown_;
+
+  struct Tip {
+    std::weak_ptr<DrawUtility::ShadowText> text;
+    float x, y;
+    float width, height;  // fully grown
+    bool growing;
+  };
+  std::vector<Tip> tips_;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "assetgen/src/Levels.h"
 #include "assets/GameAssetNames.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +305,48 @@ TEST_F(SoundFiles, LoopsJoinWithoutAClick) {
     const int typicalMax = steps[steps.size() * 999 / 1000];
     const int wrap = std::abs(int(pcm.front()) - int(pcm.back()));
     EXPECT_LE(wrap, std::max(typicalMax, 200));
+    // The joint is a zero crossing: both ends sit by the middle line. A cut
+    // anywhere would sit about one RMS away from it; the encoder's noise
+    // alone moves a crossing by far less than a third of that.
+    double sq = 0;
+    for (int16_t v : pcm) sq += double(v) * v;
+    const double third = std::sqrt(sq / double(pcm.size())) / 3;
+    EXPECT_LE(std::abs(int(pcm.front())), third) << "starts at " << pcm.front();
+    EXPECT_LE(std::abs(int(pcm.back())), third) << "ends at " << pcm.back();
+  }
+}
+
+// Every file, as the game decodes it, sits at its level: music at -16 LUFS
+// with room for its beats, effects a little louder, no DC anywhere, and the
+// effects that used to vanish on a phone speaker carry most of their energy
+// in its range while keeping some body below it.
+TEST_F(SoundFiles, EverySoundMeetsItsLevelTargets) {
+  struct Want {
+    double lufs, minCrest, minMid, minLow;
+  };
+  std::map<std::string, Want> wants;
+  for (const auto& k : kMusic) wants[k] = {-16, 12, 0, 0};
+  for (const auto& k : kEventSounds) wants[k] = {-14, 0, 0, 0};
+  for (const auto& k : kMixedSounds) wants[k] = {-14, 0, 0, 0};
+  for (const char* k : {"motor", "hit", "cannon", "rock", "jumpramp"}) wants[k] = {-14, 0, 0.5, 0.05};
+  const auto list = readSoundList();
+  for (const auto& file : gameSounds()) {
+    SCOPED_TRACE(file);
+    const std::string key = fs::path(file).stem().string();
+    ASSERT_TRUE(wants.count(key));
+    const Want& w = wants[key];
+    std::vector<int16_t> pcm = decode(file);
+    ASSERT_FALSE(pcm.empty());
+    std::vector<float> x(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) x[i] = float(pcm[i]) / 32768.0f;
+    const ag::Levels l = ag::measure(x, list.at(file).loop);
+    SCOPED_TRACE(ag::describe(l));
+    EXPECT_NEAR(l.lufs, w.lufs, 1.0);
+    EXPECT_LE(std::fabs(l.dc), 0.002);
+    EXPECT_GE(l.crestDb, w.minCrest);
+    EXPECT_GE(l.mid, w.minMid);
+    EXPECT_GE(l.low, w.minLow);
+    EXPECT_LT(l.peakDb, 0.0) << "clipped";
   }
 }
 
@@ -316,12 +359,13 @@ TEST_F(SoundFiles, JumpsRiseInPitch) {
       if ((pcm[i - 1] < 0) != (pcm[i] < 0)) ++crossings;
     return pcm.empty() ? 0.0 : double(crossings) / double(pcm.size());
   };
+  // A combo climbs clearly: each jump well above the one before.
   double j1 = crossingsPerSample("audios/ios/jump1.mp3");
   double j2 = crossingsPerSample("audios/ios/jump2.mp3");
   double j3 = crossingsPerSample("audios/ios/jump3.mp3");
   EXPECT_GT(j1, 0.0);
-  EXPECT_GT(j2, j1 * 1.1);
-  EXPECT_GT(j3, j2 * 1.1);
+  EXPECT_GT(j2, j1 * 1.25);
+  EXPECT_GT(j3, j2 * 1.25);
 }
 
 }  // namespace

@@ -171,3 +171,61 @@ TEST(CourseCameraRates, ZoomAndCrowsTakeTheSameTimeAt60Fps) {
 }
 
 }  // namespace
+
+namespace {
+
+using CaveDark = CourseFixture;
+
+// A rider carrying the cave light, where the test puts it.
+struct CaveRider : CourseRider {
+  float px = 0, py = 0;
+  std::map<std::string, RiderModel> held;
+  float x() const override { return px; }
+  float y() const override { return py; }
+  bool isGameover() const override { return false; }
+  bool isModel() const override { return true; }
+  const std::map<std::string, RiderModel>& models() const override { return held; }
+  void deleteModelAll() override {}
+};
+
+// The cave's dark is four pieces round the light. They must tile the screen
+// without overlapping: under the fade-in a doubled corner showed as a
+// darker block (behind the pause button).
+TEST_F(CaveDark, PiecesTileTheScreenWithoutOverlap) {
+  CourseOptions opt;
+  opt.topLayer = engine::newGroup(&engine::stage());
+  makeCourse("run", opt);
+  CaveRider carrier;
+  course->setPlayer(&carrier);
+  engine::Group* top = course->getTopLayer();
+  RiderModel cave;
+  auto rect = [&](const char* name, float w, float h) { cave.parts[name] = engine::newRect(top, 0, 0, w, h); };
+  rect("eff_cave", 800, 700);  // the light picture's size
+  rect("eff_cave_up", 640, 500);
+  rect("eff_cave_down", 640, 500);
+  rect("eff_cave_left", 400, 700);
+  carrier.held["cave"] = cave;
+  for (auto [x, y] : {std::pair{200.0f, 300.0f}, {280.0f, 420.0f}, {350.0f, 650.0f}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    carrier.px = x;
+    carrier.py = y;
+    course::placeCaveLight(st());
+    std::vector<engine::Bounds> boxes;
+    for (const auto& [name, part] : cave.parts) boxes.push_back(part->contentBounds());
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const float w = std::min(boxes[i].xMax, boxes[j].xMax) - std::max(boxes[i].xMin, boxes[j].xMin);
+        const float h = std::min(boxes[i].yMax, boxes[j].yMax) - std::max(boxes[i].yMin, boxes[j].yMin);
+        EXPECT_FALSE(w > 0.5f && h > 0.5f) << i << " overlaps " << j;
+      }
+    // Every screen corner and the pause button's spot are covered, once.
+    for (auto [px, py] : {std::pair{2.0f, 2.0f}, {638.0f, 2.0f}, {2.0f, 958.0f}, {638.0f, 958.0f}, {20.0f, 10.0f}}) {
+      int covering = 0;
+      for (const auto& b : boxes) covering += b.xMin <= px && px <= b.xMax && b.yMin <= py && py <= b.yMax;
+      EXPECT_EQ(covering, 1) << px << "," << py;
+    }
+  }
+  course->setPlayer(nullptr);
+}
+
+}  // namespace

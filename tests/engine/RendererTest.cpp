@@ -141,6 +141,27 @@ TEST_F(RendererTest, MirroredAndFadedPicturesDrawRight) {
   expectNear(at(100 + 20, 300), {255, 0, 0});
 }
 
+TEST_F(RendererTest, PicturesShownSmallAreAveragedNotSampled) {
+  // One-pixel black and white stripes: sampled at a quarter they would come
+  // out all black or all white; averaged they are an even grey.
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int x = 0; x < 256; ++x) {
+    SDL_Rect col{x, 0, 1, 256};
+    const Uint8 v = x % 2 ? 255 : 0;
+    SDL_FillRect(src, &col, SDL_MapRGBA(src->format, v, v, v, 255));
+  }
+  const std::string file = tempPath("stripes.png");
+  IMG_SavePNG(src, file.c_str());
+  SDL_FreeSurface(src);
+  auto small = newImage(&stage(), file, 200, 200);
+  small->setScale(0.23f);
+  auto full = newImage(&stage(), file, 450, 600);
+  snap();
+  for (int dx : {-20, -7, 0, 9, 21}) expectNear(at(200 + dx, 200), {128, 128, 128}, 24);
+  // At its own size the picture keeps every stripe.
+  EXPECT_NE(at(450, 600).r > 128, at(451, 600).r > 128);
+}
+
 TEST_F(RendererTest, HiddenObjectsAreNotDrawnAndOverlayIsOnTop) {
   auto r = newRect(&stage(), 50, 50, 20, 20);
   r->setVisible(false);
@@ -284,6 +305,27 @@ TEST_F(WindowTest, CapturedFramesAreTheWholeScreenScaledDown) {
   EXPECT_EQ(p[480 * (rgb->pitch / 4) + 630] & 0xffffff, 0x0000ffu);
   SDL_FreeSurface(rgb);
   SDL_FreeSurface(shot);
+}
+
+TEST_F(WindowTest, LetterboxBarsAreDarkInkNotTheGroundsBlack) {
+  SDL_Window* w = SDL_GetWindowFromID(1);
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 900, 600);
+  SDL_PumpEvents();
+  render::drawFrame();
+  // Read the whole window, bars included.
+  SDL_Renderer* r = SDL_GetRenderer(w);
+  ASSERT_NE(r, nullptr);
+  SDL_RenderSetLogicalSize(r, 0, 0);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  std::vector<Uint32> px(size_t(ow) * size_t(oh));
+  ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4), 0) << SDL_GetError();
+  SDL_RenderSetLogicalSize(r, 640, 960);
+  auto rgb = [&](int x, int y) { return px[size_t(y) * size_t(ow) + size_t(x)] & 0xffffff; };
+  EXPECT_EQ(rgb(10, oh / 2), 0x2a2238u);       // left bar
+  EXPECT_EQ(rgb(ow - 10, oh / 2), 0x2a2238u);  // right bar
+  EXPECT_EQ(rgb(ow / 2, oh / 2), 0x000000u);   // the empty play area is the ground's black
 }
 
 }  // namespace

@@ -42,6 +42,36 @@ class GameHudNoticeTest : public ::testing::TestWithParam<int> {
   std::unique_ptr<GameHud> hud_;
 };
 
+// A connect bonus and a grade come in the same frame at the rider's top,
+// and connect bonuses come in runs: each stays readable, none over another,
+// and each keeps its look (colour, size, growth).
+TEST_P(GameHudNoticeTest, TipsDueTogetherStackAndNeverOverlap) {
+  hud_->showTip("Connect bonus!! +400", 300, 500);
+  hud_->showTip("Great!! +15", 305, 500);
+  engine::runLogicFrame();
+  hud_->showTip("Connect bonus!! +800", 300, 500);
+  const auto tips = hud_->liveTips();
+  ASSERT_EQ(tips.size(), 3u);
+  EXPECT_FLOAT_EQ(tips[0]->y(), 500);
+  EXPECT_LT(tips[1]->y(), tips[0]->y());
+  EXPECT_LT(tips[2]->y(), tips[1]->y());
+  for (int i = 0; i < static_cast<int>(GameHud::TIP_GROW_MS / engine::frameMs()) + 2; ++i) {
+    engine::runLogicFrame();
+    auto live = hud_->liveTips();
+    for (size_t a = 0; a < live.size(); ++a)
+      for (size_t b = a + 1; b < live.size(); ++b)
+        ASSERT_FALSE(overlap(live[a]->contentBounds(), live[b]->contentBounds())) << "frame " << i;
+  }
+  for (auto& t : tips) EXPECT_NEAR(t->xScale(), GameHud::TIP_SCALE, 0.05f);
+  // Once those have stopped growing and are rising away, a new tip takes the
+  // rider's spot again; a tip far along the screen never moves for them.
+  hud_->showTip("Good!! +1", 300, 500);
+  hud_->showTip("Good!! +1", 40, 800);
+  const auto later = hud_->liveTips();
+  EXPECT_FLOAT_EQ(later[later.size() - 2]->y(), 500);
+  EXPECT_FLOAT_EQ(later.back()->y(), 800);
+}
+
 TEST_P(GameHudNoticeTest, BannerAndPopupDueTogetherTakeTurnsAndNeverOverlap) {
   hud_->showDistance("500m achieved!!!");
   hud_->showPopup("toast_magic_pot.png");

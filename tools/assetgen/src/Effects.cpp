@@ -33,34 +33,73 @@ Samples finish(Samples s, float peak = 0.85f) {
   return s;
 }
 
-Samples jump(double from, double to) {
+// A jump: a springy upward glide. `step` 0, 1, 2 for the first, second and
+// third jump of a combo: each starts higher, sweeps further and adds a
+// sparkle on top, so a combo climbs audibly.
+Samples jump(int step) {
+  static const double kFrom[3] = {330, 494, 740}, kTo[3] = {740, 1175, 1976};
+  const double from = kFrom[step], to = kTo[step];
+  const double glide = 0.09 + 0.02 * step;
+  Samples s(secs(glide + 0.22 + 0.06 * step));
   ToneSpec t;
   t.hz = from;
   t.slideToHz = to;
-  t.seconds = 0.11;
-  t.wave = Wave::Square;
-  t.env = {0.002, 0.05, 0.6, 0.06};
-  t.cutoffHz = 5000;
-  Samples s = tone(t);
-  ToneSpec h = t;
-  h.hz = from * 2;
-  h.slideToHz = to * 2;
-  h.wave = Wave::Sine;
-  mixInto(s, tone(h), 0, 0.35f, false);
+  t.seconds = glide;
+  t.wave = Wave::Triangle;
+  t.env = {0.002, 0.06, 0.7, 0.09};
+  mixInto(s, tone(t), 0, 0.8f, false);
+  ToneSpec edge = t;
+  edge.wave = Wave::Square;
+  edge.cutoffHz = 3500;
+  mixInto(s, tone(edge), 0, 0.25f, false);
+  // A little air rushing past, rising with the pitch.
+  Samples air(secs(glide + 0.05));
+  Noise nz(uint32_t(91 + step));
+  Svf f;
+  for (size_t i = 0; i < air.size(); ++i) {
+    const double k = double(i) / double(air.size());
+    f.set(1500 + 2500 * k + 800 * step, 2.0);
+    f.run(nz.next());
+    air[i] = float(f.band * std::sin(M_PI * k));
+  }
+  mixInto(s, air, 0, 0.18f, false);
+  // The top of the jump: one blip per jump of the combo so far.
+  for (int k = 0; k < step; ++k) {
+    ToneSpec b;
+    b.hz = to * (k == 0 ? 1.26 : 1.5);
+    b.seconds = 0.04;
+    b.wave = Wave::Square;
+    b.env = {0.001, 0.03, 0.5, 0.05};
+    b.cutoffHz = 6000;
+    mixInto(s, tone(b), secs(glide + 0.045 * k), 0.3f, false);
+  }
   return finish(s, 0.7f);
 }
 
+// Bumping into something: a dull thud, a wooden crack and a tinny rattle,
+// falling in pitch (the classic cartoon "bonk").
 Samples hit() {
-  Samples s(secs(0.3));
-  Noise nz(7);
-  OnePole lp;
-  lp.lowpass(2500);
+  Samples s(secs(0.45));
   double ph = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     double t = double(i) / kRate;
-    ph += (90 + 160 * std::exp(-t * 25)) / kRate;
-    s[i] = float(std::sin(kTwoPi * ph) * std::exp(-t * 14) + lp.lp(nz.next()) * std::exp(-t * 30) * 1.2);
+    ph += (80 + 140 * std::exp(-t * 30)) / kRate;
+    s[i] = float(std::sin(kTwoPi * ph) * std::exp(-t * 16) * 0.7);
   }
+  mixInto(s, noiseBurst(1700, 1.4, 0.2, 35, 7), 0, 3.5f, false);
+  mixInto(s, noiseBurst(3600, 2.5, 0.08, 60, 8), 0, 1.2f, false);
+  // "Bonk": a hollow knock sliding down.
+  ToneSpec b;
+  b.hz = 720;
+  b.slideToHz = 380;
+  b.seconds = 0.12;
+  b.wave = Wave::Square;
+  b.env = {0.001, 0.05, 0.4, 0.08};
+  b.cutoffHz = 2500;
+  mixInto(s, tone(b), secs(0.004), 0.45f, false);
+  mixInto(s, struck(610, {1, 1.93, 2.87, 4.1}, 0.4, 14), secs(0.006), 0.25f, false);
+  // A 3 ms onset: still a hit, but the MP3 encoder no longer overshoots it.
+  fadeEdges(s, secs(0.003), 0);
   return finish(s, 0.9f);
 }
 
@@ -109,34 +148,61 @@ Samples result() {
 }
 
 Samples jumpramp() {
-  // A spring: a wobbling rise.
-  Samples s(secs(0.45));
+  // A spring board: a thump, then a metal spring twanging upwards with a
+  // fast wobble, and its zing on top.
+  Samples s(secs(0.55));
   double ph = 0;
+  Svf body;
+  body.set(1400, 1.2);
   for (size_t i = 0; i < s.size(); ++i) {
     double t = double(i) / kRate;
-    double hz = 180 + 500 * t / 0.45 + 60 * std::sin(kTwoPi * 22 * t) * std::exp(-t * 4);
+    double hz = 260 + 700 * t / 0.55 + 90 * std::sin(kTwoPi * 24 * t) * std::exp(-t * 5);
     ph += hz / kRate;
-    s[i] = float((std::sin(kTwoPi * ph) + 0.3 * std::sin(2 * kTwoPi * ph)) * std::exp(-t * 5));
+    double fr = ph - std::floor(ph);
+    // A bright saw, softened by a band-pass that follows the pitch.
+    double saw = 2 * fr - 1;
+    body.set(hz * 3, 1.0);
+    body.run(saw);
+    double env = std::exp(-t * 5) * std::min(1.0, t * 1500);
+    s[i] = float((0.55 * std::sin(kTwoPi * ph) + 0.9 * body.band) * env);
   }
+  Samples thump(secs(0.12));
+  double tp = 0;
+  for (size_t i = 0; i < thump.size(); ++i) {
+    double t = double(i) / kRate;
+    tp += (70 + 90 * std::exp(-t * 40)) / kRate;
+    thump[i] = float(std::sin(kTwoPi * tp) * std::exp(-t * 30));
+  }
+  mixInto(s, thump, 0, 0.6f, false);
+  mixInto(s, noiseBurst(6500, 3, 0.25, 14, 12), 0, 0.9f, false);
+  mixInto(s, struck(1900, {1, 2.4, 3.7}, 0.4, 9), secs(0.01), 0.12f, false);
   return finish(s);
 }
 
 Samples cannon() {
-  Samples s(secs(0.9));
+  // A sharp report, the boom under it, a ringing barrel and falling debris.
+  Samples s(secs(0.95));
   Noise nz(21);
-  OnePole lp, lp2;
-  lp.lowpass(900);
-  lp2.lowpass(300);
+  OnePole lp2;
+  lp2.lowpass(250);
   double ph = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     double t = double(i) / kRate;
-    ph += (40 + 120 * std::exp(-t * 12)) / kRate;
-    double boom = std::sin(kTwoPi * ph) * std::exp(-t * 5);
-    double blast = lp.lp(nz.next()) * std::exp(-t * 7) * 2.0;
-    double rumble = lp2.lp(nz.next()) * std::exp(-t * 3) * 2.5;
-    s[i] = float(boom + blast + rumble);
+    ph += (45 + 110 * std::exp(-t * 14)) / kRate;
+    double boom = std::sin(kTwoPi * ph) * std::exp(-t * 6) * 0.5;
+    double rumble = lp2.lp(nz.next()) * std::exp(-t * 4) * 0.7;
+    s[i] = float(boom + rumble);
   }
-  softClip(s, 1.8f);
+  mixInto(s, noiseBurst(1200, 0.7, 0.5, 11, 22), 0, 5.2f, false);
+  mixInto(s, noiseBurst(2800, 1.2, 0.1, 45, 23), 0, 2.0f, false);
+  mixInto(s, struck(420, {1, 2.32, 3.9, 5.4}, 0.8, 6), secs(0.005), 0.25f, false);
+  std::mt19937 rng(24);
+  for (int k = 0; k < 14; ++k) {
+    double at = 0.12 + 0.55 * double(rng() % 1000) / 1000.0;
+    mixInto(s, noiseBurst(2000 + double(rng() % 2500), 6, 0.03, 120, uint32_t(30 + k)), secs(at),
+            0.9f * float(std::exp(-at * 3)), false);
+  }
+  softClip(s, 1.4f);
   return finish(s, 0.9f);
 }
 
@@ -164,7 +230,6 @@ Samples crowLoop() {
     mixInto(s, caw, secs(startAt), 1.0f, false);
   }
   closeLoop(s, len);
-  normalize(s, 0.8f);
   return s;
 }
 
@@ -183,38 +248,38 @@ Samples propellerLoop() {
     s[i] = float(lp.lp(nz.next()) * (0.3 + chop * chop) * 1.5 + buzz);
   }
   closeLoop(s, len);
-  normalize(s, 0.7f);
   return s;
 }
 
 Samples motorLoop() {
-  // A small two-stroke engine: a pulse train at the firing rate, filtered.
+  // A small two-stroke engine: firing pulses (the low body) exciting the
+  // rasp of the exhaust and a tinny casing, where a phone speaker plays.
   const size_t len = secs(0.5), fade = secs(0.03);
   Samples s(len + fade);
   Noise nz(55);
   OnePole lp;
-  lp.lowpass(1200);
+  lp.lowpass(400);
+  Svf rasp, casing;
+  rasp.set(950, 3);
+  casing.set(2300, 5);
   double ph = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     double t = double(i) / kRate;
     ph += 36.0 / kRate;
     double frac = ph - std::floor(ph);
-    double pulse = std::exp(-frac * 9) * (1 + 0.3 * nz.next());
-    double hum = std::sin(kTwoPi * 72 * t) * 0.25;
-    s[i] = float(lp.lp(float(pulse + hum)));
+    double pulse = std::exp(-frac * 9);
+    double kickOfFire = std::exp(-frac * 22) * (1 + 0.6 * nz.next());
+    rasp.run(kickOfFire);
+    casing.run(kickOfFire);
+    double body = lp.lp(float(pulse - 0.25)) + std::sin(kTwoPi * 72 * t) * 0.15;
+    s[i] = float(0.3 * body + 1.7 * rasp.band + 0.9 * casing.band);
   }
-  // Remove the pulse train's DC so the loop sits around zero.
-  double mean = 0;
-  for (float x : s) mean += x;
-  mean /= double(s.size());
-  for (float& x : s) x -= float(mean);
   closeLoop(s, len);
-  normalize(s, 0.75f);
   return s;
 }
 
 Samples rockLoop() {
-  // Rumbling earth with rocks clattering now and then.
+  // A rock slide: rumbling earth, stones knocking and grit pattering down.
   const size_t len = secs(2.0), fade = secs(0.1);
   Samples s(len + fade);
   Noise nz(66);
@@ -222,47 +287,49 @@ Samples rockLoop() {
   lp.lowpass(160);
   for (size_t i = 0; i < s.size(); ++i) {
     double t = double(i) / kRate;
-    s[i] = float(lp.lp(nz.next()) * (3.0 + std::sin(kTwoPi * 1.5 * t)));
+    s[i] = float(lp.lp(nz.next()) * (2.4 + 0.8 * std::sin(kTwoPi * 1.5 * t)));
   }
-  for (double at : {0.15, 0.62, 0.9, 1.4, 1.75}) {
-    Samples knock = kick(0.4);
-    mixInto(s, knock, secs(at), 0.5f, false);
-    Samples cl = snare(uint32_t(at * 100));
-    mixInto(s, cl, secs(at + 0.02), 0.25f, false);
+  // Stones: short resonant knocks at many pitches, some heavy with a thud.
+  std::mt19937 rng(67);
+  for (int k = 0; k < 26; ++k) {
+    double at = 2.0 * double(rng() % 1000) / 1000.0;
+    double hz = 450 + double(rng() % 1800);
+    float g = 0.5f + 0.5f * float(rng() % 100) / 100.0f;
+    mixInto(s, noiseBurst(hz, 9, 0.08, 55, uint32_t(100 + k)), secs(at), 3.0f * g, false);
+    if (k % 5 == 0) mixInto(s, kick(0.4), secs(at), 0.35f * g, false);
+  }
+  for (int k = 0; k < 40; ++k) {
+    double at = 2.0 * double(rng() % 1000) / 1000.0;
+    mixInto(s, noiseBurst(3000 + double(rng() % 2000), 4, 0.02, 200, uint32_t(200 + k)), secs(at), 0.8f, false);
   }
   closeLoop(s, len);
-  normalize(s, 0.8f);
   return s;
 }
 
 Samples donabeLoop() {
-  // The magic pot: bubbling pops rising in pitch over a shimmering chord.
+  // The magic pot: its clay lid knocked ("kon"), a bright chime struck over
+  // it, and bubbles popping up between the strokes.
   const size_t len = secs(2.0), fade = secs(0.08);
   Samples s(len + fade);
-  for (int k = 0; k < 3; ++k) {
-    ToneSpec t;
-    static const int kChord[3] = {72, 76, 79};
-    t.hz = midiHz(kChord[k]);
-    t.seconds = 2.2;
-    t.wave = Wave::Triangle;
-    t.env = {0.01, 0.1, 1.0, 0.01};
-    t.vibratoHz = 6;
-    t.vibratoCents = 25;
-    mixInto(s, tone(t), 0, 0.12f, false);
-  }
+  const std::vector<double> clay = {1, 2.76, 5.1, 8.2};
+  for (double at : {0.0, 1.0}) mixInto(s, struck(at == 0 ? 392 : 330, clay, 0.7, 9), secs(at), 0.7f, false);
+  for (double at : {0.0, 1.0}) mixInto(s, noiseBurst(2500, 2, 0.03, 150, uint32_t(at * 10 + 5)), secs(at), 0.8f, false);
+  // The chime answers on the off beats: a rising triad.
+  static const int kChime[4] = {84, 88, 91, 96};
+  for (int k = 0; k < 4; ++k)
+    mixInto(s, struck(midiHz(kChime[k]), {1, 2.0, 3.01}, 0.6, 7), secs(0.5 * k + 0.25), 0.22f, false);
   std::mt19937 rng(77);
   for (int k = 0; k < 16; ++k) {
-    double at = 0.125 * k;
+    double at = 0.125 * k + 0.06;
     ToneSpec b;
     b.hz = 300 + double(rng() % 500);
     b.slideToHz = b.hz * 2.2;
-    b.seconds = 0.05;
+    b.seconds = 0.04;
     b.wave = Wave::Sine;
-    b.env = {0.002, 0.02, 0.6, 0.03};
-    mixInto(s, tone(b), secs(at), 0.5f, true);
+    b.env = {0.001, 0.02, 0.6, 0.03};
+    mixInto(s, tone(b), secs(at), 0.35f, true);
   }
   closeLoop(s, len);
-  normalize(s, 0.75f);
   return s;
 }
 
@@ -280,9 +347,9 @@ SoundDef effect(const std::string& key, bool eventOnAndroid, bool loop, std::fun
 std::vector<SoundDef> effectList() {
   std::vector<SoundDef> out;
   // Jumps climb: each later jump of a combo sounds higher.
-  out.push_back(effect("jump1", true, false, [] { return jump(440, 880); }));
-  out.push_back(effect("jump2", true, false, [] { return jump(587, 1175); }));
-  out.push_back(effect("jump3", true, false, [] { return jump(784, 1568); }));
+  out.push_back(effect("jump1", true, false, [] { return jump(0); }));
+  out.push_back(effect("jump2", true, false, [] { return jump(1); }));
+  out.push_back(effect("jump3", true, false, [] { return jump(2); }));
   out.push_back(effect("hit", true, false, hit));
   out.push_back(effect("start", true, false, start));
   out.push_back(effect("lot", true, false, lot));

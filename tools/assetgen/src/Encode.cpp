@@ -54,6 +54,10 @@ std::vector<uint8_t> encodeMp3(const Samples& s, int kbps) {
   lame_set_VBR(gf, vbr_off);
   lame_set_brate(gf, kbps);
   lame_set_quality(gf, 7);  // fast: the whole set must encode in a few seconds
+  // Float input comes out of LAME a factor 0.95 (0.45 dB) quiet, measured on
+  // a sine through two decoders: scale it back, so an MP3 plays at the level
+  // it was mastered to, as its WAV twin does.
+  lame_set_scale(gf, 1.0f / 0.95f);
   // The info frame records encoder delay and padding; gapless decoders use it
   // to return exactly our samples, which is what makes the loops seamless.
   lame_set_bWriteVbrTag(gf, 1);

@@ -35,10 +35,11 @@ double osc(Wave w, double phase, double dt) {
       return v * 0.8;
     }
     case Wave::Pulse25: {
+      // A 25% pulse averages -0.5: centre it, or every note carries DC.
       double v = phase < 0.25 ? 1.0 : -1.0;
       v += blep(phase, dt);
       v -= blep(std::fmod(phase + 0.75, 1.0), dt);
-      return v * 0.7;
+      return (v + 0.5) * 0.7;
     }
   }
   return 0;
@@ -91,6 +92,53 @@ Samples tone(const ToneSpec& t) {
     ph1 -= std::floor(ph1);
     float x = float(v * envAt(t.env, time, t.seconds));
     out[i] = t.cutoffHz > 0 ? f.lp(x) : x;
+  }
+  return out;
+}
+
+Samples struck(double hz, const std::vector<double>& ratios, double seconds, double decay) {
+  Samples out(size_t(seconds * kRate));
+  for (size_t p = 0; p < ratios.size(); ++p) {
+    const double f = hz * ratios[p];
+    if (f > kRate * 0.45) continue;
+    const double d = decay * (1 + 0.6 * double(p)), g = 1.0 / (1 + 0.5 * double(p));
+    for (size_t i = 0; i < out.size(); ++i) {
+      const double t = double(i) / kRate;
+      out[i] += float(g * std::sin(kTwoPi * f * t) * std::exp(-t * d) * std::min(1.0, t * 4000));
+    }
+  }
+  return out;
+}
+
+Samples pluck(double hz, double seconds, double brightness, uint32_t seed) {
+  Samples out(size_t(seconds * kRate));
+  const size_t period = std::max<size_t>(2, size_t(std::lround(kRate / hz)));
+  std::vector<float> line(period);
+  Noise nz(seed);
+  for (auto& v : line) v = nz.next();
+  // Smooth the burst a little: a softer pick.
+  for (size_t i = 1; i < period; ++i) line[i] = 0.5f * (line[i] + line[i - 1]);
+  const float keep = float(0.5 + 0.5 * brightness);
+  size_t pos = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const size_t next = (pos + 1) % period;
+    const float v = line[pos];
+    line[pos] = 0.996f * (keep * v + (1 - keep) * line[next]);
+    out[i] = v;
+    pos = next;
+  }
+  return out;
+}
+
+Samples noiseBurst(double hz, double q, double seconds, double decay, uint32_t seed) {
+  Samples out(size_t(seconds * kRate));
+  Noise nz(seed);
+  Svf f;
+  f.set(hz, q);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / kRate;
+    f.run(nz.next());
+    out[i] = float(f.band * std::exp(-t * decay) * std::min(1.0, t * 3000));
   }
   return out;
 }

@@ -233,13 +233,99 @@ void haze(cairo_t* cr, double horizon, Color c) {
   fillVertical(cr, horizon - 160, horizon + 10, withAlpha(c, 0), withAlpha(c, 0.55));
 }
 
+// Each colour scheme has its own thing in the sky, so the same landscape
+// at another time of day looks like another place.
+void skyDetail(cairo_t* cr, std::mt19937& rng, int scheme, const SkyPalette& p) {
+  switch (scheme) {
+    case 0:
+      airplane(cr, uniform(rng, 380, 560), uniform(rng, 130, 260), 1.0);
+      break;
+    case 1:
+      sunRays(cr, 610, 40, hex(0xfff4d0));
+      break;
+    case 2:
+      kite(cr, uniform(rng, 90, 250), uniform(rng, 250, 380), 1.0, pal::red, pal::yellow);
+      kite(cr, uniform(rng, 330, 500), uniform(rng, 160, 300), 0.8, pal::blue, pal::white);
+      break;
+    case 3:
+      lowSun(cr, uniform(rng, 140, 500), 520, 70, mix(p.accent, hex(0xff7a3d), 0.4));
+      birds(cr, rng, 5);
+      break;
+    default:
+      rainbow(cr, uniform(rng, 200, 440), 600, 300);
+      blimp(cr, uniform(rng, 120, 500), uniform(rng, 150, 280), 1.0);
+      break;
+  }
+}
+
+// Props on the land, chosen by landscape and colour scheme.
+void groundProps(cairo_t* cr, std::mt19937& rng, int theme, int scheme, double horizon, const SkyPalette& p) {
+  const double g = horizon + uniform(rng, 34, 48), x = uniform(rng, 60, 580);
+  static const Color kTents[5] = {pal::orange, pal::teal, pal::red, pal::purple, pal::lime};
+  switch (theme) {
+    case 0:  // meadow
+    case 3:  // forest
+    case 1:  // mountains
+      switch ((scheme + theme) % 5) {
+        case 0:
+          farmhouse(cr, x, g, 1.0, theme == 1 ? hex(0xb07a4a) : hex(0xfff4e4), theme == 1 ? pal::green : pal::red);
+          break;
+        case 1:
+          fence(cr, x - 90, x + 90, g, 1.0);
+          break;
+        case 2:
+          haystack(cr, x - 22, g, 1.0);
+          haystack(cr, x + 26, g + 6, 0.8);
+          break;
+        case 3:
+          tent(cr, x, g, 1.0, kTents[theme % 5]);
+          break;
+        default:
+          flowers(cr, rng, 0, W, horizon + 40, horizon + 120, 30);
+          break;
+      }
+      break;
+    case 2:  // city
+      if (scheme % 2 == 0)
+        ferrisWheel(cr, x, g + 10, 1.0, uniform(rng, 0, 1));
+      else
+        radioTower(cr, x, g + 10, 1.0);
+      if (scheme >= 3) ferrisWheel(cr, W - x, g + 16, 0.7, 0.4);
+      break;
+    case 4: {  // seaside
+      static const Color kSails[5] = {pal::red, pal::yellow, pal::blue, pal::orange, pal::pink};
+      for (int k = 0; k <= scheme % 3; ++k)
+        sailboat(cr, uniform(rng, 40, 600), horizon + uniform(rng, 40, 110), uniform(rng, 0.7, 1.0),
+                 kSails[(scheme + k) % 5]);
+      break;
+    }
+    case 5:  // desert
+      if (scheme % 2 == 0) {
+        pyramid(cr, x, g, 1.0);
+        if (scheme == 4) pyramid(cr, x + (x > 320 ? -110 : 110), g + 4, 0.6);
+      } else {
+        tent(cr, x, g, 1.0, kTents[scheme]);
+      }
+      break;
+    default:  // autumn
+      if (scheme % 2 == 0) pumpkins(cr, x, g + 6, 1.0);
+      if (scheme % 3 == 0)
+        haystack(cr, W - x, g, 1.0);
+      else
+        farmhouse(cr, W - x, g, 0.9, hex(0xc0504a), p.accent);
+      break;
+  }
+}
+
 void daySky(cairo_t* cr, int index) {
   std::mt19937 rng = seededRng("back_" + std::to_string(index));
   const int theme = index % 7;
-  const SkyPalette& p = kTimes[(index / 7 + index) % 5];
+  const int scheme = (index / 7 + index) % 5;
+  const SkyPalette& p = kTimes[scheme];
   skyGradient(cr, p.top, p.bottom);
   sunGlow(cr, mix(p.bottom, hex(0xfff4c0), 0.6));
   birds(cr, rng, 2 + int(rng() % 3));
+  skyDetail(cr, rng, scheme, p);
   if (index % 3 == 1) {
     // Now and then a hot-air balloon drifts by.
     static const Color env[4][2] = {
@@ -300,6 +386,7 @@ void daySky(cairo_t* cr, int index) {
       hills(cr, rng, horizon + 90, 50, hex(0xc9a14a), 4);
       break;
   }
+  groundProps(cr, rng, theme, scheme, horizon, p);
 }
 
 void darkSky(cairo_t* cr, int index) {

@@ -3,6 +3,8 @@
 // a list of sound durations for review.
 //
 //   assetgen --out BUILD_DIR --font FONT.ttf
+//   assetgen --font FONT.ttf --tile OUT.png COLUMNS CELL_WIDTH PICTURE...
+//       (a labelled review sheet of existing pictures, such as race screenshots)
 #include <cairo.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "Audio.h"
 #include "Draw.h"
+#include "Levels.h"
 #include "Preview.h"
 #include "Sheet.h"
 
@@ -41,11 +44,35 @@ struct SoundInfo {
   bool loop = false;
 };
 
+// What a sound measured after mastering, for the printout and the sheet.
+struct SoundReport {
+  std::string key;
+  bool loop = false;
+  Levels levels;
+  std::string problem;
+  Samples samples;
+};
+
+// Headroom for the MP3 encoder, which overshoots on sharp attacks.
+constexpr double kMusicCeiling = 0.8, kEffectCeiling = 0.7;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::path out = ".";
   std::string font;
+  for (int i = 1; i + 4 < argc; ++i)
+    if (std::string(argv[i]) == "--tile") {
+      if (i >= 3 && std::string(argv[i - 2]) == "--font") setFontPath(argv[i - 1]);
+      std::vector<fs::path> pictures(argv + i + 4, argv + argc);
+      try {
+        writeTileSheet(pictures, std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), argv[i + 1]);
+      } catch (const std::exception& e) {
+        std::cerr << "assetgen: " << e.what() << "\n";
+        return 1;
+      }
+      return 0;
+    }
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--out")
@@ -68,6 +95,7 @@ int main(int argc, char** argv) {
   addInterface(images);
   addAdverts(images);
   std::vector<SoundDef> sounds = musicList();
+  const size_t musicCount = sounds.size();
   for (auto& s : effectList()) sounds.push_back(std::move(s));
 
   std::set<std::string> seen;
@@ -87,6 +115,7 @@ int main(int argc, char** argv) {
   const size_t total = sounds.size() + images.size();
   std::vector<Thumb> thumbs(images.size());
   std::vector<std::vector<SoundInfo>> soundInfo(sounds.size());
+  std::vector<SoundReport> reports(sounds.size());
   std::atomic<size_t> next{0};
   std::mutex errMutex;
   std::string firstError;
@@ -103,11 +132,19 @@ int main(int argc, char** argv) {
         if (i < sounds.size()) {
           const SoundDef& def = sounds[i];
           Samples s = def.synth();
+          const LevelTarget target = levelTarget(def.key);
+          master(s, target, def.loop, i < musicCount ? kMusicCeiling : kEffectCeiling);
+          SoundReport& r = reports[i];
+          r.key = def.key;
+          r.loop = def.loop;
+          r.levels = measure(s, def.loop);
+          r.problem = checkLevels(r.levels, target);
           for (const auto& file : def.files) {
             bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
             writeBytes(out / file, wav ? encodeWav(s) : encodeMp3(s, def.kbps));
             soundInfo[i].push_back({file, s.size(), def.loop});
           }
+          r.samples = std::move(s);
         } else {
           size_t k = i - sounds.size();
           const ImageJob& job = images[k];
@@ -145,6 +182,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every sound's levels, so a change that moves one shows in the build log.
+  std::ofstream lf(out / "assets" / "sound_levels.txt");
+  for (const auto& r : reports) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%-10s", r.key.c_str());
+    std::string line = std::string(name) + " " + describe(r.levels);
+    if (!r.problem.empty()) line += "  OFF TARGET: " + r.problem;
+    std::cout << "assetgen: " << line << "\n";
+    lf << line << "\n";
+  }
+
   std::vector<std::string> manifest;
   for (auto& im : images) manifest.push_back("images/" + im.name);
   std::vector<SoundInfo> allSounds;
@@ -180,12 +228,15 @@ int main(int argc, char** argv) {
     writeContactSheet(thumbs, out / "assets" / "contact_sheet.png");
     writeScalePreview(out, out / "assets" / "scale_preview.png");
     writeDialogPreview(out, out / "assets" / "dialog_preview.png");
+    std::vector<SpectrumRow> rows;
+    for (const auto& r : reports) rows.push_back({r.key, describe(r.levels), r.problem, &r.samples});
+    writeSpectrogramSheet(rows, out / "assets" / "spectrograms.png");
   } catch (const std::exception& e) {
     std::cerr << "assetgen: " << e.what() << "\n";
     return 1;
   }
   for (auto& t : thumbs) destroyThumb(t);
-  if (!mf || !sf) {
+  if (!mf || !sf || !lf) {
     std::cerr << "assetgen: cannot write the manifest\n";
     return 1;
   }
