@@ -5,10 +5,6 @@
 #include <SDL_ttf.h>
 #include <stdlib.h>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#include <emscripten/html5.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -648,10 +644,8 @@ void requestQuit(int code) {
   gQuitCode = code;
 }
 
-namespace {
+namespace detail {
 
-// One frame; the browser loop draws only the last of the frames it runs
-// for one screen refresh.
 void stepFrame(bool present) {
   const auto t0 = std::chrono::steady_clock::now();
   beginFrameClock();
@@ -708,121 +702,20 @@ int finishRun() {
   return exitRequested() ? exitCode() : gQuitCode;
 }
 
-}  // namespace
+}  // namespace detail
 
 void runFrame() {
-  stepFrame(true);
+  detail::stepFrame(true);
 }
-
-int framesDue(double& owedMs, double elapsedMs, int framesPerSecond) {
-  const double frameMs = 1000.0 / framesPerSecond;
-  owedMs += std::max(0.0, elapsedMs);
-  // Refresh times jitter around the frame time: a refresh a little early
-  // still gets its frame, paid back by the next.
-  int n = static_cast<int>((owedMs + frameMs * 0.25) / frameMs);
-  if (n > kMaxFramesPerRefresh) {
-    // Too far behind (a stall, a slow phone): run the most, forget the rest.
-    owedMs = 0;
-    return kMaxFramesPerRefresh;
-  }
-  owedMs -= n * frameMs;
-  return n;
-}
-
-#ifdef __EMSCRIPTEN__
-namespace {
-double gLastMs = 0, gOwedMs = 0;
-int gErrors = 0;
-int64_t gRefreshes = 0;
-bool gShownFirst = false;
-}  // namespace
-
-// What the page (and its smoke test) reads of the running game.
-extern "C" {
-EMSCRIPTEN_KEEPALIVE double pedalrush_frames() {
-  return static_cast<double>(frameCount());
-}
-EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
-  return static_cast<double>(gRefreshes);
-}
-EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
-  return gErrors;
-}
-EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
-  return gSuspended ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
-  return SceneManager::currentName().c_str();
-}
-}
-
-namespace {
-
-// The browser owns the loop: each screen refresh runs the whole game frames
-// that fit in the time since the last one, at most a few, so a 120 Hz screen
-// does not speed the game up and a slow phone does not spiral.
-
-void browserFrame() {
-  try {
-    const double nowMs = emscripten_get_now();
-    const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
-    gLastMs = nowMs;
-    for (int i = 0; i < n && !loopDone(); ++i) {
-      stepFrame(i == n - 1);
-      // A page cannot close itself: the exit key is ignored.
-      if (exitRequested()) clearExitRequest();
-    }
-    ++gRefreshes;
-    if (n > 0 && !gShownFirst) {
-      gShownFirst = true;
-      MAIN_THREAD_EM_ASM({
-        if (Module.onFirstFrame) Module.onFirstFrame();
-      });
-    }
-  } catch (const std::exception& e) {
-    // The frame is lost, not the game: log it and go on with the next one.
-    ++gErrors;
-    std::fprintf(stderr, "pedalrush: frame %lld failed: %s\n", static_cast<long long>(frameCount()), e.what());
-  }
-  if (loopDone()) {
-    emscripten_cancel_main_loop();
-    const int code = finishRun();
-    MAIN_THREAD_EM_ASM(
-        {
-          if (Module.onGameExit) Module.onGameExit($0);
-        },
-        code);
-  }
-}
-
-// A hidden tab is a phone app sent to the background.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  if (e->hidden) {
-    suspend();
-    persistDocuments();
-  } else {
-    gLastMs = emscripten_get_now();
-    gOwedMs = 0;
-    resume();
-  }
-  return EM_FALSE;
-}
-
-}  // namespace
-#endif
 
 int run() {
 #ifdef __EMSCRIPTEN__
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
-  gLastMs = emscripten_get_now();
-  gOwedMs = 0;
-  // Never returns: the browser calls browserFrame once a refresh.
-  emscripten_set_main_loop(browserFrame, 0, 1);
+  detail::runInBrowser();  // never returns
 #endif
   const double frameSeconds = 1.0 / fps();
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t next = SDL_GetPerformanceCounter();
-  while (!loopDone()) {
+  while (!detail::loopDone()) {
     runFrame();
     if (!render::isHeadless()) {
       // Hold the frame rate; after a long stall, start counting afresh.
@@ -841,7 +734,7 @@ int run() {
       }
     }
   }
-  return finishRun();
+  return detail::finishRun();
 }
 
 void runLogicFrame() {

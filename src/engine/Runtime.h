@@ -82,6 +82,16 @@ int run();
 // spiralling; a fast screen does not speed the game up.
 inline constexpr int kMaxFramesPerRefresh = 4;
 int framesDue(double& owedMs, double elapsedMs, int framesPerSecond);
+
+namespace detail {
+// The pieces of run() the browser's loop (BrowserLoop.cpp) drives itself:
+// one frame, drawn or not; whether the run is over; its end (screenshot,
+// recording, report) and exit code.
+void stepFrame(bool present);
+bool loopDone();
+int finishRun();
+void runInBrowser();  // emscripten only; never returns
+}  // namespace detail
 void requestQuit(int code = 0);
 
 // The game goes away (window unfocused or minimised, script "suspend") and
