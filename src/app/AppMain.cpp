@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
@@ -184,6 +185,7 @@ void resume() {
 
 void shutdown() {
   MainMenu::dismiss();
+  TobrelAd::dismiss();
 }
 
 engine::Group& dialogLayer() {

@@ -1,8 +1,8 @@
 #include "app/Loading.h"
 
 #include "app/AppMain.h"
-#include "app/FPSManager.h"
 #include "core/ChallengeList.h"
+#include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
 #include "core/SceneNames.h"
 #include "core/SkillList.h"

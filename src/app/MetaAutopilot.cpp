@@ -1,16 +1,23 @@
 #include "app/MetaAutopilot.h"
 
 #include "app/Title.h"
+#include "core/GameConst.h"
+#include "core/GameData.h"
 #include "core/SceneNames.h"
 #include "engine/Alert.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "meta/LotDialog1.h"
+#include "meta/LotDialog2.h"
+#include "meta/LotResultDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/RetryGoldModeDialog.h"
 #include "progress/SaveData.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
+#include "race/ReadyDialog.h"
 #include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
 
@@ -41,6 +48,24 @@ void tapWhenReady(const void* target, engine::Vec2 p) {
   g_down = true;
   g_at = p;
   g_target = nullptr;
+}
+
+// The menu the player last drew the lottery in (one draw a visit).
+const MainMenu* g_drewIn = nullptr;
+
+// Which button of the dialog on top the player presses: the one that leaves
+// it, except that the lottery is drawn when the gems pay for it and a gold
+// chain's first missed pot is retried.
+DrawUtility::Button* choose(DialogBase& d) {
+  if (auto* counter = dynamic_cast<LotDialog1*>(&d)) {
+    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && g_drewIn != MainMenu::current();
+    return draw ? &counter->drawButton() : &counter->closeButton();
+  }
+  if (auto* again = dynamic_cast<LotDialog2*>(&d)) return &again->drawButton();
+  if (auto* retry = dynamic_cast<RetryGoldModeDialog*>(&d))
+    return GameData::continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
+  if (auto* ready = dynamic_cast<ReadyDialog*>(&d)) return &ready->readyButton();
+  return d.mainButton();
 }
 
 void tapButton(DrawUtility::Button* b) {
@@ -83,6 +108,9 @@ void step() {
     tapWhenReady(alert.get(), alert->buttonCentre(1));
     return;
   }
+  // A menu is a visit: the race in between (no menu) starts the next one.
+  if (!menu) g_drewIn = nullptr;
+  if (DialogBase::showing<LotResultDialog>()) g_drewIn = menu;
   if (DialogBase* d = DialogBase::onTop()) {
     // A paused race is the player's to take up again: the autopilot only
     // plays between runs.
@@ -90,12 +118,15 @@ void step() {
       g_target = nullptr;
       return;
     }
-    tapButton(d->mainButton());
+    tapButton(choose(*d));
     return;
   }
   if (menu) {
     const bool canPlay = menu->isEvent() || SaveData::getLife() > 0;
-    if (menu->isIdle() && canPlay)
+    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && g_drewIn != menu;
+    if (menu->isIdle() && draw)
+      tapButton(&menu->lotteryButton());
+    else if (menu->isIdle() && canPlay)
       tapButton(&menu->playButton());
     else
       g_target = nullptr;  // waiting for a life, or on the way to the race
@@ -115,6 +146,7 @@ void resetForTests() {
   g_target = nullptr;
   g_readyMs = 0;
   g_down = false;
+  g_drewIn = nullptr;
 }
 
 }  // namespace MetaAutopilot

@@ -4,6 +4,9 @@
 // is enabled (the rating prompt answers "later" by itself, and no share is
 // taken), answers an alert with its first button, and taps play in the main
 // menu once there is a life to play; with none it waits for the life timer.
+// Once a menu visit it draws the lottery when the gems pay for a draw, and
+// it takes the gold retry offer for the first missed pot of a gold chain
+// (declining it along the rest of the chain).
 // It leaves a paused race paused.
 // Every tap goes through the touch path, as a finger's would. With --runs N
 // it quits once the main menu is open after the N-th recorded run.

@@ -5,7 +5,9 @@
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
+#include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
 
@@ -66,8 +68,26 @@ void Title::create() {
 void Title::didShow() {
   if (started_) return;
   started_ = true;
-  // The house advert shown to regular players before the title starts
-  // belongs with the adverts; without it the title starts at once.
+  // From the fourth play day a house advert comes first, one row after
+  // another; the title starts once it is closed.
+  if (SaveData::getPlayingDayCount() > START_AD_AFTER_DAYS) {
+    TobrelAd::Options ad;
+    ad.type = "single";
+    ad.analytics = "LinkAtStart";
+    ad.index = SaveData::getTobrelADIndex();
+    ad.listener = [this](const DialogEvent& e) {
+      if (e.name != "closed" || destroyed_) return;
+      SystemUtility::backKeyListener = [] { exitHandler(); };
+      titleStart();
+    };
+    TobrelAd::show(*menuLayer_, std::move(ad));
+    int next = SaveData::getTobrelADIndex() + 1;
+    if (next > TobrelAd::getAdNum()) next = 1;
+    SaveData::setTobrelADIndex(next);
+    SaveData::save();
+    TobrelAnalytics::send("ViewedTitleTobrelAd", 1);
+    return;
+  }
   titleStart();
 }
 

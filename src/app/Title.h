@@ -24,6 +24,8 @@ class Title : public engine::Scene {
   static constexpr double FIRST_RIDER_MS = 1000;
   static constexpr double RIDER_EVERY_MS = 3000;
   static constexpr double RESPAWN_MS = 3000;
+  // Play days after which the title shows a house advert before it starts.
+  static constexpr int START_AD_AFTER_DAYS = 3;
 
   Title();
   ~Title() override;

@@ -129,9 +129,8 @@ class MainMenu {
   void setServiceButtonsEnabled(bool on);
 
   // The dialogs of the settings, garage, lottery, adverts and the party's
-  // announcements, each opened with its handler above (the garage on the
-  // menu's parent, the others in its dialog layer). Until a dialog is in,
-  // its button only presses.
+  // announcements, each opened with its handler above (the garage and the
+  // adverts on the menu's parent, the others in its dialog layer).
   void openSettings();
   void openGarage();
   void openLottery();

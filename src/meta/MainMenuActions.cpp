@@ -11,8 +11,13 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Scene.h"
+#include "meta/EventDialogs.h"
+#include "meta/GarageDialog.h"
+#include "meta/LotDialog1.h"
 #include "meta/MainMenu.h"
 #include "meta/RepairDialog.h"
+#include "meta/SettingDialog.h"
+#include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
@@ -260,12 +265,46 @@ void MainMenu::onPreEventClosed(const DialogEvent& e) {
   SaveData::save();
 }
 
-// ---- The dialogs still to come ----
+// ---- The dialogs behind the buttons ----
 
-void MainMenu::openSettings() {}
-void MainMenu::openGarage() {}
-void MainMenu::openLottery() {}
-void MainMenu::openHouseAdverts() {}
-void MainMenu::openStartEventDialog() {}
-void MainMenu::openEndEventDialog() {}
-void MainMenu::openPreEventDialog() {}
+namespace {
+// A dialog's report reaches the menu only while the menu is there.
+template <class Handler>
+DialogListener toMenu(const std::shared_ptr<int>& alive, Handler handler) {
+  std::weak_ptr<int> weak = alive;
+  return [weak, handler](const DialogEvent& e) {
+    if (!weak.expired()) handler(e);
+  };
+}
+}  // namespace
+
+void MainMenu::openSettings() {
+  SettingDialog::open(*dialogLayer_, toMenu(alive_, [this](const DialogEvent& e) { onSettingsEvent(e); }));
+}
+
+void MainMenu::openGarage() {
+  GarageDialog::open(parent_, toMenu(alive_, [this](const DialogEvent& e) { onGarageEvent(e); }));
+}
+
+void MainMenu::openLottery() {
+  LotDialog1::open(*dialogLayer_, toMenu(alive_, [this](const DialogEvent& e) { onLotteryEvent(e); }));
+}
+
+void MainMenu::openHouseAdverts() {
+  TobrelAd::Options list;
+  list.type = "list";
+  list.analytics = "LinkAtButton";
+  TobrelAd::show(parent_, std::move(list));
+}
+
+void MainMenu::openStartEventDialog() {
+  EventStartDialog::open(*dialogLayer_, toMenu(alive_, [this](const DialogEvent& e) { onStartEventClosed(e); }));
+}
+
+void MainMenu::openEndEventDialog() {
+  EventEndDialog::open(*dialogLayer_, toMenu(alive_, [this](const DialogEvent& e) { onEndEventClosed(e); }));
+}
+
+void MainMenu::openPreEventDialog() {
+  EventPreDialog::open(*dialogLayer_, toMenu(alive_, [this](const DialogEvent& e) { onPreEventClosed(e); }));
+}

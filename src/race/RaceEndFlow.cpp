@@ -6,12 +6,15 @@
 #include "core/GoldModeInfo.h"
 #include "engine/Platform.h"
 #include "meta/CharityDialog.h"
+#include "meta/GoldModeDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/NextChallengeDialog.h"
 #include "meta/ResultDialog.h"
+#include "meta/RetryGoldModeDialog.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "race/RaceReport.h"
+#include "race/ReadyDialog.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
 #include "services/RateDialog.h"
@@ -64,15 +67,18 @@ void RaceEndFlow::goldStep() {
 }
 
 void RaceEndFlow::openGoldDamageDialog(std::function<void(const std::optional<GoldResult>&)> done) {
-  // The damage dialog belongs with the gold pot's dialogs; until it is in,
-  // the pot takes the run's damage and does not break.
-  done(GoldResult{});
+  GoldModeDialog::open(dialogLayer_, [done = std::move(done)](const GoldPot::Result& r) {
+    done(GoldResult{r.isBroken, r.prizeType, r.prizeValue});
+  });
 }
 
 void RaceEndFlow::openGoldRetryOffer(std::function<void(bool retry)> done) {
-  // The retry offer belongs with the gold pot's dialogs; until it is in, the
-  // offer counts as declined.
-  done(false);
+  engine::Group* layer = &dialogLayer_;
+  RetryGoldModeDialog::open(dialogLayer_, [layer, done = std::move(done)](const DialogEvent& e) {
+    // Taken: the ready dialog, on the same layer, restarts the race.
+    if (e.name == "retry") ReadyDialog::open(*layer);
+    done(e.name == "retry");
+  });
 }
 
 RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const std::optional<GoldResult>& gold) {

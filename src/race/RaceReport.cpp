@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "meta/MetaReport.h"
 #include "progress/LifeTimer.h"
 
 namespace RaceReport {
@@ -46,6 +47,7 @@ void install() {
   engine::setReportSection("minutes", [] { return samplesJson(); });
   engine::setReportSection("lives_refilled", [] { return LifeTimer::refilledCount(); });
   engine::addPostFrameHook([] { sampleFrame(); });
+  MetaReport::install();
 }
 
 size_t beginRun() {
@@ -152,6 +154,7 @@ void resetForTests() {
   g_minObjects = g_minBodies = -1;
   g_maxObjects = g_maxBodies = 0;
   g_installed = false;  // the engine's test reset drops hooks and sections
+  MetaReport::resetForTests();
 }
 
 }  // namespace RaceReport

@@ -110,6 +110,10 @@ class DialogBase {
   // Sends an event to the listener (dialog-specific names).
   void emit(const DialogEvent& e);
   TransitionManager& transitions() { return transitions_; }
+  const engine::GroupPtr& panelPtr() const { return panel_; }
+  // Expires when the dialog is destroyed: a caller that emitted an event
+  // checks it before touching the dialog again.
+  std::weak_ptr<int> aliveToken() const { return alive_; }
   // Hooks for contents that animate alongside the panel (a text field).
   virtual void onOpened() {}
   virtual void onCloseStarted() {}

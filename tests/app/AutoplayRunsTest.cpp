@@ -58,20 +58,30 @@ TEST(AutoplayRuns, TheSaveAgreesWithTheReportAfterThreeRecordedRuns) {
   EXPECT_EQ(runs[0]["game_mode"], "gold");
   EXPECT_EQ(runs[1]["game_mode"], "normal");
 
+  // The autopilot draws the lottery once a menu visit while the gems pay;
+  // a bike repair drawn gives lives back too.
+  int draws = 0, repaired = 0;
+  for (const auto& d : r["draws"]) {
+    ++draws;
+    repaired += d["livesAdded"].get<int>();
+  }
+  EXPECT_GE(draws, 1);
+  EXPECT_EQ(save["tobrel"].value("totalGachaCount", 0), draws);
+
   const auto& main = save["main"];
   EXPECT_EQ(main["total"].get<long long>(), total);
   EXPECT_EQ(main["best"].get<long long>(), best);
-  EXPECT_EQ(main["gem"].get<int>(), 100 + gems);
+  EXPECT_EQ(main["gem"].get<int>(), 100 + gems - 10 * draws);
   EXPECT_EQ(main["all_gem"].get<int>(), 100 + gems);
   EXPECT_EQ(main.value("tabirane_challenge_no", 1), 1 + beaten);
   EXPECT_EQ(save["tobrel"]["stageIndex"].get<int>(), 4 + 3);
   // Lives: the one held, less those spent, plus those the timer gave back
-  // while the autopilot waited; every life spent after the first had to be
-  // waited for.
+  // while the autopilot waited and those a bike repair gave; every life
+  // spent after the first had to be waited for or repaired.
   const int refilled = r["lives_refilled"].get<int>();
   EXPECT_GE(spent, 1);
-  EXPECT_GE(refilled, spent - 1);
-  EXPECT_EQ(main["point"].get<int>(), 1 - spent + refilled);
+  EXPECT_GE(refilled + repaired, spent - 1);
+  EXPECT_EQ(main["point"].get<int>(), 1 - spent + refilled + repaired);
 }
 
 }  // namespace

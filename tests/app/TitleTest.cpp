@@ -70,6 +70,7 @@ TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStart
   ModalStack::back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
+  SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
   title_->startButton().press();
   engine::runLogicFrame();
   ASSERT_NE(MainMenu::current(), nullptr);

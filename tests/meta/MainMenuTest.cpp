@@ -101,6 +101,9 @@ TEST_P(MainMenuSunday, ThePartyRefillsLivesAndPlaysGoldForFreeUntilSixInTheEveni
   } else {
     EXPECT_EQ(SaveData::getLife(), 2);
     EXPECT_EQ(m.openingDialog(), "endEvent");
+    ModalStack::back();  // the end-of-party dialog goes first
+    runMs(600);
+    EXPECT_FALSE(SaveData::isStartedEvent());
   }
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());

@@ -39,6 +39,9 @@ class MetaTest : public testsupport::ProgressEnv {
     ProgressEnv::SetUp();
     if (!haveAssets()) GTEST_SKIP() << "the generated images are not built";
     SaveData::init();
+    // Today's announcement of the next party is out of the way; the tests
+    // of the announcements clear this themselves.
+    SaveData::setShownPreEventDialogFlg(true);
     ChallengeList::init();
     SkillList::init();
     GameData::init();

@@ -294,6 +294,7 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
 
 TEST_F(GameSceneTest, TheCrashGoesThroughTheResultToTheMenuWhosePlayRidesAgain) {
   enter();
+  SaveData::setShownPreEventDialogFlg(true);  // no announcement over the menu
   runMs(1500);
   player().gameover();
   runMs(900);

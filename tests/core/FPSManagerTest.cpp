@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/FPSManager.h"
+#include "core/FPSManager.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 

@@ -1,4 +1,4 @@
-#include "app/FPSManager.h"
+#include "core/FPSManager.h"
 
 #include <string>
 

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "../race/RaceTestSupport.h"
+#include "app/Title.h"
+#include "meta/TobrelAd.h"
+#include "progress/SaveData.h"
+
+namespace {
+
+// The title's start-up house advert: from the fourth play day, before the
+// title starts, one row after another.
+class TitleAdvertTest : public ::testing::Test {
+ protected:
+  void enter(int playingDays, int index) {
+    racetest::enterScene("Title", 60, 0, [=] {
+      SaveData::setPlayingDayCount(playingDays);
+      SaveData::setTobrelADIndex(index);
+    });
+    title = dynamic_cast<Title*>(engine::SceneManager::current());
+    ASSERT_NE(title, nullptr);
+  }
+  void TearDown() override {
+    TobrelAd::resetForTests();
+    racetest::leave();
+  }
+  Title* title = nullptr;
+};
+
+TEST_F(TitleAdvertTest, ThreePlayDaysStartTheTitleAtOnce) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  enter(3, 1);
+  racetest::runMs(1100);
+  EXPECT_EQ(TobrelAd::current(), nullptr);
+  EXPECT_EQ(title->demoRidersMade(), 1);
+  EXPECT_EQ(SaveData::getTobrelADIndex(), 1);
+}
+
+TEST_F(TitleAdvertTest, FromTheFourthDayTheAdvertComesFirstAndTheRowTurnsOver) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  enter(4, 5);
+  TobrelAd::Carousel* ad = TobrelAd::current();
+  ASSERT_NE(ad, nullptr);
+  EXPECT_FALSE(ad->isList());
+  EXPECT_EQ(ad->row(), 5);
+  EXPECT_EQ(SaveData::getTobrelADIndex(), 1);  // past the last row back to the first
+  racetest::runMs(2000);
+  EXPECT_EQ(title->demoRidersMade(), 0);  // nothing starts behind the advert
+  ModalStack::back();
+  EXPECT_EQ(TobrelAd::current(), nullptr);
+  racetest::runMs(1100);
+  EXPECT_EQ(title->demoRidersMade(), 1);
+  ASSERT_TRUE(SystemUtility::backKeyListener);
+}
+
+}  // namespace
