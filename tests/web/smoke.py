@@ -269,6 +269,7 @@ NEW_PAGE_DRAWN = "!window.leftBehind && typeof Module === 'object' && Module.fir
 
 
 def open_page(b, url=None):
+    """Opens url, or reloads the page; returns once the new page has drawn."""
     b.eval("window.leftBehind = true")
     if url:
         b.send("Page.navigate", {"url": url})
@@ -303,11 +304,21 @@ def tap(b, lx, ly):
     b.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
+def key(b, name, code):
+    for kind in ("rawKeyDown", "keyUp"):
+        b.send("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                          "windowsVirtualKeyCode": code, "nativeVirtualKeyCode": code})
+        b.pump(0.05)
+
+
 def start_race(b):
     """Start on the title opens the menu; its play button starts the race."""
     tap(b, 320, 550)
-    b.wait_for("Module._pedalrush_frames() > 0", 5, "the menu")
     b.pump(1.5)  # the menu's panel settles
+    # The menu's first opening may show a dialog: the back key closes it.
+    # With none showing the back key is the exit, which a page ignores.
+    key(b, "Escape", 27)
+    b.pump(1.0)
     tap(b, 320, 866)
     return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                       "the race to start")
@@ -379,7 +390,8 @@ def main():
               f"{native_run['distance']} m / {native_run['score']})")
 
         # 3. A real session: tap start, the race runs at the game's rate.
-        open_page(b, base)
+        live = game_url(base, ["--clock", CLOCK])
+        open_page(b, live)
         b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
         b.pump(1.5)
         fetched = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
