@@ -316,9 +316,11 @@ def start_race(b):
     tap(b, 320, 550)
     b.pump(1.5)  # the menu's panel settles
     # The menu's first opening may show a dialog: the back key closes it.
-    # With none showing the back key is the exit, which a page ignores.
-    key(b, "Escape", 27)
-    b.pump(1.0)
+    # Pressed again, with none showing, the back key is the exit, which a
+    # page ignores: the game must go on.
+    for _ in range(2):
+        key(b, "Escape", 27)
+        b.pump(0.8)
     tap(b, 320, 866)
     return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                       "the race to start")
@@ -399,6 +401,7 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
+        check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
         rate, refreshes = game_rate(b, 3)
         figures["fps"] = round(rate, 1)
         check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
