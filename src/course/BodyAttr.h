@@ -4,10 +4,24 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Display.h"
 #include "engine/Physics.h"
+
+// Where an object lies in the world group's frame, kept while the object's
+// own placement stays as it was: gems, boxes and gimmicks never move, so the
+// course loop does not walk their parents every frame.
+struct CachedBounds {
+  engine::Bounds inWorld{};
+  float x = 0, y = 0, rotation = 0, xScale = 0, yScale = 0;
+  bool valid = false;
+  bool matches(const engine::DisplayObject& o) const {
+    return valid && o.x() == x && o.y() == y && o.rotation() == rotation && o.xScale() == xScale &&
+           o.yScale() == yScale;
+  }
+};
 
 struct BodyAttr : engine::UserData {
   std::string attr;   // "ground", "cliff", "wall", "walldown", "item_score", "item", "jumpramp", "cannon", ""
@@ -27,8 +41,15 @@ struct BodyAttr : engine::UserData {
   std::array<engine::physics::JointPtr, 4> joints;
   // Ceiling traps.
   bool isTrap = false;
+  // Road and ceiling segments: where the clean-up last measured them.
+  CachedBounds bounds;
 };
 
 inline BodyAttr* bodyAttr(const engine::DisplayObject* o) {
-  return o ? dynamic_cast<BodyAttr*>(o->userData.get()) : nullptr;
+  engine::UserData* u = o ? o->userData.get() : nullptr;
+  if (!u) return nullptr;
+  // Asked for every object every frame: the exact type is the common case
+  // and far cheaper to check than a cast through the hierarchy.
+  if (typeid(*u) == typeid(BodyAttr)) return static_cast<BodyAttr*>(u);
+  return dynamic_cast<BodyAttr*>(u);
 }

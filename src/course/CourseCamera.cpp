@@ -33,10 +33,11 @@ void createBG(CourseState& s, engine::Group* parent) {
 }
 
 void updateCameraLimit(CourseState& s) {
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   for (const auto& seg : s.roads) {
     const BodyAttr* a = bodyAttr(seg.get());
     if (!a || a->attr != "ground") continue;
-    if (s.screenX(std::max(a->x1, a->x2)) < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
+    if (toScreen.apply(std::max(a->x1, a->x2), 0).x < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
   }
 }
 

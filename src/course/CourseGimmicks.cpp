@@ -48,21 +48,31 @@ void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::Displa
   auto attr = std::make_unique<BodyAttr>();
   attr->attr = "ground";
   attr->attr2 = d.explosive ? "bridgebom" : "bridge";
-  BodyAttr* pa = attr.get();
   plank->userData = std::move(attr);
-  addBody(
-      s, *plank, BodyType::Dynamic,
-      ShapeDef::box(plank->width(), plank->height()).withMaterial(1, 1, 0.2f).withFilter(PhysicsConst::NORMAL_FILTER));
   if (!s.physics) return;
-  auto j1 = s.physics->newPivotJoint(*plank, *a, ax + d.aax, ay + d.aay);
-  auto j2 = s.physics->newPivotJoint(*plank, *b, ax + d.abx, ay + d.aby);
-  if (d.stored == 1) {
-    pa->joints[0] = j1;
-    pa->joints[1] = j2;
-  } else if (d.stored == 3) {
-    pa->joints[2] = j1;
-    pa->joints[3] = j2;
-  }
+  // The plank's body and its two pivots come together, after both ends' bodies.
+  std::weak_ptr<engine::DisplayObject> wp = plank, wa = a, wb = b;
+  buildOrQueue(s, [&s, wp, wa, wb, ax, ay, d] {
+    auto p = wp.lock();
+    auto ea = wa.lock();
+    auto eb = wb.lock();
+    if (!p || !ea || !eb || isGone(*p) || isGone(*ea) || isGone(*eb)) return;
+    engine::physics::BodyDef def;
+    def.type = BodyType::Dynamic;
+    def.shapes.push_back(
+        ShapeDef::box(p->width(), p->height()).withMaterial(1, 1, 0.2f).withFilter(PhysicsConst::NORMAL_FILTER));
+    s.physics->addBody(*p, def);
+    auto j1 = s.physics->newPivotJoint(*p, *ea, ax + d.aax, ay + d.aay);
+    auto j2 = s.physics->newPivotJoint(*p, *eb, ax + d.abx, ay + d.aby);
+    BodyAttr& pa = attrOf(*p);
+    if (d.stored == 1) {
+      pa.joints[0] = j1;
+      pa.joints[1] = j2;
+    } else if (d.stored == 3) {
+      pa.joints[2] = j1;
+      pa.joints[3] = j2;
+    }
+  });
 }
 
 int nextPair(CourseState& s) {

@@ -2,12 +2,14 @@
 // step order, title-mode scrolling, and the operations the race calls.
 #include "course/CourseManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/GameData.h"
 #include "core/SystemUtility.h"
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
+#include "engine/Affine.h"
 
 float CourseState::distance() const {
   return static_cast<float>(GameData::scoreDistance);
@@ -27,8 +29,28 @@ float CourseState::worldYOfScreen(float sy) const {
 
 namespace course {
 
+float screenRight(const engine::Affine& worldToScreen, const engine::DisplayObject& o, const engine::Group& world,
+                  CachedBounds& cache) {
+  if (!cache.matches(o)) {
+    cache.inWorld = o.boundsIn(world);
+    cache.x = o.x();
+    cache.y = o.y();
+    cache.rotation = o.rotation();
+    cache.xScale = o.xScale();
+    cache.yScale = o.yScale();
+    cache.valid = true;
+  }
+  const engine::Bounds& b = cache.inWorld;
+  // The world group only zooms and scrolls, but take every corner anyway.
+  float right = worldToScreen.apply(b.xMin, b.yMin).x;
+  right = std::max(right, worldToScreen.apply(b.xMax, b.yMin).x);
+  right = std::max(right, worldToScreen.apply(b.xMin, b.yMax).x);
+  return std::max(right, worldToScreen.apply(b.xMax, b.yMax).x);
+}
+
 void walkObjects(CourseState& s) {
   const float playerX = s.player ? s.player->x() : 0;
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   auto& objs = s.objects;
   size_t keep = 0;
   for (size_t i = 0; i < objs.size(); ++i) {
@@ -37,7 +59,7 @@ void walkObjects(CourseState& s) {
     if (isGone(*o.obj)) {
       drop = true;
     } else {
-      const float right = o.obj->contentBounds().xMax;
+      const float right = screenRight(toScreen, *o.obj, *s.world, o.bounds);
       BodyAttr* a = bodyAttr(o.obj.get());
       switch (o.kind) {
         case ObjKind::Gem:
@@ -56,6 +78,9 @@ void walkObjects(CourseState& s) {
         case ObjKind::Trap:
           if (a && a->isTrap && a->attr2 == "drop" && right < 550) {
             a->isTrap = false;
+            // Its body may still wait in the build queue: make the queue's
+            // front up to it now rather than leave the trap hanging.
+            if (!o.obj->body()) buildPending(s, s.pendingBodies.size());
             if (auto* b = o.obj->body()) b->setType(engine::physics::BodyType::Dynamic);
           }
           drop = right < -200;
@@ -76,6 +101,13 @@ void walkObjects(CourseState& s) {
   objs.resize(keep);
 }
 
+// A decision from the course loop: its bodies join the build queue.
+void decideQueued(CourseState& s, const DecideOptions& opt) {
+  s.deferBodies = s.bodiesPerFrame > 0;
+  decide(s, opt);
+  s.deferBodies = false;
+}
+
 void runLoop(CourseState& s) {
   walkObjects(s);
   if (s.cameraTarget) updateCameraLimit(s);
@@ -92,7 +124,9 @@ void runLoop(CourseState& s) {
     });
   }
   sectionChecks(s);
-  if (s.screenX(s.cursorX) < 740) decide(s, {});
+  buildPending(s, s.bodiesPerFrame);
+  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
+  if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
   placeCaveLight(s);
@@ -101,7 +135,9 @@ void runLoop(CourseState& s) {
 void titleLoop(CourseState& s) {
   // The road cursor is the right end of the title course's content, and
   // cheaper to convert than measuring the whole world group every frame.
-  if (s.screenX(s.cursorX) < 1000) decide(s, DecideOptions{20.0f});
+  buildPending(s, s.bodiesPerFrame);
+  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
+  if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
 }
 
@@ -140,6 +176,9 @@ engine::DisplayPtr CourseManager::createRoad(float dx, float dy) {
 }
 
 void CourseManager::decideCourseType(const DecideOptions& options) {
+  // Called directly, a decision is built whole, after whatever was queued.
+  course::buildPending(*s_, s_->pendingBodies.size());
+  course::removeRetired(*s_, s_->retired.size());
   course::decide(*s_, options);
 }
 
@@ -181,6 +220,8 @@ void CourseManager::resume() {
 void CourseManager::dispose() {
   CourseState& s = *s_;
   s.disposed = true;
+  s.pendingBodies.clear();
+  course::removeRetired(s, s.retired.size());
   s.loops.clearAll();
   s.timers.cancelAll();
   s.tweens.cancelAll();

@@ -1,5 +1,6 @@
 // The road: segments with their classification, material and dressing, holes,
 // the cave ceiling, and the realisation of piece lists.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -98,16 +99,21 @@ void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& re
 }
 
 void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf) {
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
   size_t i = 0;
   while (i + 1 < list.size()) {
-    if (isGone(*list[i]) || list[i]->contentBounds().xMax < leftOf) {
-      removeSegment(list[i]);
+    if (isGone(*list[i]) || screenRight(toScreen, *list[i], *s.world, attrOf(*list[i]).bounds) < leftOf) {
+      // From the course loop, the scrolled-away piece leaves the list now
+      // and is taken apart a little later, a few a frame.
+      if (s.deferBodies)
+        s.retired.push_back(list[i]);
+      else
+        removeSegment(list[i]);
       list.erase(list.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
   }
-  (void)s;
 }
 
 }  // namespace
@@ -140,12 +146,48 @@ void removeSegment(engine::DisplayPtr& seg) {
   seg->removeSelf();
 }
 
+void buildOrQueue(CourseState& s, std::function<void()> fn) {
+  if (!s.deferBodies) {
+    fn();
+    return;
+  }
+  s.pendingBodies.push_back(std::move(fn));
+  s.peakPendingBodies = std::max(s.peakPendingBodies, s.pendingBodies.size());
+}
+
+void removeRetired(CourseState& s, size_t limit) {
+  for (size_t n = 0; n < limit && !s.retired.empty(); ++n) {
+    engine::DisplayPtr seg = std::move(s.retired.front());
+    s.retired.pop_front();
+    removeSegment(seg);
+  }
+}
+
+void buildPending(CourseState& s, size_t limit) {
+  for (size_t n = 0; n < limit && !s.pendingBodies.empty(); ++n) {
+    auto fn = std::move(s.pendingBodies.front());
+    s.pendingBodies.pop_front();
+    fn();
+  }
+}
+
 void addBody(CourseState& s, engine::DisplayObject& obj, BodyType type, const ShapeDef& shape) {
   if (!s.physics) return;
-  engine::physics::BodyDef def;
-  def.type = type;
-  def.shapes.push_back(shape);
-  s.physics->addBody(obj, def);
+  auto make = [&s, type, shape](engine::DisplayObject& o) {
+    engine::physics::BodyDef def;
+    def.type = type;
+    def.shapes.push_back(shape);
+    s.physics->addBody(o, def);
+  };
+  std::weak_ptr<engine::DisplayObject> weak = obj.weak_from_this();
+  if (!s.deferBodies || weak.expired()) {
+    make(obj);
+    return;
+  }
+  buildOrQueue(s, [weak, make] {
+    // Scrolled away and swept before its turn came: nothing to make.
+    if (auto o = weak.lock(); o && !isGone(*o)) make(*o);
+  });
 }
 
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,

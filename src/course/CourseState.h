@@ -14,6 +14,7 @@
 #include "core/SkillList.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
+#include "engine/Affine.h"
 #include "engine/Platform.h"
 
 enum class PieceType {
@@ -45,9 +46,12 @@ using PieceList = std::vector<Piece>;
 enum class ObjKind { Gem, ItemBox, Trap, Gimmick, Crow, Rock, FallingGem };
 
 struct CourseObject {
+  CourseObject() = default;
+  CourseObject(engine::DisplayPtr o, ObjKind k, LoopManager::Id m) : obj(std::move(o)), kind(k), mover(m) {}
   engine::DisplayPtr obj;
   ObjKind kind = ObjKind::Gimmick;
   LoopManager::Id mover = 0;  // a crow's per-frame mover
+  CachedBounds bounds;
 };
 
 struct ItemSection {
@@ -62,6 +66,17 @@ struct CourseState {
   engine::GroupPtr topLayer;
   Broadcast* broadcast = nullptr;
   engine::physics::World* physics = nullptr;
+  // A decision's bodies are made a few a frame, in the order the decision
+  // asked for them, so building a long stretch never hitches one frame. The
+  // decision itself (its draws, ids and positions) is unchanged.
+  static constexpr size_t BODIES_PER_FRAME = 8;
+  size_t bodiesPerFrame = BODIES_PER_FRAME;  // 0: each decision built whole
+  bool deferBodies = false;
+  std::deque<std::function<void()>> pendingBodies;
+  // Segments the clean-up took off the lists, still to be taken apart.
+  static constexpr size_t REMOVALS_PER_FRAME = 2;
+  std::deque<engine::DisplayPtr> retired;
+  size_t peakPendingBodies = 0;
   CourseRider* player = nullptr;
   CourseRider* cameraTarget = nullptr;
 
@@ -140,14 +155,26 @@ struct CourseState {
 // The course's internals, one file per concern.
 namespace course {
 
+// Right edge on screen of a course object that lies in the world group,
+// through its cached bounds (refreshed when the object itself has moved).
+float screenRight(const engine::Affine& worldToScreen, const engine::DisplayObject& o, const engine::Group& world,
+                  CachedBounds& cache);
+
 // Road and realisation (CourseRoad.cpp).
 std::shared_ptr<engine::RectObject> appendRoad(CourseState& s, float dx, float dy);
 void makeHole(CourseState& s, float w, float dy);
 void realise(CourseState& s, PieceList& list);
 void appendCeiling(CourseState& s, float dx, float dy);
-// Physics body on obj when the course has a physics world.
+// Physics body on obj when the course has a physics world; queued while the
+// course loop is realising a decision.
 void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyType type,
              const engine::physics::ShapeDef& shape);
+// Makes fn now, or queues it with the decision's bodies (fn makes one body).
+void buildOrQueue(CourseState& s, std::function<void()> fn);
+// Makes up to limit queued bodies, oldest first.
+void buildPending(CourseState& s, size_t limit);
+// Takes apart up to limit retired segments, oldest first.
+void removeRetired(CourseState& s, size_t limit);
 // An image from the image folder; its size from the file, or a stand-in size
 // when the art is missing so the course still works without it.
 std::shared_ptr<engine::ImageObject> courseImage(engine::Group* parent, const std::string& name, float fallbackW,

@@ -1,6 +1,8 @@
 #pragma once
-// Sound on SDL2_mixer. Sounds are decoded whole into memory and played on
-// mixer channels. The channel-finished callback arrives on the game thread.
+// Sound on SDL2_mixer. Effects are decoded whole into memory (now, or on a
+// background thread); music is streamed from its file while it plays, so
+// starting the game decodes nothing it does not need yet. Everything plays
+// on mixer channels. The channel-finished callback arrives on the game thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,25 @@ bool isInitialized();
 
 // Loads "audios/..." relative to the asset root; null (and a message) if missing.
 SoundPtr loadSound(const std::string& relativePath);
+// The same, decoded on the background decoder: returns at once (null only
+// for a missing file); a play that comes before the decoding is done waits
+// for that one sound.
+SoundPtr loadSoundInBackground(const std::string& relativePath);
+// Music: the file is checked now and decoded a little at a time while it
+// plays; a looping play runs on from the last sample to the first without
+// a gap. A play with a loop count >= 0 decodes it whole first.
+SoundPtr openMusic(const std::string& relativePath);
+bool isStreamed(const SoundPtr& s);
+// Waits for the background decoder to finish everything queued.
+void waitForBackgroundDecoding();
+// Bytes of decoded sound held in memory (whole sounds; a stream's buffers
+// are not counted).
+size_t decodedBytes();
+// A streamed sound's output in the device format, read as a playing
+// channel would (tests check the loop seam). Null for a sound not streamed.
+struct StreamReader;
+std::shared_ptr<StreamReader> readStream(const SoundPtr& s);
+int readStreamBytes(StreamReader& r, void* out, int len);
 double durationMs(const SoundPtr& s);
 
 int channelCount();

@@ -94,29 +94,36 @@ DisplayObject::~DisplayObject() {
 
 void DisplayObject::setX(float v) {
   x_ = v;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setY(float v) {
   y_ = v;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setPosition(float x, float y) {
   x_ = x;
   y_ = y;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 void DisplayObject::setRotation(float deg) {
   rotation_ = deg;
+  moved();
   if (body_) body_->setTransform(x_, y_, rotation_);
 }
 
 void DisplayObject::localTransform(float m[6]) const {
-  float c = 1, s = 0;
-  if (rotation_ != 0) {
+  // Most objects never turn, and those that do keep an angle for a while:
+  // the sine and cosine are kept with the angle they belong to.
+  if (rotation_ != turnedBy_) {
     const float r = rotation_ * kDegToRad;
-    c = engine::math::cos(r);
-    s = engine::math::sin(r);
+    cos_ = engine::math::cos(r);
+    sin_ = engine::math::sin(r);
+    turnedBy_ = rotation_;
   }
+  const float c = cos_, s = sin_;
   m[0] = c * xScale_;
   m[1] = s * xScale_;
   m[2] = -s * yScale_;
@@ -125,10 +132,29 @@ void DisplayObject::localTransform(float m[6]) const {
   m[5] = y_;
 }
 
+void DisplayObject::screenTransform(float out[6]) const {
+  if (screenEpoch_ != transformEpoch_) {
+    Affine m = Affine::local(*this);
+    if (parent_) {
+      float pm[6];
+      parent_->screenTransform(pm);
+      m = Affine::fromArray(pm) * m;
+    }
+    screen_[0] = m.a;
+    screen_[1] = m.b;
+    screen_[2] = m.c;
+    screen_[3] = m.d;
+    screen_[4] = m.tx;
+    screen_[5] = m.ty;
+    screenEpoch_ = transformEpoch_;
+  }
+  std::copy(screen_, screen_ + 6, out);
+}
+
 Affine worldTransform(const DisplayObject& o) {
-  Affine m = Affine::local(o);
-  for (const Group* p = o.parent(); p; p = p->parent()) m = Affine::local(*p) * m;
-  return m;
+  float m[6];
+  o.screenTransform(m);
+  return Affine::fromArray(m);
 }
 
 Vec2 DisplayObject::localToContent(float lx, float ly) const {
@@ -151,12 +177,26 @@ Bounds DisplayObject::contentBounds() const {
   return b;
 }
 
+Bounds DisplayObject::boundsIn(const DisplayObject& ancestor) const {
+  Affine m = Affine::local(*this);
+  for (const Group* p = parent(); p && p != &ancestor; p = p->parent()) m = Affine::local(*p) * m;
+  Bounds b;
+  bool any = false;
+  accumulate(*this, m, b, any);
+  if (!any) {
+    const Vec2 p = m.apply(0, 0);
+    b = {p.x, p.y, p.x, p.y};
+  }
+  return b;
+}
+
 void DisplayObject::removeSelf() {
   if (removed_) return;
   auto keep = weak_from_this().lock();  // the parent may hold the last reference
   removed_ = true;
   if (parent_) parent_->remove(keep ? keep : DisplayPtr());
   parent_ = nullptr;
+  moved();
   destroyBody();
   touch_ = nullptr;
   onRemoved();
@@ -178,6 +218,7 @@ Group::Group() {
 
 Group::~Group() {
   for (auto& c : children_) c->parent_ = nullptr;
+  moved();
 }
 
 void Group::insert(const DisplayPtr& child) {
@@ -200,6 +241,7 @@ void Group::insert(int index, const DisplayPtr& child) {
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, keep);
   keep->parent_ = this;
+  moved();
 }
 
 void Group::remove(const DisplayPtr& child) {
@@ -209,6 +251,7 @@ void Group::remove(const DisplayPtr& child) {
   DisplayPtr keep = *it;
   children_.erase(it);
   keep->parent_ = nullptr;
+  moved();
 }
 
 int Group::indexOf(const DisplayObject* child) const {
@@ -254,6 +297,7 @@ void Group::onRemoved() {
     c->parent_ = nullptr;
     c->removeSelf();
   }
+  moved();
 }
 
 // ---- Text ----
@@ -361,6 +405,20 @@ std::string imagePath(const std::string& file) {
   if (!file.empty() && file.front() == '/') return file;
   if (file.rfind("images/", 0) == 0) return assetRoot() + "/" + file;
   return assetRoot() + "/images/" + file;
+}
+
+void preloadImageSizes() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(assetRoot()) / "images";
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().extension() != ".png") continue;
+    Vec2 size;
+    if (!readPngSize(entry.path().string(), size)) continue;
+    // Both ways the game names a picture.
+    const std::string name = entry.path().filename().string();
+    gImageSizes.emplace(name, size);
+    gImageSizes.emplace("images/" + name, size);
+  }
 }
 
 Vec2 imageSize(const std::string& file) {

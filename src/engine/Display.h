@@ -2,6 +2,7 @@
 // The display list: a tree of reference-counted objects in logical points.
 // A parent owns its children; removing an object detaches it, destroys its
 // physics body and marks it removed, while other holders stay valid.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,12 +70,22 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   void setRotation(float deg);
   float xScale() const { return xScale_; }
   float yScale() const { return yScale_; }
-  void setXScale(float s) { xScale_ = s; }
-  void setYScale(float s) { yScale_ = s; }
-  void setScale(float s) { xScale_ = yScale_ = s; }
+  void setXScale(float s) {
+    xScale_ = s;
+    moved();
+  }
+  void setYScale(float s) {
+    yScale_ = s;
+    moved();
+  }
+  void setScale(float s) {
+    xScale_ = yScale_ = s;
+    moved();
+  }
   void setScale(float sx, float sy) {
     xScale_ = sx;
     yScale_ = sy;
+    moved();
   }
   float alpha() const { return alpha_; }
   void setAlpha(float a) { alpha_ = a; }
@@ -120,6 +131,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   Vec2 contentToLocal(float sx, float sy) const;
   // Axis-aligned bounds on the logical screen.
   Bounds contentBounds() const;
+  // Axis-aligned bounds in an ancestor's own frame (its children's frame):
+  // what stays put while the ancestor moves, so callers may keep it.
+  Bounds boundsIn(const DisplayObject& ancestor) const;
 
   void setTouchListener(TouchListener l) { touch_ = std::move(l); }
   const TouchListener& touchListener() const { return touch_; }
@@ -145,14 +159,24 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     x_ = x;
     y_ = y;
     rotation_ = rotationDeg;
+    moved();
   }
   // Local affine transform: content point -> parent point.
   void localTransform(float m[6]) const;
+  // Content point -> screen point, every ancestor applied. Kept until any
+  // object anywhere moves, turns, scales or changes parent.
+  void screenTransform(float m[6]) const;
+  // Any placement changed: every kept screen transform is stale.
+  static void moved() { ++transformEpoch_; }
 
  protected:
   friend class Group;
   virtual void onRemoved() {}
   float x_ = 0, y_ = 0, rotation_ = 0, xScale_ = 1, yScale_ = 1, alpha_ = 1;
+  mutable float turnedBy_ = 0, cos_ = 1, sin_ = 0;  // rotation_'s, as last computed
+  mutable float screen_[6] = {1, 0, 0, 1, 0, 0};
+  mutable uint64_t screenEpoch_ = 0;  // the epoch screen_ was computed in
+  static inline uint64_t transformEpoch_ = 1;
   float anchorX_ = 0.5f, anchorY_ = 0.5f;
   bool visible_ = true, hitTestable_ = true, removed_ = false;
   Color fill_{1, 1, 1, 1};
@@ -293,6 +317,9 @@ constexpr float kContentWidth = 640, kContentHeight = 960;
 // Size of an image file in points; throws std::runtime_error when missing,
 // so a wrong name fails loudly.
 Vec2 imageSize(const std::string& file);
+// Reads the size of every picture in the image folder now, so that the first
+// crow or ability of a race does not wait for the disk.
+void preloadImageSizes();
 // The folder holding images/, audios/ and fonts/ (beside the binary by default).
 // Image names are relative to its images/ folder ("images/" in front is accepted).
 void setAssetRoot(const std::string& dir);

@@ -65,6 +65,12 @@ Vec2 measure(const std::string& text, float size) {
   return {static_cast<float>(widest), lineH + skip * (n - 1)};
 }
 
+void warm(float size) {
+  std::string ascii;
+  for (char c = ' '; c <= '~'; ++c) ascii += c;
+  measure(ascii, size);  // opens the size and loads every glyph of the line
+}
+
 void closeAll() {
   for (auto& [px, f] : gFonts)
     if (f) TTF_CloseFont(f);

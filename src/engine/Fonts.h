@@ -17,6 +17,8 @@ Vec2 measure(const std::string& text, float size);
 // Splits at "\n", empty lines kept.
 std::vector<std::string> lines(const std::string& text);
 // Closes every open font (asset root change, shutdown).
+// Opens the size and loads the glyphs of plain text, ahead of their first use.
+void warm(float size);
 void closeAll();
 
 }  // namespace engine::fonts

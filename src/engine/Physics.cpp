@@ -433,6 +433,75 @@ void World::step(float dt) {
   im.dispatchQueued();
 }
 
+void World::queryCircles(const Vec2* centres, size_t n, float r, Filter f,
+                         const std::function<void(size_t, Body&)>& fn) {
+  if (n == 0) return;
+  b2CircleShape circle;
+  circle.m_radius = toMetres(std::max(r, MIN_HALF_EXTENT));
+  // One walk of the tree for all of them: the fixtures near any circle, in
+  // the tree's order, then each circle tested against those alone.
+  b2AABB all;
+  for (size_t i = 0; i < n; ++i) {
+    b2Transform xf;
+    xf.Set(toB2(centres[i].x, centres[i].y), 0);
+    b2AABB box;
+    circle.ComputeAABB(&box, xf, 0);
+    if (i == 0)
+      all = box;
+    else
+      all.Combine(box);
+  }
+  struct Gather : b2QueryCallback {
+    Filter filter;
+    std::vector<b2Fixture*> near;
+    bool ReportFixture(b2Fixture* fx) override {
+      const b2Filter& other = fx->GetFilterData();
+      if ((filter.mask & other.categoryBits) == 0 || (filter.category & other.maskBits) == 0) return true;
+      if (fx->GetBody()->GetUserData().pointer) near.push_back(fx);
+      return true;
+    }
+  } gather;
+  gather.filter = f;
+  impl_->world.QueryAABB(&gather, all);
+  if (gather.near.empty()) return;
+  std::vector<b2Body*> hits;
+  for (size_t i = 0; i < n; ++i) {
+    b2Transform xf;
+    xf.Set(toB2(centres[i].x, centres[i].y), 0);
+    hits.clear();
+    for (b2Fixture* fx : gather.near) {
+      b2Body* b = fx->GetBody();
+      if (std::find(hits.begin(), hits.end(), b) != hits.end()) continue;
+      // Touching as a contact counts it: a manifold with points.
+      b2Manifold m;
+      const b2Transform& bxf = b->GetTransform();
+      const b2Shape* s = fx->GetShape();
+      switch (s->GetType()) {
+        case b2Shape::e_circle:
+          b2CollideCircles(&m, static_cast<const b2CircleShape*>(s), bxf, &circle, xf);
+          break;
+        case b2Shape::e_polygon:
+          b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(s), bxf, &circle, xf);
+          break;
+        case b2Shape::e_edge:
+          b2CollideEdgeAndCircle(&m, static_cast<const b2EdgeShape*>(s), bxf, &circle, xf);
+          break;
+        default:
+          m.pointCount = b2TestOverlap(s, 0, &circle, 0, bxf, xf) ? 1 : 0;
+          break;
+      }
+      if (m.pointCount > 0) hits.push_back(b);
+    }
+    for (b2Body* b : hits)
+      if (Body* body = bodyOf(b)) fn(i, *body);
+  }
+}
+
+void World::queryCircle(float x, float y, float r, Filter f, const std::function<void(Body&)>& fn) {
+  const Vec2 c{x, y};
+  queryCircles(&c, 1, r, f, [&fn](size_t, Body& b) { fn(b); });
+}
+
 size_t World::bodyCount() const {
   return impl_->bodies.size();
 }

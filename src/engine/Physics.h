@@ -247,6 +247,15 @@ class World {
   // A paused world does not step.
   void step(float dt);
 
+  // Every body that a dynamic circle of radius r at (x, y) (world points)
+  // with filter f would be touching in this step's contacts: the same
+  // filter rule and the same touching test as Box2D's narrow phase, sensors
+  // included. Nothing is made or moved, so the broad phase stays as it is.
+  // Bodies come in the tree's order; each at most once a call.
+  void queryCircle(float x, float y, float r, Filter f, const std::function<void(Body&)>& fn);
+  // The same for n circles at once, fn told which circle (in order) touches.
+  void queryCircles(const Vec2* centres, size_t n, float r, Filter f, const std::function<void(size_t, Body&)>& fn);
+
   // Outlines of every body, in world points, for --debug-physics.
   std::vector<DebugLine> debugLines() const;
   size_t bodyCount() const;

@@ -44,4 +44,11 @@ Vec2 normalizedToLogical(float nx, float ny);
 // Cached textures (images by name, texts by content and size).
 size_t cachedTextures();
 
+// Plain drawing: every object its own draw call, shapes as triangles, as the
+// renderer did before it batched. Benchmarks draw the same frames both ways.
+void setPlainDrawing(bool on);
+// Draw calls handed to SDL for the last frame drawn (pictures the software
+// screen draws itself are not among them).
+int drawCallsLastFrame();
+
 }  // namespace engine::render

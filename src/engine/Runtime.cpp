@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -59,6 +61,23 @@ int64_t gClockStartMs = 0, gClockJumpMs = 0;
 
 // Frame timing for the report, bounded however long the run.
 FrameTimeHistogram gUpdateUs, gDrawUs;
+// Scene changes (build, teardown, the loading work) are timed on their own,
+// so a frame that changes scene does not hide its cost.
+FrameTimeHistogram gSceneUs;
+
+// The first frame drawn in each scene: how long after the start it was on
+// screen, what drawing it took, and the memory then (the cold-start figures).
+const auto gProcessStart = std::chrono::steady_clock::now();
+nlohmann::json gFirstFrames = nlohmann::json::object();
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
@@ -452,7 +471,13 @@ void runLogic() {
 
 void endFrame() {
   if (!gSuspended) {
-    SceneManager::processPending();
+    if (SceneManager::hasPending() && !gOptions.report.empty()) {
+      const auto t0 = std::chrono::steady_clock::now();
+      SceneManager::processPending();
+      gSceneUs.add(microsSince(t0));
+    } else {
+      SceneManager::processPending();
+    }
     advanceClock();
   }
   ++gTick;
@@ -595,6 +620,8 @@ bool init(const Options& opt) {
   gFinalShotDone = false;
   gUpdateUs.clear();
   gDrawUs.clear();
+  gSceneUs.clear();
+  gFirstFrames = nlohmann::json::object();
   return true;
 }
 
@@ -666,7 +693,15 @@ void stepFrame(bool present) {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
     render::present();
-    if (sample) gDrawUs.add(microsSince(t1));
+    const int64_t drawUs = microsSince(t1);
+    if (sample) gDrawUs.add(drawUs);
+    const std::string& scene = SceneManager::currentName();
+    if (sample && !scene.empty() && !gFirstFrames.contains(scene)) {
+      gFirstFrames[scene] = {{"at_us", microsSince(gProcessStart)},
+                             {"draw_us", drawUs},
+                             {"rss_kb", statusKb("VmRSS:")},
+                             {"peak_rss_kb", statusKb("VmHWM:")}};
+    }
   }
   if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
   for (const auto& path : gShotsThisFrame) {
@@ -816,6 +851,9 @@ nlohmann::json buildReport() {
   j["fps"] = fps();
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);
+  j["scene_us"] = percentiles(gSceneUs);
+  j["first_frames"] = gFirstFrames;
+  j["scene_changes"] = gSceneUs.count();
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;

@@ -45,6 +45,10 @@ Scene* SceneManager::current() {
   return gCurrent.get();
 }
 
+bool SceneManager::hasPending() {
+  return gPending.has_value();
+}
+
 void SceneManager::processPending() {
   if (!gPending) return;
   std::string name = std::move(*gPending);

@@ -38,6 +38,7 @@ class SceneManager {
   static Scene* current();
   // Carries out a pending change; called by the frame loop.
   static void processPending();
+  static bool hasPending();
   // Layer all scene views live in (below toasts and dialogs).
   static Group& sceneLayer();
   static void reset();  // tears down the current scene (tests, exit)

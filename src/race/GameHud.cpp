@@ -149,7 +149,7 @@ void GameHud::showTip(const std::string& text, float screenX, float screenY) {
     auto p = t.text.lock();
     return !p || p->isRemoved();
   });
-  auto tip = DrawUtility::newTextWithShadow(&layer_, text, screenX, screenY, 20);
+  auto tip = DrawUtility::newTextWithShadow(&layer_, text, screenX, screenY, TIP_FONT_SIZE);
   tip->setFillColor(0, 0, 1);
   tip->setScale(0.1f);
   // Its size once grown, from its size now.

@@ -22,6 +22,7 @@ class GameHud {
   static constexpr float ICON_SCALE = 0.8f;
   static constexpr float PULSE_SCALE = 1.2f;
   static constexpr double PULSE_EVERY_MS = 250;
+  static constexpr float TIP_FONT_SIZE = 20;
   static constexpr double PULSE_MS = 100;
 
   GameHud(engine::Group& layer, TimerManager& timers, TransitionManager& tweens);

@@ -12,6 +12,9 @@
 #include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
+#include "engine/Display.h"
+#include "engine/Fonts.h"
+#include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "meta/MainMenu.h"
@@ -52,6 +55,10 @@ void GameScene::create() {
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
   physics_->start();
+  // Looked up in the race's build, not in the frame that first needs them:
+  // the pictures' sizes and the tips' font with its glyphs.
+  engine::preloadImageSizes();
+  engine::fonts::warm(GameHud::TIP_FONT_SIZE);
 
   buildLayers();
   endFlow_ = std::make_unique<RaceEndFlow>(

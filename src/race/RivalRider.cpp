@@ -1,5 +1,6 @@
 #include "race/RivalRider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameConst.h"
@@ -9,10 +10,6 @@
 #include "engine/Maths.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"
-
-using engine::physics::BodyDef;
-using engine::physics::BodyType;
-using engine::physics::ShapeDef;
 
 namespace {
 constexpr float PI = 3.14159265358979f;
@@ -31,22 +28,7 @@ RivalRider::RivalRider(CharaManager& manager, CharaType kind, WorldGroup& world,
     : Rider(manager, kind, world, course, std::move(listener)), player_(player) {
   minSpin_ = minSpin;
   build(x, y, PhysicsConst::ENEMY_FILTER, rivalImage(manager, kind));
-  auto& layer = *world.charaLayer;
-  probes_.reserve(PROBE_COUNT);
-  for (int i = 0; i < PROBE_COUNT; ++i) {
-    auto probe = engine::newCircle(&layer, x, y, 1);
-    probe->setAlpha(0);
-    probe->name = "probe";
-    BodyDef def;
-    def.type = BodyType::Dynamic;
-    def.gravityScale = 0;  // placed anew every frame, never left to the physics
-    def.shapes.push_back(ShapeDef::circle(1).withMaterial(0.5f, 1, 0.15f).withFilter(PhysicsConst::JUDGE_FILTER));
-    auto* body = world.physicsWorld->addBody(*probe, def);
-    if (body) {
-      body->onCollision = [this](const engine::physics::CollisionEvent& e) { onProbeContact(e); };
-    }
-    probes_.push_back(std::move(probe));
-  }
+  probes_.fill(engine::Vec2{x, y});
   startLoop();
 }
 
@@ -60,18 +42,36 @@ void RivalRider::placeProbes(float vx, float vy) {
   const float bx = ball_->x(), by = ball_->y();
   for (int i = 0; i < PROBE_COUNT; ++i) {
     const float t = rad(a + 10.0f * static_cast<float>(i));
-    auto& p = probes_[static_cast<size_t>(i)];
-    p->setPosition(bx + r * engine::math::cos(t), by + r * engine::math::sin(t));
-    if (auto* b = p->body()) {
-      b->setLinearVelocity(0, 0);
-      b->setAngularVelocity(0);
-    }
+    probes_[static_cast<size_t>(i)] = engine::Vec2{bx + r * engine::math::cos(t), by + r * engine::math::sin(t)};
   }
+  probesPlaced_ = true;
 }
 
-void RivalRider::onProbeContact(const engine::physics::CollisionEvent& e) {
-  if (e.phase != engine::physics::ContactPhase::Began || isGameover_ || disposed_ || jumpWanted_) return;
-  auto* a = bodyAttr(e.other);
+// The probes as the next step's contacts would see them: a wall or cliff a
+// probe touches now and did not touch last frame is a beginning. The wish is
+// taken in the next frame, as a contact reported after the step would be.
+void RivalRider::probeCourse() {
+  auto* physics = world_->physicsWorld;
+  if (!probesPlaced_ || !physics) return;
+  probesPlaced_ = false;
+  // Each probe's touches, probe by probe: a body it touched last frame too
+  // is no beginning.
+  std::array<std::vector<uint64_t>, PROBE_COUNT> now;
+  physics->queryCircles(probes_.data(), probes_.size(), 1, PhysicsConst::JUDGE_FILTER,
+                        [&](size_t i, engine::physics::Body& b) {
+                          auto* a = bodyAttr(b.owner());
+                          if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
+                          now[i].push_back(b.serial());
+                          const auto& before = touching_[i];
+                          if (std::find(before.begin(), before.end(), b.serial()) == before.end())
+                            onProbeTouch(*b.owner());
+                        });
+  for (size_t i = 0; i < probes_.size(); ++i) touching_[i].swap(now[i]);
+}
+
+void RivalRider::onProbeTouch(const engine::DisplayObject& other) {
+  if (isGameover_ || disposed_ || jumpWanted_) return;
+  auto* a = bodyAttr(&other);
   if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
   if (a->id == lastWallId_) return;
   // One wish per wall or cliff, from the first probe to reach it.
@@ -145,6 +145,7 @@ void RivalRider::step() {
     handlePost(p.other, p.force);
   }
   movePictureToBall();
+  if (!isGameover_) probeCourse();
 }
 
 void RivalRider::handleBegan(const engine::DisplayPtr& other) {
@@ -220,7 +221,6 @@ void RivalRider::gameover() {
 
 void RivalRider::dispose() {
   if (disposed_) return;
-  for (auto& p : probes_) removeDisplay(p);
-  probes_.clear();
+  for (auto& t : touching_) t.clear();
   Rider::dispose();
 }

@@ -5,6 +5,8 @@
 // band on its speed limit and can stomp the player; the title's demo riders
 // ("cpu") wear the player's costumes and are recycled at the end of the
 // built course.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,10 @@ class RivalRider : public Rider {
   float maxSpeed() const { return maxSpeed_; }
   bool isJumpWanted() const { return jumpWanted_; }
   int lastWallId() const { return lastWallId_; }
-  const std::vector<std::shared_ptr<engine::CircleObject>>& probes() const { return probes_; }
+  // Where the probes were placed this frame, in the world's frame.
+  const std::array<engine::Vec2, PROBE_COUNT>& probes() const { return probes_; }
+  // A probe has begun touching a course body: one jump wish per wall or cliff.
+  void onProbeTouch(const engine::DisplayObject& other);
 
   void gameover() override;
   void dispose() override;
@@ -36,7 +41,7 @@ class RivalRider : public Rider {
 
  private:
   void placeProbes(float vx, float vy);
-  void onProbeContact(const engine::physics::CollisionEvent& e);
+  void probeCourse();
   void jump();
   void handleBegan(const engine::DisplayPtr& other);
   void handlePost(const engine::DisplayPtr& other, float force);
@@ -47,5 +52,10 @@ class RivalRider : public Rider {
   int lastWallId_ = -1;
   bool jumpWanted_ = false;
   bool ahead_ = false;
-  std::vector<std::shared_ptr<engine::CircleObject>> probes_;
+  // The probes are queries, not bodies: nothing moves in the broad phase.
+  // What each probe touched last frame, so that only a new touch counts,
+  // as a contact's beginning would.
+  std::array<engine::Vec2, PROBE_COUNT> probes_{};
+  std::array<std::vector<uint64_t>, PROBE_COUNT> touching_;
+  bool probesPlaced_ = false;
 };

@@ -11,12 +11,14 @@
 namespace AudioManager {
 namespace {
 
-// The engine's mixer, with the decoded sounds kept by path.
+// The engine's mixer, with the sounds kept by path. Effects decode on the
+// background decoder and music streams, so loading returns at once.
 class EngineBackend : public Backend {
  public:
   void reserveChannels(int n) override { engine::audio::reserveChannels(n); }
-  bool load(const std::string& path) override {
-    auto s = engine::audio::loadSound(path);
+  bool load(const std::string& path) override { return keep(path, engine::audio::loadSoundInBackground(path)); }
+  bool loadMusic(const std::string& path) override { return keep(path, engine::audio::openMusic(path)); }
+  bool keep(const std::string& path, engine::audio::SoundPtr s) {
     if (!s) return false;
     sounds_[path] = std::move(s);
     return true;
@@ -124,7 +126,7 @@ std::string soundPath(const std::string& key) {
 void init() {
   Backend& b = backend();
   b.reserveChannels(kSlots);
-  for (const auto& key : musicKeys()) b.load(musicPath(key));
+  for (const auto& key : musicKeys()) b.loadMusic(musicPath(key));
   // Android mixes music and mixed sounds quieter; event sounds keep the
   // system volume.
   if (usesEventSounds()) b.setMasterVolume(0.3f);

@@ -18,6 +18,8 @@ class Backend {
   virtual ~Backend() = default;
   virtual void reserveChannels(int n) = 0;
   virtual bool load(const std::string& path) = 0;
+  // Music: opened now, decoded while it plays.
+  virtual bool loadMusic(const std::string& path) { return load(path); }
   // Channel used, or -1. channel -1 picks a free unreserved one.
   virtual int play(const std::string& path, int channel, int loops) = 0;
   virtual void playEvent(const std::string& path) = 0;

@@ -59,6 +59,13 @@ class CourseFixture : public ::testing::Test {
     return *course;
   }
   CourseState& st() { return course->state(); }
+
+ public:
+  CourseManager& makeCourseForTest() { return makeCourse(); }
+  StandInRider* standIn() { return rider.get(); }
+  engine::physics::World& physicsWorld() { return *physics; }
+
+ protected:
   void script(std::initializer_list<int64_t> v) {
     draws = std::make_shared<ScriptedDraws>();
     draws->values.assign(v.begin(), v.end());
@@ -74,6 +81,14 @@ class CourseFixture : public ::testing::Test {
   std::unique_ptr<CourseManager> course;
   std::unique_ptr<StandInRider> rider;
   std::shared_ptr<ScriptedDraws> draws;
+};
+
+// The fixture outside a TEST_F, for tests that build two courses in turn.
+class CourseRunHarness : public CourseFixture {
+ public:
+  CourseRunHarness() { SetUp(); }
+  ~CourseRunHarness() override { TearDown(); }
+  void TestBody() override {}
 };
 
 inline const BodyAttr& attrs(const engine::DisplayPtr& o) {

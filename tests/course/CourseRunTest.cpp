@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "CourseFixture.h"
@@ -98,3 +100,113 @@ TEST_F(CourseRun, BadModeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a course has laid out: every segment and object with its place.
+struct Layout {
+  std::vector<std::string> pieces;
+  long largestFrameGrowth = 0;  // bodies gained in one frame, at most
+};
+
+Layout rideAndRecord(CourseFixture& f, size_t bodiesPerFrame, int metres) {
+  engine::seedRandom(777);
+  CourseManager& c = f.makeCourseForTest();
+  c.state().bodiesPerFrame = bodiesPerFrame;
+  c.createRoad(640, 0);
+  c.start();
+  c.setCameraTarget(f.standIn());
+  c.setPlayer(f.standIn());
+  Layout out;
+  std::vector<std::string> seen;
+  auto describe = [](const engine::DisplayObject& o) {
+    const BodyAttr* a = bodyAttr(&o);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s/%s #%d %.2f,%.2f %.2f %s", a ? a->attr.c_str() : "-", a ? a->attr2.c_str() : "-",
+                  a ? a->id : -1, o.x(), o.y(), o.rotation(), o.body() ? "body" : "none");
+    return std::string(buf);
+  };
+  while (GameData::scoreDistance < metres) {
+    const long before = static_cast<long>(f.physicsWorld().bodyCount());
+    f.standIn()->ride();
+    engine::runLogicFrame();
+    out.largestFrameGrowth = std::max(out.largestFrameGrowth, static_cast<long>(f.physicsWorld().bodyCount()) - before);
+    // Record what is about to scroll away, once it has had time to be built.
+    for (const auto& seg : c.state().roads) seen.push_back(describe(*seg));
+    for (const auto& o : c.state().objects)
+      if (o.kind == ObjKind::Gem || o.kind == ObjKind::Gimmick || o.kind == ObjKind::ItemBox)
+        seen.push_back(describe(*o.obj));
+  }
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  out.pieces = std::move(seen);
+  return out;
+}
+
+}  // namespace
+
+TEST(CourseBuildQueue, ASeedLaysTheSameCourseBuiltAFewBodiesAFrame) {
+  Layout whole, queued;
+  {
+    CourseRunHarness h;
+    whole = rideAndRecord(h, 0, 1500);
+  }
+  {
+    CourseRunHarness h;
+    queued = rideAndRecord(h, CourseState::BODIES_PER_FRAME, 1500);
+  }
+  // Built whole, one decision can add a stretch of bodies in one frame.
+  EXPECT_GT(whole.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME));
+  EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME));
+  // Same pieces at the same places; a piece recorded before its body came
+  // appears once without and once with it, so compare those that have one.
+  // The ride stops mid-queue: the last few decisions may still wait for
+  // their bodies in the queued build, so both are compared up to the
+  // farthest piece the two of them had built.
+  auto x = [](const std::string& p) { return std::stof(p.substr(p.find(' ', p.find('#')) + 1)); };
+  auto withBodies = [](const Layout& l) {
+    std::vector<std::string> v;
+    for (const auto& p : l.pieces)
+      if (p.size() > 4 && p.compare(p.size() - 4, 4, "body") == 0) v.push_back(p);
+    return v;
+  };
+  auto farthest = [&](const std::vector<std::string>& v) {
+    float m = 0;
+    for (const auto& p : v) m = std::max(m, x(p));
+    return m;
+  };
+  const auto wholeBuilt = withBodies(whole), queuedBuilt = withBodies(queued);
+  const float reach = std::min(farthest(wholeBuilt), farthest(queuedBuilt));
+  auto upTo = [&](const std::vector<std::string>& v) {
+    std::vector<std::string> out;
+    for (const auto& p : v)
+      if (x(p) <= reach) out.push_back(p);
+    return out;
+  };
+  EXPECT_EQ(upTo(wholeBuilt), upTo(queuedBuilt));
+  EXPECT_GT(upTo(queuedBuilt).size(), 200u);
+  EXPECT_GT(reach, farthest(wholeBuilt) - 1000) << "the queued build fell far behind";
+}
+
+TEST_F(CourseRun, QueuedBodiesAreAllMadeAndAScrolledAwayOneIsSkipped) {
+  engine::seedRandom(99);
+  makeCourse();
+  course->createRoad(640, 0);
+  course->start();
+  course->setCameraTarget(rider.get());
+  course->setPlayer(rider.get());
+  while (st().pendingBodies.empty()) {
+    rider->ride();
+    engine::runLogicFrame();
+  }
+  // A queued piece swept before its turn: nothing is made for it.
+  auto gone = engine::newRect(world->courseLayer.get(), 0, 0, 10, 10);
+  st().deferBodies = true;
+  course::addBody(st(), *gone, engine::physics::BodyType::Static, engine::physics::ShapeDef::box(10, 10));
+  st().deferBodies = false;
+  gone->removeSelf();
+  for (int i = 0; i < 120 && !st().pendingBodies.empty(); ++i) engine::runLogicFrame();
+  EXPECT_TRUE(st().pendingBodies.empty());
+  EXPECT_EQ(gone->body(), nullptr);
+  for (const auto& seg : st().roads) EXPECT_NE(seg->body(), nullptr);
+}

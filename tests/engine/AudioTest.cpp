@@ -261,3 +261,59 @@ TEST(AudioAssets, EveryGeneratedSoundLoadsWholeRelativeToTheAssetRoot) {
   audio::shutdown();
   engine::setAssetRoot(oldRoot);
 }
+
+TEST_F(AudioFixture, BackgroundDecodingGivesTheSameSoundAndAnEarlyPlayWaitsForIt) {
+  auto whole = audio::loadSound(tone);
+  auto later = audio::loadSoundInBackground(tone);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(audio::loadSoundInBackground(dir + "/missing.wav"), nullptr);
+  // Asked for at once: the play waits for its own decoding, then plays.
+  const int ch = audio::play(later, -1, 0);
+  EXPECT_GE(ch, 0);
+  EXPECT_TRUE(audio::isPlaying(ch));
+  EXPECT_NEAR(audio::durationMs(later), audio::durationMs(whole), 1);
+  audio::waitForBackgroundDecoding();
+  EXPECT_GE(audio::decodedBytes(), 4000u);
+  audio::stop(ch);
+}
+
+// The generated title music streams and closes its loop without a gap: the
+// samples after the last one are the first ones again.
+TEST(AudioAssets, StreamedMusicLoopsSeamlessly) {
+  const std::string root = PEDALRUSH_BUILD_DIR;
+  if (!std::filesystem::exists(root + "/audios/title.mp3")) GTEST_SKIP() << "generated sounds not built yet";
+  const std::string oldRoot = engine::assetRoot();
+  engine::setAssetRoot(root);
+  ASSERT_TRUE(audio::init(true));
+  auto music = audio::openMusic("audios/title.mp3");
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(audio::isStreamed(music));
+  EXPECT_EQ(audio::openMusic("audios/none.mp3"), nullptr);
+  const double ms = audio::durationMs(music);
+  ASSERT_GT(ms, 1000);
+  EXPECT_EQ(audio::decodedBytes(), 0u);  // nothing decoded until it plays
+
+  auto reader = audio::readStream(music);
+  ASSERT_NE(reader, nullptr);
+  const size_t frameBytes = 4;  // the dummy device: 16-bit stereo at the file's rate
+  const size_t pass = static_cast<size_t>(ms * 44.1 + 0.5) * frameBytes;
+  std::vector<uint8_t> pcm(pass * 2 + 65536);
+  for (size_t at = 0; at < pcm.size(); at += 4096)
+    audio::readStreamBytes(*reader, pcm.data() + at, static_cast<int>(std::min<size_t>(4096, pcm.size() - at)));
+  // Sound from the first block on, and the whole second pass equals the first.
+  EXPECT_TRUE(std::any_of(pcm.begin(), pcm.begin() + 8192, [](uint8_t b) { return b != 0; }));
+  EXPECT_TRUE(std::equal(pcm.begin(), pcm.begin() + static_cast<long>(pass), pcm.begin() + static_cast<long>(pass)));
+  EXPECT_FALSE(std::equal(pcm.begin(), pcm.begin() + 8192, pcm.begin() + static_cast<long>(pass) - 4096));
+
+  // Played on its slot, it is the channel's like any sound.
+  const int ch = audio::play(music, 0, -1);
+  EXPECT_EQ(ch, 0);
+  EXPECT_TRUE(audio::isPlaying(0));
+  audio::pause(0);
+  EXPECT_TRUE(audio::isPaused(0));
+  audio::resume(0);
+  audio::stop(0);
+  EXPECT_FALSE(audio::isPlaying(0));
+  audio::shutdown();
+  engine::setAssetRoot(oldRoot);
+}

@@ -264,3 +264,46 @@ TEST_F(WorldFixture, AGemTurnedSensorInsideItsPreContactLetsTheRiderThrough) {
   EXPECT_NEAR(b->linearVelocity().x, 300, 0.5);
   EXPECT_NEAR(ball->y(), 5, 0.01);
 }
+
+// ---- Circle queries stand in for probe bodies ----
+
+TEST(PhysicsQueries, ACircleQueryTouchesWhatAProbeBodyWould) {
+  // A turned static box, probes just inside, on and just outside its edges.
+  const float xs[] = {-30, -21.5f, -20.5f, -19, 0, 19, 20.5f, 21.5f, 30};
+  const float ys[] = {-12, -6.2f, -5.5f, 0, 5.5f, 6.2f, 12};
+  for (float angle : {0.0f, 30.0f}) {
+    World w;
+    w.setGravity(0, 0);
+    w.start();
+    auto wall = newRect(nullptr, 0, 0, 40, 10);
+    wall->setRotation(angle);
+    BodyDef sd;
+    sd.type = BodyType::Static;
+    sd.shapes.push_back(ShapeDef::box(40, 10).withFilter(PhysicsConst::NORMAL_FILTER));
+    w.addBody(*wall, sd);
+    auto other = newRect(nullptr, 0, 0, 40, 10);  // same place, a filter probes pass through
+    sd.shapes[0].filter = PhysicsConst::PLAYER_FILTER;
+    w.addBody(*other, sd);
+    for (float x : xs) {
+      for (float y : ys) {
+        auto probe = newCircle(nullptr, x, y, 1);
+        BodyDef pd;
+        pd.gravityScale = 0;
+        pd.shapes.push_back(ShapeDef::circle(1).withFilter(PhysicsConst::JUDGE_FILTER));
+        Body* pb = w.addBody(*probe, pd);
+        bool contact = false;
+        pb->onCollision = [&](const CollisionEvent& e) { contact |= e.phase == ContactPhase::Began; };
+        std::vector<DisplayObject*> found;
+        w.queryCircle(x, y, 1, PhysicsConst::JUDGE_FILTER, [&](Body& b) { found.push_back(b.owner()); });
+        w.step(1.0f / 60);
+        ASSERT_LE(found.size(), 1u);
+        EXPECT_EQ(!found.empty(), contact) << "probe at " << x << ", " << y << " angle " << angle;
+        if (!found.empty()) {
+          EXPECT_EQ(found[0], wall.get());
+        }
+        probe->removeSelf();
+        w.step(1.0f / 60);
+      }
+    }
+  }
+}

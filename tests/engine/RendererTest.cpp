@@ -2,6 +2,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "EngineTestUtil.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
@@ -329,3 +333,95 @@ TEST_F(WindowTest, LetterboxBarsAreDarkInkNotTheGroundsBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture drawn pixel by pixel: fn(x, y) gives RGBA.
+template <class F>
+std::string writePattern(const std::string& name, int w, int h, F fn) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      const SDL_Color c = fn(x, y);
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+      p[3] = c.a;
+    }
+  const std::string path = engine::tempPath(name);
+  IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  return path;
+}
+
+}  // namespace
+
+// Batching, fills for square shapes, covers and the shade loop change how a
+// frame is drawn, not what it shows: the same scene drawn plainly comes out
+// the same but for edge pixels, with far fewer draw calls.
+TEST_F(RendererTest, BatchedDrawingShowsWhatPlainDrawingShows) {
+  const std::string back = writePattern("back.png", 640, 960, [](int x, int y) {
+    return SDL_Color{static_cast<Uint8>(x * 255 / 640), static_cast<Uint8>(y * 255 / 960), 128, 255};
+  });
+  const std::string shade = writePattern("shade.png", 400, 360, [](int x, int y) {
+    const float dx = (x - 200) / 200.0f, dy = (y - 180) / 180.0f;
+    const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+    return SDL_Color{0, 0, 0, static_cast<Uint8>(d * d * 255)};
+  });
+  const std::string blade = enginetest::writePng("blade.png", 30, 60, 40, 200, 60);
+  newImage(&stage(), back, 320, 480);
+  for (int i = 0; i < 40; ++i) {
+    auto g = newImage(&stage(), blade, 20.0f + 15 * i, 700);
+    g->setScale(0.4f);
+    g->setRotation(i < 30 ? 20.0f : 0.0f);  // a strip up a slope, then a flat one
+  }
+  auto hidden = newImage(&stage(), blade, 100, 200);  // under the opaque panel below
+  auto panel = newRect(&stage(), 110, 210, 120, 120);
+  panel->setFillColor(0.2f, 0.2f, 0.9f);
+  auto card = newRoundedRect(&stage(), 320, 300, 400, 80, 20);
+  card->setFillColor(1, 1, 1);
+  card->setStroke({0, 0, 0, 1}, 4);
+  auto glass = newRoundedRect(&stage(), 320, 420, 300, 60, 16);
+  glass->setFillColor(0, 0, 0, 0.5f);
+  auto label = newText(&stage(), "Pedal 123", 320, 300, "HuiFontP", 40);
+  label->setFillColor(0.8f, 0.1f, 0.1f);
+  auto faded = newGroup(&stage());
+  faded->setAlpha(0.7f);
+  auto s1 = newImage(faded.get(), shade, 200.3f, 620.6f);
+  auto s2 = newImage(&stage(), shade, 450, 800);
+  auto veil = newRect(&stage(), 320, 900, 640, 120);
+  veil->setFillColor(0, 0, 0, 0.4f);
+
+  snap();
+  const int fastCalls = render::drawCallsLastFrame();
+  SDL_Surface* fast = SDL_DuplicateSurface(shot_);
+  render::setPlainDrawing(true);
+  snap();
+  const int plainCalls = render::drawCallsLastFrame();
+  render::setPlainDrawing(false);
+
+  long differing = 0, total = 0;
+  double sum = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const Uint8* a = static_cast<const Uint8*>(fast->pixels) + y * fast->pitch + x * 4;
+      const Uint8* b = static_cast<const Uint8*>(shot_->pixels) + y * shot_->pitch + x * 4;
+      int worst = 0;
+      for (int k = 0; k < 3; ++k) {
+        const int d = std::abs(a[k] - b[k]);
+        worst = std::max(worst, d);
+        sum += d;
+      }
+      if (worst > 24) ++differing;
+      ++total;
+    }
+  SDL_FreeSurface(fast);
+  EXPECT_LT(differing, total / 200) << "pixels that differ clearly";
+  EXPECT_LT(sum / (3.0 * static_cast<double>(total)), 1.5) << "mean difference per channel";
+  // The slope's thirty blades are one call at most instead of thirty.
+  EXPECT_LT(fastCalls + 20, plainCalls);
+  (void)hidden;
+  (void)s1;
+  (void)s2;
+}

@@ -9,14 +9,9 @@ using ridertest::RiderRig;
 
 namespace {
 
-void probeTouches(RivalRider& rival, int probe, const engine::DisplayPtr& other) {
-  engine::physics::CollisionEvent e;
-  e.phase = engine::physics::ContactPhase::Began;
-  auto& p = rival.probes()[static_cast<size_t>(probe)];
-  e.self = p.get();
-  e.other = other.get();
-  e.otherPtr = other;
-  p->body()->onCollision(e);
+// Any probe: the wish does not depend on which one touched.
+void probeTouches(RivalRider& rival, int, const engine::DisplayPtr& other) {
+  rival.onProbeTouch(*other);
 }
 
 class RivalRiderTest : public ::testing::Test {
@@ -70,9 +65,9 @@ TEST_F(RivalRiderTest, ProbesFanOutAheadAtADistanceGrowingWithSpeed) {
   // Probe 1 sits straight above for motion to the right, probe 10 in front.
   const auto& first = rival->probes()[0];
   const auto& front = rival->probes()[9];
-  EXPECT_NEAR(first->x(), rival->x(), 10);
-  EXPECT_LT(first->y(), rival->y() - r + 8);
-  EXPECT_GT(front->x(), rival->x() + r - 8);
+  EXPECT_NEAR(first.x, rival->x(), 10);
+  EXPECT_LT(first.y, rival->y() - r + 8);
+  EXPECT_GT(front.x, rival->x() + r - 8);
 }
 
 TEST_F(RivalRiderTest, ApproachingAWallItJumpsBeforeTheBallTouches) {
@@ -125,8 +120,8 @@ TEST_F(RivalRiderTest, TouchingThePotCarrierCrashesTheRival) {
 }
 
 TEST_F(RivalRiderTest, CrashedRivalIsDisposedTwoSecondsLater) {
+  const size_t bodies0 = rig.world->physicsWorld->bodyCount();
   auto rival = addRival(-300, -10);
-  const auto probes = rival->probes();
   rival->gameover();
   EXPECT_EQ(rig.manager->liveEnemy(), nullptr);
   rig.ms(1900);
@@ -134,8 +129,8 @@ TEST_F(RivalRiderTest, CrashedRivalIsDisposedTwoSecondsLater) {
   rig.ms(200);
   EXPECT_TRUE(rival->isDisposed());
   EXPECT_TRUE(rival->ball()->isRemoved());
-  for (auto& p : probes) EXPECT_TRUE(p->isRemoved());
-  EXPECT_EQ(rig.manager->riders().size(), 1u);  // only the player is left
+  EXPECT_EQ(rig.world->physicsWorld->bodyCount(), bodies0);  // ball and picture gone, no probes left
+  EXPECT_EQ(rig.manager->riders().size(), 1u);               // only the player is left
 }
 
 TEST_F(RivalRiderTest, RivalStompingThePlayerKnocksItBack) {
