@@ -101,6 +101,13 @@ void walkObjects(CourseState& s) {
   objs.resize(keep);
 }
 
+// A per-frame budget given for 60 fps, the same per second at 30 fps: a
+// frame at 30 covers twice the road, so it must build twice as much or the
+// rider outruns the queue.
+size_t perFrame(size_t at60) {
+  return at60 * 2 / static_cast<size_t>(std::max(1, SystemUtility::FPS_C));
+}
+
 // A decision from the course loop: its bodies join the build queue.
 void decideQueued(CourseState& s, const DecideOptions& opt) {
   s.deferBodies = s.bodiesPerFrame > 0;
@@ -124,8 +131,8 @@ void runLoop(CourseState& s) {
     });
   }
   sectionChecks(s);
-  buildPending(s, s.bodiesPerFrame);
-  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
+  buildPending(s, perFrame(s.bodiesPerFrame));
+  removeRetired(s, perFrame(CourseState::REMOVALS_PER_FRAME));
   if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
@@ -135,8 +142,8 @@ void runLoop(CourseState& s) {
 void titleLoop(CourseState& s) {
   // The road cursor is the right end of the title course's content, and
   // cheaper to convert than measuring the whole world group every frame.
-  buildPending(s, s.bodiesPerFrame);
-  removeRetired(s, CourseState::REMOVALS_PER_FRAME);
+  buildPending(s, perFrame(s.bodiesPerFrame));
+  removeRetired(s, perFrame(CourseState::REMOVALS_PER_FRAME));
   if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
 }

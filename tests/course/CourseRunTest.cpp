@@ -3,6 +3,8 @@
 #include <set>
 
 #include "CourseFixture.h"
+#include "core/GameData.h"
+#include "core/SystemUtility.h"
 
 namespace {
 
@@ -157,7 +159,9 @@ TEST(CourseBuildQueue, ASeedLaysTheSameCourseBuiltAFewBodiesAFrame) {
   }
   // Built whole, one decision can add a stretch of bodies in one frame.
   EXPECT_GT(whole.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME));
-  EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME));
+  // The fixture runs at 30 fps, where a frame covers twice the road and so
+  // builds twice the bodies.
+  EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME * 2 / SystemUtility::FPS_C));
   // Same pieces at the same places; a piece recorded before its body came
   // appears once without and once with it, so compare those that have one.
   // The ride stops mid-queue: the last few decisions may still wait for

@@ -20,18 +20,19 @@ struct RunResult {
   nlohmann::json report;
 };
 
-RunResult runAutoplay(int seed, int frames) {
+// frames 0: one race, to its crash.
+RunResult runAutoplay(int seed, int frames, int fps = 60) {
   const fs::path dir =
       fs::temp_directory_path() / ("pedalrush-soak-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
-  std::ofstream(dir / "data" / "fps.txt") << "60";
+  std::ofstream(dir / "data" / "fps.txt") << fps;
   const fs::path report = dir / "report.json";
   const fs::path errors = dir / "stderr.txt";
   const std::string cmd = std::string("'") + PEDALRUSH_BINARY + "' --headless --scene Game --autoplay --seed " +
-                          std::to_string(seed) + " --frames " + std::to_string(frames) + " --data-dir '" +
-                          (dir / "data").string() + "' --temp-dir '" + (dir / "tmp").string() + "' --report '" +
-                          report.string() + "' 2> '" + errors.string() + "'";
+                          std::to_string(seed) + (frames > 0 ? " --frames " + std::to_string(frames) : std::string()) +
+                          " --data-dir '" + (dir / "data").string() + "' --temp-dir '" + (dir / "tmp").string() +
+                          "' --report '" + report.string() + "' 2> '" + errors.string() + "'";
   RunResult r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -92,6 +93,24 @@ TEST(RaceSoak, TenMinutesOfAutoplayFinishCleanlyWithoutGrowth) {
   const auto& peak = r.report["peak"];
   EXPECT_GT(peak["display_objects"].get<long>(), 0);
   EXPECT_GT(peak["rss_kb"].get<long>(), 0);
+}
+
+// At 30 fps a frame covers twice the road, so the course must build twice
+// the bodies a frame: a rider carried by the magic pot once outran the build
+// queue there and fell through road that had no body yet.
+TEST(RaceSoak, AThirtyFrameRaceNeverOutrunsTheCourseBuilding) {
+  const RunResult r = runAutoplay(1, 0, 30);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_TRUE(r.report.is_object());
+  EXPECT_EQ(r.report["fps"], 30);
+  ASSERT_EQ(r.report["runs"].size(), 1u);
+  const auto& run = r.report["runs"][0];
+  const auto& sections = run["item_sections"];
+  ASSERT_FALSE(sections.empty());
+  const std::string last = sections.back();
+  EXPECT_FALSE(run["crash"] == "fell" && (last == "db" || last == "db2"))
+      << "fell at " << run["distance"] << " m in a pot section";
+  EXPECT_GT(run["distance"].get<int>(), 5000);
 }
 
 }  // namespace
