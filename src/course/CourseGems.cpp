@@ -7,6 +7,7 @@
 #include "core/GameData.h"
 #include "core/PhysicsConst.h"
 #include "course/CourseState.h"
+#include "engine/Maths.h"
 
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;
@@ -42,8 +43,8 @@ int thinning(int excite) {
 
 ArcEnd appendArc(const CourseState& s, PieceList& list, float x, float y, float angle, float v, float length,
                  float skip) {
-  const float vx = v * std::cos(angle * DEG);
-  float vy = v * std::sin(angle * DEG);
+  const float vx = v * engine::math::cos(angle * DEG);
+  float vy = v * engine::math::sin(angle * DEG);
   const float endX = x + length, from = x + skip;
   const int t = thinning(s.excite);
   int inStretch = 0, candidates = 0;
@@ -63,10 +64,10 @@ ArcEnd appendArc(const CourseState& s, PieceList& list, float x, float y, float 
 void appendEllipse(const CourseState& s, PieceList& list, float cx, float cy, float rx, float ry, int d0, int d1,
                    float turn) {
   const int t = thinning(s.excite);
-  const float ct = std::cos(turn * DEG), st = std::sin(turn * DEG);
+  const float ct = engine::math::cos(turn * DEG), st = engine::math::sin(turn * DEG);
   int candidates = 0;
   for (int d = d0; d <= d1; d += 5) {
-    const float cd = std::cos(d * DEG), sd = std::sin(d * DEG);
+    const float cd = engine::math::cos(d * DEG), sd = engine::math::sin(d * DEG);
     if (candidates++ % t == 0)
       list.push_back(gemPiece(cx + rx * cd * ct - ry * sd * st, cy + rx * cd * st + ry * sd * ct));
   }

@@ -7,6 +7,7 @@
 #include "core/PhysicsConst.h"
 #include "core/SystemUtility.h"
 #include "course/CourseState.h"
+#include "engine/Maths.h"
 #include "ui/DrawUtility.h"
 
 using engine::physics::BodyType;
@@ -253,7 +254,7 @@ void startBirdAttack(CourseState& s) {
           if (waving) {
             flight->phase = std::fmod(flight->phase + 10 * k, 360.0f);
             if (growing) flight->amplitude += k;
-            y = startY + std::sin(flight->phase * 3.14159265f / 180) * flight->amplitude;
+            y = startY + engine::math::sin(flight->phase * 3.14159265f / 180) * flight->amplitude;
           }
           c->setPosition(c->x() - speed * k, y);
         });

@@ -296,7 +296,10 @@ void appendSequence(CourseState& s, PieceList& l, const std::string& name) {
     for (int64_t i = 0; i < k; ++i) {
       appendArc(s, l, -70, -10, -45, 9, 100, 20);
       T(l, -30);
-      S(l, 149 + s.rf(1, 171), -s.rf(1, 3));
+      // Drawn in the order written: the order of a call's arguments is up to the compiler.
+      const float run = 149 + s.rf(1, 171);
+      const float drop = -s.rf(1, 3);
+      S(l, run, drop);
     }
   } else if (name == "step") {
     if (d < 100) return;

@@ -8,6 +8,7 @@
 #include "core/GameData.h"
 #include "core/PhysicsConst.h"
 #include "course/CourseState.h"
+#include "engine/Maths.h"
 
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;
@@ -53,7 +54,7 @@ void dress(engine::Group& layer, float x1, float y1, float dx, float dy, float l
   fill->setFillColor(0, 0, 0, 1);
   auto grass = engine::newGroup(&layer);
   grass->setPosition(x1, ceiling ? y1 - 5 : y1 + 5);
-  grass->setRotation(std::atan2(dy, dx) * 180 / PI);
+  grass->setRotation(engine::math::atan2(dy, dx) * 180 / PI);
   const int copies = static_cast<int>(std::floor(std::floor(length) / 10)) + 1;
   const std::string file = ceiling ? "ground_grass2.png" : "ground_grass.png";
   for (int i = 0; i < copies; ++i) {
@@ -74,7 +75,7 @@ std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float 
   auto layer = engine::newGroup(s.world->courseLayer.get());
   auto rect = std::make_shared<engine::RectObject>(std::max(length, 1.0f), 5.0f);
   rect->setPosition(x1 + dx / 2, y1 + dy / 2 + placeY);
-  rect->setRotation(std::atan2(dy, dx) * 180 / PI);
+  rect->setRotation(engine::math::atan2(dy, dx) * 180 / PI);
   rect->setAlpha(0);
   auto attr = std::make_unique<BodyAttr>();
   classify(*attr, dx, dy, length, list);
@@ -96,9 +97,9 @@ constexpr float ROCK_HEIGHT = CLIFF_LENGTH;
 
 ShapeDef rockShape(const BodyAttr& a, float length) {
   const float dx = a.x2 - a.x1, dy = a.y2 - a.y1;
-  const float angle = std::atan2(dy, dx);
+  const float angle = engine::math::atan2(dy, dx);
   // Straight up in the piece's own turned frame.
-  const float ux = -std::sin(angle) * ROCK_HEIGHT, uy = -std::cos(angle) * ROCK_HEIGHT;
+  const float ux = -engine::math::sin(angle) * ROCK_HEIGHT, uy = -engine::math::cos(angle) * ROCK_HEIGHT;
   const float half = std::max(length, 1.0f) / 2;
   const Material m = segmentMaterial(a);
   return ShapeDef::polygon({{-half, 2.5f}, {half, 2.5f}, {half + ux, 2.5f + uy}, {-half + ux, 2.5f + uy}})

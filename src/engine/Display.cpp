@@ -13,6 +13,7 @@
 
 #include "engine/Affine.h"
 #include "engine/Fonts.h"
+#include "engine/Maths.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"
 
@@ -118,8 +119,8 @@ void DisplayObject::localTransform(float m[6]) const {
   // the sine and cosine are kept with the angle they belong to.
   if (rotation_ != turnedBy_) {
     const float r = rotation_ * kDegToRad;
-    cos_ = std::cos(r);
-    sin_ = std::sin(r);
+    cos_ = engine::math::cos(r);
+    sin_ = engine::math::sin(r);
     turnedBy_ = rotation_;
   }
   const float c = cos_, s = sin_;

@@ -1,6 +1,7 @@
 // Bodies in the game's units, fitted shapes and the debug outlines.
 #include <cmath>
 
+#include "engine/Maths.h"
 #include "engine/Physics.h"
 #include "engine/PhysicsImpl.h"
 
@@ -173,7 +174,7 @@ std::vector<DebugLine> World::debugLines() const {
         b2Vec2 prev;
         for (int i = 0; i <= CIRCLE_SEGMENTS; ++i) {
           float a = 2.0f * b2_pi * static_cast<float>(i) / CIRCLE_SEGMENTS;
-          b2Vec2 p = centre + cs->m_radius * b2Vec2(std::cos(a), std::sin(a));
+          b2Vec2 p = centre + cs->m_radius * b2Vec2(engine::math::cos(a), engine::math::sin(a));
           if (i > 0) out.push_back({pointsOf(prev), pointsOf(p), c});
           prev = p;
         }

@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +31,10 @@ std::string gDocumentsDir, gTempDir;
 bool gDocumentsReady = false, gTempReady = false;
 
 std::string defaultDataDir() {
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's storage (IndexedDB) here before main.
+  return "/save";
+#endif
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/pedalrush";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/pedalrush";
   return (std::filesystem::temp_directory_path() / "pedalrush").string();
@@ -246,7 +253,16 @@ bool writeFileAtomic(const std::string& path, const std::string& content) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  persistDocuments();
   return true;
+}
+
+void persistDocuments() {
+#ifdef __EMSCRIPTEN__
+  MAIN_THREAD_EM_ASM({
+    if (Module.persistDocuments) Module.persistDocuments();
+  });
+#endif
 }
 
 bool removeFile(const std::string& path) {

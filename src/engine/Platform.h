@@ -44,6 +44,10 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 // process died mid-write; those of live processes are kept.
 void removeStaleTempFiles(const std::string& path);
 bool removeFile(const std::string& path);
+// In the browser the documents folder lives in memory and is written through
+// to IndexedDB by this (after each atomic write and when the tab hides);
+// elsewhere files are already on disk and it does nothing.
+void persistDocuments();
 bool renameFile(const std::string& from, const std::string& to);
 
 // ---- Wall clock ----

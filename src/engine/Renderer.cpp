@@ -1273,10 +1273,11 @@ Vec2 windowToLogical(float x, float y) {
 }
 
 Vec2 normalizedToLogical(float nx, float ny) {
-  if (!gWindow) return {nx * kContentWidth, ny * kContentHeight};
-  int w = 0, h = 0;
-  SDL_GetWindowSize(gWindow, &w, &h);
-  return windowToLogical(nx * static_cast<float>(w), ny * static_cast<float>(h));
+  // SDL's renderer has already made finger positions fractions of the
+  // letterboxed game area (clamped to its edges), not of the window: mapping
+  // them through the letterbox again put every touch on a tall phone screen
+  // too low.
+  return {nx * kContentWidth, ny * kContentHeight};
 }
 
 size_t cachedTextures() {

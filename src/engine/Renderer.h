@@ -35,8 +35,10 @@ void forgetTexture(const std::string& file);
 bool setFullscreen(bool on);
 bool isFullscreen();
 
-// A window point (or a normalised touch point, 0..1) in logical coordinates.
+// A window point in logical coordinates.
 Vec2 windowToLogical(float x, float y);
+// A finger's point as SDL gives it (0..1 across the letterboxed game area) in
+// logical coordinates.
 Vec2 normalizedToLogical(float nx, float ny);
 
 // Cached textures (images by name, texts by content and size).

@@ -671,7 +671,9 @@ void requestQuit(int code) {
   gQuitCode = code;
 }
 
-void runFrame() {
+namespace detail {
+
+void stepFrame(bool present) {
   const auto t0 = std::chrono::steady_clock::now();
   beginFrameClock();
   pollSdlEvents();
@@ -686,7 +688,7 @@ void runFrame() {
   const bool lastFrame = gOptions.frames && gTick + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
   // A window away from the player shows what it showed when it left.
-  const bool draw = (!render::isHeadless() && !gSuspended) || gOptions.draw || wantShot;
+  const bool draw = (!render::isHeadless() && present && !gSuspended) || gOptions.draw || wantShot;
   if (draw && render::isOpen()) {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
@@ -711,14 +713,44 @@ void runFrame() {
   endFrame();
 }
 
+bool loopDone() {
+  if (gQuit || exitRequested()) return true;
+  if (gOptions.frames && gTick >= *gOptions.frames) return true;
+  // A recording that ended by a closed window ends where it ended.
+  return gReplay && !gOptions.frames && gTick >= gReplay->length;
+}
+
+// The end of a run, however it ended: the screenshot, the recording and the report.
+int finishRun() {
+  // Ended some other way than by --frames: the frame as it stands now.
+  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
+    std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
+  }
+  if (!gOptions.record.empty() && !saveReplay(gOptions.record, recorder::snapshot())) {
+    std::fprintf(stderr, "pedalrush: cannot write replay %s\n", gOptions.record.c_str());
+  }
+  if (!gOptions.report.empty()) {
+    std::ofstream out(gOptions.report);
+    out << buildReport().dump(2) << "\n";
+    if (!out) std::fprintf(stderr, "pedalrush: cannot write report %s\n", gOptions.report.c_str());
+  }
+  return exitRequested() ? exitCode() : gQuitCode;
+}
+
+}  // namespace detail
+
+void runFrame() {
+  detail::stepFrame(true);
+}
+
 int run() {
+#ifdef __EMSCRIPTEN__
+  detail::runInBrowser();  // never returns
+#endif
   const double frameSeconds = 1.0 / fps();
   const uint64_t freq = SDL_GetPerformanceFrequency();
   uint64_t next = SDL_GetPerformanceCounter();
-  while (!gQuit && !exitRequested()) {
-    if (gOptions.frames && gTick >= *gOptions.frames) break;
-    // A recording that ended by a closed window ends where it ended.
-    if (gReplay && !gOptions.frames && gTick >= gReplay->length) break;
+  while (!detail::loopDone()) {
     runFrame();
     if (!render::isHeadless()) {
       // Hold the frame rate; after a long stall, start counting afresh.
@@ -737,19 +769,7 @@ int run() {
       }
     }
   }
-  // Ended some other way than by --frames: the frame as it stands now.
-  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
-    std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
-  }
-  if (!gOptions.record.empty() && !saveReplay(gOptions.record, recorder::snapshot())) {
-    std::fprintf(stderr, "pedalrush: cannot write replay %s\n", gOptions.record.c_str());
-  }
-  if (!gOptions.report.empty()) {
-    std::ofstream out(gOptions.report);
-    out << buildReport().dump(2) << "\n";
-    if (!out) std::fprintf(stderr, "pedalrush: cannot write report %s\n", gOptions.report.c_str());
-  }
-  return exitRequested() ? exitCode() : gQuitCode;
+  return detail::finishRun();
 }
 
 void runLogicFrame() {

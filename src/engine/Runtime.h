@@ -73,8 +73,25 @@ void shutdown();
 // per-frame listeners, physics step and body sync, tweens, sprites, post-frame
 // hooks, render, deferred scene change; then logic time moves one frame on.
 void runFrame();
-// Runs frames until quit, --frames or exit; returns the exit code.
+// Runs frames until quit, --frames or exit; returns the exit code. In the
+// browser it hands the loop to the browser and never returns.
 int run();
+// The browser's loop: how many whole game frames a screen refresh runs, for
+// the time since the last refresh, carrying the part of a frame still owed.
+// At most kMaxFramesPerRefresh, so a slow device slows down instead of
+// spiralling; a fast screen does not speed the game up.
+inline constexpr int kMaxFramesPerRefresh = 4;
+int framesDue(double& owedMs, double elapsedMs, int framesPerSecond);
+
+namespace detail {
+// The pieces of run() the browser's loop (BrowserLoop.cpp) drives itself:
+// one frame, drawn or not; whether the run is over; its end (screenshot,
+// recording, report) and exit code.
+void stepFrame(bool present);
+bool loopDone();
+int finishRun();
+void runInBrowser();  // emscripten only; never returns
+}  // namespace detail
 void requestQuit(int code = 0);
 
 // The game goes away (window unfocused or minimised, script "suspend") and

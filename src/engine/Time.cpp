@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Maths.h"
+
 namespace engine {
 namespace {
 
@@ -174,11 +176,11 @@ float ease(Easing e, float t) {
     case Easing::Linear:
       return t;
     case Easing::OutExpo:
-      return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+      return t >= 1 ? 1 : 1 - engine::math::pow(2.0f, -10 * t);
     case Easing::OutElastic: {
       if (t <= 0 || t >= 1) return t;
       const float c4 = (2 * kPi) / 3;
-      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
+      return engine::math::pow(2.0f, -10 * t) * engine::math::sin((t * 10 - 0.75f) * c4) + 1;
     }
     case Easing::OutBounce: {
       const float n1 = 7.5625f, d1 = 2.75f;
@@ -199,7 +201,7 @@ float ease(Easing e, float t) {
       return 1 - u * u * u;
     }
     case Easing::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+      return t < 0.5f ? 2 * t * t : 1 - engine::math::pow(-2 * t + 2, 2.0f) / 2;
     case Easing::ContinuousLoop:
       return t < 0.5f ? 2 * t : 2 - 2 * t;
   }

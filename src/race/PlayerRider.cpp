@@ -9,6 +9,7 @@
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Maths.h"
 #include "race/CharaManager.h"
 
 namespace {
@@ -214,8 +215,9 @@ void PlayerRider::sparkle() {
   static constexpr engine::Color TINTS[3] = {{1, 0, 0, 1}, {1, 0.4f, 0, 1}, {0, 0.79f, 1, 1}};
   const float a = static_cast<float>(manager_ ? manager_->random(1, 360) : 1);
   const auto& tint = TINTS[manager_ ? manager_->random(0, 2) : 0];
-  auto star = engine::newImage(&(*world_->charaLayer), std::string(GameConst::IMAGE_DIR) + "effect_4star.png",
-                               ball_->x() + 20 * std::sin(rad(a)), ball_->y() - 20 * std::cos(rad(a)));
+  auto star =
+      engine::newImage(&(*world_->charaLayer), std::string(GameConst::IMAGE_DIR) + "effect_4star.png",
+                       ball_->x() + 20 * engine::math::sin(rad(a)), ball_->y() - 20 * engine::math::cos(rad(a)));
   star->setRotation(a);
   star->setScale(0.5f);
   star->setFillColor(tint.r, tint.g, tint.b, 1);

@@ -6,6 +6,7 @@
 #include "core/PhysicsConst.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Maths.h"
 #include "race/CharaManager.h"
 
 using engine::physics::BodyDef;
@@ -285,7 +286,7 @@ void Rider::cannonSmoke() {
           layer.insert(at, smoke);
         else
           layer.insert(smoke);
-        smoke->setPosition(ball_->x() - 40 * std::sin(rad(a)), ball_->y() - 20 * std::cos(rad(a)));
+        smoke->setPosition(ball_->x() - 40 * engine::math::sin(rad(a)), ball_->y() - 20 * engine::math::cos(rad(a)));
         smoke->setRotation(a);
         smoke->setScale(0.1f);
         engine::TweenParams p;
@@ -333,7 +334,7 @@ void Rider::knockBack() {
 }
 
 float Rider::directionDeg(float vx, float vy) {
-  return std::atan2(vy, vx) * 180.0f / PI;
+  return engine::math::atan2(vy, vx) * 180.0f / PI;
 }
 
 // The queues swap with buffers kept from frame to frame, so a frame's

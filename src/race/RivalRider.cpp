@@ -7,6 +7,7 @@
 #include "core/PhysicsConst.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Maths.h"
 #include "race/CharaManager.h"
 #include "race/PlayerRider.h"
 
@@ -41,7 +42,7 @@ void RivalRider::placeProbes(float vx, float vy) {
   const float bx = ball_->x(), by = ball_->y();
   for (int i = 0; i < PROBE_COUNT; ++i) {
     const float t = rad(a + 10.0f * static_cast<float>(i));
-    probes_[static_cast<size_t>(i)] = engine::Vec2{bx + r * std::cos(t), by + r * std::sin(t)};
+    probes_[static_cast<size_t>(i)] = engine::Vec2{bx + r * engine::math::cos(t), by + r * engine::math::sin(t)};
   }
   probesPlaced_ = true;
 }

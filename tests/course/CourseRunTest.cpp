@@ -164,14 +164,32 @@ TEST(CourseBuildQueue, ASeedLaysTheSameCourseBuiltAFewBodiesAFrame) {
   EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME * 2 / SystemUtility::FPS_C));
   // Same pieces at the same places; a piece recorded before its body came
   // appears once without and once with it, so compare those that have one.
+  // The ride stops mid-queue: the last few decisions may still wait for
+  // their bodies in the queued build, so both are compared up to the
+  // farthest piece the two of them had built.
+  auto x = [](const std::string& p) { return std::stof(p.substr(p.find(' ', p.find('#')) + 1)); };
   auto withBodies = [](const Layout& l) {
     std::vector<std::string> v;
     for (const auto& p : l.pieces)
       if (p.size() > 4 && p.compare(p.size() - 4, 4, "body") == 0) v.push_back(p);
     return v;
   };
-  EXPECT_EQ(withBodies(whole), withBodies(queued));
-  EXPECT_GT(withBodies(queued).size(), 200u);
+  auto farthest = [&](const std::vector<std::string>& v) {
+    float m = 0;
+    for (const auto& p : v) m = std::max(m, x(p));
+    return m;
+  };
+  const auto wholeBuilt = withBodies(whole), queuedBuilt = withBodies(queued);
+  const float reach = std::min(farthest(wholeBuilt), farthest(queuedBuilt));
+  auto upTo = [&](const std::vector<std::string>& v) {
+    std::vector<std::string> out;
+    for (const auto& p : v)
+      if (x(p) <= reach) out.push_back(p);
+    return out;
+  };
+  EXPECT_EQ(upTo(wholeBuilt), upTo(queuedBuilt));
+  EXPECT_GT(upTo(queuedBuilt).size(), 200u);
+  EXPECT_GT(reach, farthest(wholeBuilt) - 1000) << "the queued build fell far behind";
 }
 
 TEST_F(CourseRun, QueuedBodiesAreAllMadeAndAScrolledAwayOneIsSkipped) {

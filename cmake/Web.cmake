@@ -1,0 +1,55 @@
+# The WebAssembly build of the game: one page (web/index.html), the module
+# (pedalrush.js + .wasm), one data package of images, the font and one sound
+# set, and the music as loose files fetched when first played.
+set(PEDALRUSH_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+  "Native build tree whose generated images and sounds the web build ships")
+set(PEDALRUSH_WEB_DIR "${CMAKE_BINARY_DIR}/web")
+set(native "${PEDALRUSH_NATIVE_BUILD}")
+if(NOT EXISTS "${native}/assets/assetgen.stamp")
+  message(FATAL_ERROR "No generated assets in ${native}: build the native tree first (cmake --preset release && cmake --build --preset release)")
+endif()
+
+set_target_properties(pedalrush PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${PEDALRUSH_WEB_DIR}")
+add_dependencies(pedalrush font)
+
+# Written to a file, so that no shell between here and the linker eats the
+# dollar signs of the names of SDL's JavaScript helpers.
+set(js_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
+file(WRITE "${js_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
+# Images may be recompressed for the download (cmake/web-images.sh); the
+# copy in the build tree is what the page ships.
+set(web_images "${CMAKE_BINARY_DIR}/web-images")
+add_custom_command(OUTPUT "${web_images}/.stamp"
+  COMMAND sh "${CMAKE_SOURCE_DIR}/cmake/web-images.sh" "${native}/images" "${web_images}"
+  DEPENDS "${native}/assets/assetgen.stamp" "${CMAKE_SOURCE_DIR}/cmake/web-images.sh"
+  COMMENT "Preparing the images for the web")
+add_custom_target(web_images DEPENDS "${web_images}/.stamp")
+add_dependencies(pedalrush web_images)
+
+target_link_options(pedalrush PRIVATE
+  -fwasm-exceptions
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  -sMAX_WEBGL_VERSION=2
+  -lidbfs.js
+  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_funcs}"
+  "SHELL:--preload-file ${web_images}@/images"
+  "SHELL:--preload-file ${native}/audios/ios@/audios/ios"
+  "SHELL:--preload-file ${PEDALRUSH_FONT}@/fonts/PedalRush.ttf")
+set_property(TARGET pedalrush APPEND PROPERTY LINK_DEPENDS "${web_images}/.stamp" "${native}/assets/assetgen.stamp")
+
+# The music as loose files beside the page, and the page itself.
+add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/audios/.stamp"
+  COMMAND sh "${CMAKE_SOURCE_DIR}/cmake/web-music.sh" "${native}/audios" "${PEDALRUSH_WEB_DIR}/audios"
+  DEPENDS "${native}/assets/assetgen.stamp" "${CMAKE_SOURCE_DIR}/cmake/web-music.sh"
+  COMMENT "Preparing the music for the web")
+add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${PEDALRUSH_WEB_DIR}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(web_page ALL DEPENDS "${PEDALRUSH_WEB_DIR}/index.html" "${PEDALRUSH_WEB_DIR}/audios/.stamp")

@@ -1,0 +1,121 @@
+// The frame loop in the browser. The browser owns the loop: each screen
+// refresh runs the whole game frames owed since the last one, at most a few,
+// so a 120 Hz screen does not speed the game up and a slow phone does not
+// spiral. A hidden tab is the app in the background.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
+#include "engine/Platform.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+int framesDue(double& owedMs, double elapsedMs, int framesPerSecond) {
+  const double frameMs = 1000.0 / framesPerSecond;
+  owedMs += std::max(0.0, elapsedMs);
+  // Refresh times jitter around the frame time: a refresh a little early
+  // still gets its frame, paid back by the next.
+  int n = static_cast<int>((owedMs + frameMs * 0.25) / frameMs);
+  if (n > kMaxFramesPerRefresh) {
+    // Too far behind (a stall, a slow phone): run the most, forget the rest.
+    owedMs = 0;
+    return kMaxFramesPerRefresh;
+  }
+  owedMs -= n * frameMs;
+  return n;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+double gLastMs = 0, gOwedMs = 0;
+int gErrors = 0;
+int64_t gRefreshes = 0;
+bool gShownFirst = false;
+}  // namespace
+
+// What the page (and its smoke test) reads of the running game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE double pedalrush_frames() {
+  return static_cast<double>(frameCount());
+}
+EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
+  return static_cast<double>(gRefreshes);
+}
+EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
+  return gErrors;
+}
+EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
+  return isSuspended() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
+  return SceneManager::currentName().c_str();
+}
+}
+
+namespace {
+
+void browserFrame() {
+  try {
+    const double nowMs = emscripten_get_now();
+    const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
+    gLastMs = nowMs;
+    for (int i = 0; i < n && !detail::loopDone(); ++i) {
+      detail::stepFrame(i == n - 1);
+      // A page cannot close itself: the exit key is ignored.
+      if (exitRequested()) clearExitRequest();
+    }
+    ++gRefreshes;
+    if (n > 0 && !gShownFirst) {
+      gShownFirst = true;
+      MAIN_THREAD_EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+      });
+    }
+  } catch (const std::exception& e) {
+    // The frame is lost, not the game: log it and go on with the next one.
+    ++gErrors;
+    std::fprintf(stderr, "pedalrush: frame %lld failed: %s\n", static_cast<long long>(frameCount()), e.what());
+  }
+  if (detail::loopDone()) {
+    emscripten_cancel_main_loop();
+    const int code = detail::finishRun();
+    MAIN_THREAD_EM_ASM(
+        {
+          if (Module.onGameExit) Module.onGameExit($0);
+        },
+        code);
+  }
+}
+
+// A hidden tab is a phone app sent to the background.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) {
+    suspend();
+    persistDocuments();
+  } else {
+    gLastMs = emscripten_get_now();
+    gOwedMs = 0;
+    resume();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+
+void detail::runInBrowser() {
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  gLastMs = emscripten_get_now();
+  gOwedMs = 0;
+  // Never returns: the browser calls browserFrame once a refresh.
+  emscripten_set_main_loop(browserFrame, 0, 1);
+}
+#endif
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Maths.h"
+
+namespace {
+
+// Our functions stay within a few units in the last place of the C
+// library's over the ranges the game uses, and past them.
+TEST(Maths, CloseToTheCLibraryEverywhere) {
+  struct Case {
+    std::string name;
+    double (*ours)(double);
+    double (*theirs)(double);
+    double from, to;
+  };
+  const std::vector<Case> cases = {
+      {"sin", engine::math::sin, std::sin, -1000, 1000},   {"cos", engine::math::cos, std::cos, -1000, 1000},
+      {"atan", engine::math::atan, std::atan, -1e6, 1e6},  {"exp", engine::math::exp, std::exp, -700, 700},
+      {"log", engine::math::log, std::log, 1e-300, 1e300},
+  };
+  for (const Case& c : cases) {
+    // Even steps plus a geometric sweep, so small and large inputs both show.
+    std::vector<double> xs;
+    for (int i = 0; i <= 20000; ++i) xs.push_back(c.from + (c.to - c.from) * i / 20000.0);
+    for (double x = 1e-9; x < std::fabs(c.to); x *= 1.37) xs.insert(xs.end(), {x, c.from < 0 ? -x : x});
+    double worst = 0;
+    for (double x : xs) {
+      const double want = c.theirs(x), got = c.ours(x);
+      // Relative past 1, absolute below (where sin and log cross zero).
+      worst = std::max(worst, std::fabs(got - want) / std::max(1.0, std::fabs(want)));
+    }
+    EXPECT_LT(worst, 5e-16) << c.name;
+  }
+}
+
+TEST(Maths, TwoArgumentFunctionsCoverEveryQuadrantAndEdge) {
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    double y, x, want;
+  };
+  for (const Case& c : {Case{0, 1, 0}, Case{1, 0, pi / 2}, Case{0, -1, pi}, Case{-1, 0, -pi / 2}, Case{1, 1, pi / 4},
+                        Case{1, -1, 3 * pi / 4}, Case{-1, -1, -3 * pi / 4}, Case{-1, 1, -pi / 4},
+                        Case{0.3, -7.5, std::atan2(0.3, -7.5)}, Case{-1e-8, 4e3, std::atan2(-1e-8, 4e3)}}) {
+    EXPECT_NEAR(engine::math::atan2(c.y, c.x), c.want, 1e-15) << c.y << ", " << c.x;
+  }
+  EXPECT_TRUE(std::signbit(engine::math::atan2(-0.0, 1.0)));
+  EXPECT_EQ(engine::math::atan2(0.0, -0.0), pi);
+  for (double x : {0.5, 2.0, 3.7, 10.0})
+    for (double y : {-3.0, -0.5, 0.25, 1.5, 2.0, 7.0})
+      EXPECT_NEAR(engine::math::pow(x, y), std::pow(x, y), 1e-14 * std::pow(x, y)) << x << "^" << y;
+  // Whole powers are products: exact where the result fits.
+  EXPECT_EQ(engine::math::pow(2.0, 10.0), 1024.0);
+  EXPECT_EQ(engine::math::pow(-3.0, 3.0), -27.0);
+  EXPECT_EQ(engine::math::pow(2.0, -2.0), 0.25);
+  EXPECT_EQ(engine::math::pow(5.0, 0.0), 1.0);
+  EXPECT_TRUE(std::isnan(engine::math::pow(-2.0, 0.5)));
+}
+
+TEST(Maths, SpecialInputs) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  EXPECT_EQ(engine::math::sin(0.0), 0.0);
+  EXPECT_EQ(engine::math::cos(0.0), 1.0);
+  EXPECT_TRUE(std::isnan(engine::math::sin(inf)));
+  EXPECT_TRUE(std::isnan(engine::math::cos(nan)));
+  EXPECT_EQ(engine::math::exp(0.0), 1.0);
+  EXPECT_EQ(engine::math::exp(-1000.0), 0.0);
+  EXPECT_EQ(engine::math::exp(1000.0), inf);
+  EXPECT_EQ(engine::math::log(1.0), 0.0);
+  EXPECT_EQ(engine::math::log(0.0), -inf);
+  EXPECT_TRUE(std::isnan(engine::math::log(-1.0)));
+  EXPECT_NEAR(engine::math::atan(inf), 1.5707963267948966, 1e-16);
+}
+
+// The C library's float functions in this program are ours, so Box2D (built
+// apart, against the platform's own library) turns bodies with them.
+TEST(Maths, TheProgramsFloatFunctionsAreOurs) {
+  for (volatile float a : {0.3f, -2.5f, 7.0f, 100.25f, -0.0001f}) {
+    float s = 0, c = 0;
+    sincosf(a, &s, &c);
+    EXPECT_EQ(sinf(a), engine::math::sin(static_cast<float>(a))) << a;
+    EXPECT_EQ(cosf(a), engine::math::cos(static_cast<float>(a))) << a;
+    EXPECT_EQ(s, engine::math::sin(static_cast<float>(a))) << a;
+    EXPECT_EQ(c, engine::math::cos(static_cast<float>(a))) << a;
+    EXPECT_EQ(atan2f(a, 1.5f), engine::math::atan2(static_cast<float>(a), 1.5f)) << a;
+    EXPECT_EQ(expf(a / 10), engine::math::exp(static_cast<float>(a / 10))) << a;
+    const b2Rot r(a);
+    EXPECT_EQ(r.s, engine::math::sin(static_cast<float>(a))) << a;
+    EXPECT_EQ(r.c, engine::math::cos(static_cast<float>(a))) << a;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Smoke test of the web build in headless Chromium, driven over the DevTools
+protocol (on a pipe, so no port is opened for it).
+
+  smoke.py WEB_DIR NATIVE_BINARY [--report FILE]
+
+Checks, at a phone's size with touch:
+  - the title draws, and its pixels match the native build's screenshot of
+    the same frame, seed and clock;
+  - a seeded autoplay race reports the same distance and score as natively;
+  - the title's music is fetched when it first plays, not before;
+  - a touch tap on the start button starts a race, and frames advance at the
+    game's rate;
+  - a hidden tab is away, and comes back without a burst of catching up;
+  - a save written before a reload is read after it;
+  - no frame threw.
+Then measures the frame rate with the CPU slowed six times. Every wait and
+every command is bounded in time, so a stuck browser fails the test.
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+LOGICAL_W, LOGICAL_H = 640, 960
+CLOCK = "2026-12-20T12:00:00"
+SEED = 7
+TITLE_FRAMES = 150
+RACE_FRAMES = 900
+THUMB_W, THUMB_H = 32, 48
+SAVE_FILE = "/save/_902114385_quarnel_save.dat"
+# The save as the game last wrote it, once the browser's storage has it too.
+READ_SAVE = ("(async () => { await new Promise(r => Module.whenPersisted(r)); "
+             f"try {{ return FS.readFile('{SAVE_FILE}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
+
+failures = []
+passes = []
+figures = {}
+started = time.monotonic()
+
+
+def log(msg):
+    print(f"[web {time.monotonic() - started:6.1f}s] {msg}", flush=True)
+
+
+def check(ok, what):
+    log(("ok   " if ok else "FAIL ") + what)
+    (passes if ok else failures).append(what)
+    return ok
+
+
+# ---- PNG (8-bit RGB/RGBA, not interlaced) ----
+def read_png(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, w = 8, b"", 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, ctype, interlace = body[8], body[9], body[12]
+            assert depth == 8 and ctype in (2, 6) and interlace == 0, "unsupported PNG"
+            bpp = 4 if ctype == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pr) & 255
+        rows.append(line)
+        prev = line
+    return w, h, bpp, rows
+
+
+def thumbnail(png_bytes):
+    """Box-averaged RGB thumbnail, THUMB_W x THUMB_H, as a flat list."""
+    w, h, bpp, rows = read_png(png_bytes)
+    out = []
+    for ty in range(THUMB_H):
+        y0, y1 = ty * h // THUMB_H, (ty + 1) * h // THUMB_H
+        for tx in range(THUMB_W):
+            x0, x1 = tx * w // THUMB_W, (tx + 1) * w // THUMB_W
+            acc = [0, 0, 0]
+            count = 0
+            for y in range(y0, y1, max(1, (y1 - y0) // 8)):
+                row = rows[y]
+                for x in range(x0, x1, max(1, (x1 - x0) // 8)):
+                    i = x * bpp
+                    acc[0] += row[i]
+                    acc[1] += row[i + 1]
+                    acc[2] += row[i + 2]
+                    count += 1
+            out.extend(v / count for v in acc)
+    return out
+
+
+def mean_diff(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b)) / len(a)
+
+
+def spread(a):
+    m = sum(a) / len(a)
+    return sum(abs(x - m) for x in a) / len(a)
+
+
+# ---- DevTools protocol over --remote-debugging-pipe ----
+class Browser:
+    def __init__(self, chromium, profile):
+        r_in, w_in = os.pipe()    # we write commands, Chromium reads fd 3
+        r_out, w_out = os.pipe()  # Chromium writes fd 4, we read
+        self.log = open(os.path.join(profile, "chromium.log"), "wb")
+        args = [chromium, "--headless=new", "--remote-debugging-pipe", "--no-sandbox",
+                "--no-first-run", "--no-default-browser-check", "--disable-gpu-sandbox",
+                "--enable-unsafe-swiftshader", "--use-angle=swiftshader", "--autoplay-policy=no-user-gesture-required",
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                f"--user-data-dir={profile}/chrome", "about:blank"]
+
+        def fds():
+            os.dup2(r_in, 3)
+            os.dup2(w_out, 4)
+
+        # The pipe ends must be fds 3 and 4 in Chromium: set in the child, kept open.
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+                                     preexec_fn=fds, close_fds=False)
+        os.close(r_in)
+        os.close(w_out)
+        self.w, self.r = w_in, r_out
+        self.buf = b""
+        self.next_id = 0
+        self.events = []
+        self.session = None
+        self.console = []
+
+    def _read_message(self, deadline):
+        import select
+        while b"\0" not in self.buf:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError("no answer from Chromium")
+            ready, _, _ = select.select([self.r], [], [], left)
+            if ready:
+                chunk = os.read(self.r, 1 << 20)
+                if not chunk:
+                    raise RuntimeError("Chromium closed its pipe")
+                self.buf += chunk
+        msg, self.buf = self.buf.split(b"\0", 1)
+        return json.loads(msg)
+
+    def send(self, method, params=None, session=True, timeout=30):
+        self.next_id += 1
+        msg = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            msg["sessionId"] = self.session
+        os.write(self.w, json.dumps(msg).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            m = self._read_message(deadline)
+            if m.get("id") == self.next_id:
+                if "error" in m:
+                    raise RuntimeError(f"{method}: {m['error']}")
+                return m.get("result", {})
+            self._event(m)
+
+    def _event(self, m):
+        if m.get("method") == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in m["params"]["args"])
+            self.console.append(text)
+        elif m.get("method") == "Runtime.exceptionThrown":
+            self.console.append("exception: " + json.dumps(m["params"]["exceptionDetails"])[:400])
+
+    def pump(self, seconds):
+        """Reads events for a while (the page keeps running meanwhile)."""
+        deadline = time.monotonic() + seconds
+        try:
+            while True:
+                self._event(self._read_message(deadline))
+        except TimeoutError:
+            pass
+
+    def eval(self, expr, timeout=30):
+        r = self.send("Runtime.evaluate", {"expression": expr, "returnByValue": True, "awaitPromise": True},
+                      timeout=timeout)
+        if "exceptionDetails" in r:
+            raise RuntimeError(f"{expr}: {r['exceptionDetails'].get('text')}")
+        return r["result"].get("value")
+
+    def wait_for(self, expr, timeout, what):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                v = self.eval(expr)
+                if v:
+                    return v
+            except RuntimeError:
+                pass
+            self.pump(0.2)
+        raise TimeoutError(f"waited {timeout}s for {what}")
+
+    def close(self):
+        try:
+            self.send("Browser.close", session=False, timeout=5)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(timeout=10)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(web_dir):
+    handler = functools.partial(QuietHandler, directory=web_dir)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd
+
+
+def run_native(binary, data_dir, args, timeout=120):
+    cmd = [binary, "--headless", "--data-dir", data_dir, "--clock", CLOCK, "--seed", str(SEED)] + args
+    subprocess.run(cmd, check=True, timeout=timeout, stdout=subprocess.DEVNULL)
+
+
+def game_url(base, args):
+    from urllib.parse import quote
+    return base + "?args=" + quote(" ".join(args))
+
+
+# True once a new page (not the one left behind) has drawn its first frame.
+NEW_PAGE_DRAWN = "!window.leftBehind && typeof Module === 'object' && Module.firstFrameMs !== undefined"
+
+
+def open_page(b, url=None):
+    """Opens url, or reloads the page; returns once the new page has drawn."""
+    b.eval("window.leftBehind = true")
+    if url:
+        b.send("Page.navigate", {"url": url})
+    else:
+        b.send("Page.reload")
+    b.wait_for(NEW_PAGE_DRAWN, 90, "the first frame")
+
+
+def game_rect():
+    """The game's letterboxed area on the phone, in CSS pixels."""
+    scale = min(PHONE["width"] / LOGICAL_W, PHONE["height"] / LOGICAL_H)
+    w, h = LOGICAL_W * scale, LOGICAL_H * scale
+    return (PHONE["width"] - w) / 2, (PHONE["height"] - h) / 2, scale
+
+
+def screenshot(b):
+    x, y, scale = game_rect()
+    # A small capture of the game area is enough to compare the layout.
+    shot = b.send("Page.captureScreenshot", {
+        "format": "png",
+        "clip": {"x": x, "y": y, "width": LOGICAL_W * scale, "height": LOGICAL_H * scale,
+                 "scale": 160 / (LOGICAL_W * scale)}}, timeout=60)
+    import base64
+    return base64.b64decode(shot["data"])
+
+
+def tap(b, lx, ly):
+    x, y, scale = game_rect()
+    point = {"x": x + lx * scale, "y": y + ly * scale, "radiusX": 4, "radiusY": 4, "id": 1}
+    b.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+    b.pump(0.08)
+    b.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def key(b, name, code):
+    for kind in ("rawKeyDown", "keyUp"):
+        b.send("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                          "windowsVirtualKeyCode": code, "nativeVirtualKeyCode": code})
+        b.pump(0.05)
+
+
+def start_race(b):
+    """Start on the title opens the menu; its play button starts the race."""
+    tap(b, 320, 550)
+    b.pump(1.5)  # the menu's panel settles
+    # The menu's first opening may show a dialog: the back key closes it.
+    # Pressed again, with none showing, the back key is the exit, which a
+    # page ignores: the game must go on.
+    for _ in range(2):
+        key(b, "Escape", 27)
+        b.pump(0.8)
+    tap(b, 320, 866)
+    return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
+                      "the race to start")
+
+
+def game_rate(b, seconds):
+    f0, r0, t0 = b.eval("[Module._pedalrush_frames(), Module._pedalrush_refreshes(), performance.now()]")
+    b.pump(seconds)
+    f1, r1, t1 = b.eval("[Module._pedalrush_frames(), Module._pedalrush_refreshes(), performance.now()]")
+    dt = (t1 - t0) / 1000
+    return (f1 - f0) / dt, (r1 - r0) / dt
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("web_dir")
+    ap.add_argument("native_binary")
+    ap.add_argument("--report")
+    ap.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
+    opt = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="pedalrush-web-")
+    httpd = serve(opt.web_dir)
+    base = f"http://127.0.0.1:{httpd.server_address[1]}/index.html"
+    log(f"serving {opt.web_dir} at {base}")
+
+    # The native build's figures, with the same seed, clock and save history.
+    native_data = os.path.join(work, "native-data")
+    native_title = os.path.join(work, "native-title.png")
+    native_report = os.path.join(work, "native-race.json")
+    run_native(opt.native_binary, native_data, ["--frames", str(TITLE_FRAMES), "--screenshot", native_title])
+    run_native(opt.native_binary, native_data,
+               ["--scene", "Game", "--autoplay", "--frames", str(RACE_FRAMES), "--report", native_report])
+    native_run = json.load(open(native_report))["runs"][0]
+    log(f"native race: distance {native_run['distance']} score {native_run['score']}")
+
+    b = Browser(opt.chromium, work)
+    try:
+        target = [t for t in b.send("Target.getTargets", session=False)["targetInfos"] if t["type"] == "page"][0]
+        b.session = b.send("Target.attachToTarget", {"targetId": target["targetId"], "flatten": True},
+                           session=False)["sessionId"]
+        for m in ("Page.enable", "Runtime.enable"):
+            b.send(m)
+        b.send("Emulation.setDeviceMetricsOverride", PHONE)
+        b.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+        # 1. The title, stopped on the same frame as the native screenshot.
+        t0 = time.monotonic()
+        open_page(b, game_url(base, ["--seed", str(SEED), "--clock", CLOCK, "--frames", str(TITLE_FRAMES)]))
+        figures["first_frame_ms"] = round(b.eval("Module.firstFrameMs"))
+        b.wait_for("Module.exitCode !== undefined", 60, "the title run to end")
+        log(f"first frame after {figures['first_frame_ms']} ms (page load to drawn frame), "
+            f"{time.monotonic() - t0:.1f}s in all")
+        web = thumbnail(screenshot(b))
+        native = thumbnail(open(native_title, "rb").read())
+        diff = mean_diff(web, native)
+        figures["title_pixel_diff"] = round(diff, 2)
+        check(spread(web) > 20, f"the title draws something (spread {spread(web):.1f})")
+        check(diff < 12, f"title pixels match the native screenshot (mean difference {diff:.1f} of 255)")
+
+        # 2. A seeded autoplay race, as natively (the save history matches too).
+        open_page(b, game_url(base, ["--seed", str(SEED), "--clock", CLOCK, "--scene", "Game", "--autoplay",
+                                     "--frames", str(RACE_FRAMES), "--report", "/tmp/race.json"]))
+        b.wait_for("Module.exitCode !== undefined", RACE_FRAMES / 60 * 4 + 30, "the seeded race to end")
+        web_run = json.loads(b.eval("FS.readFile('/tmp/race.json', {encoding: 'utf8'})"))["runs"][0]
+        log(f"web race: distance {web_run['distance']} score {web_run['score']}")
+        check(web_run["distance"] == native_run["distance"] and web_run["score"] == native_run["score"],
+              f"seeded race matches natively ({web_run['distance']} m / {web_run['score']} against "
+              f"{native_run['distance']} m / {native_run['score']})")
+
+        # 3. A real session: tap start, the race runs at the game's rate.
+        live = game_url(base, ["--clock", CLOCK])
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        b.pump(1.5)
+        fetched = b.eval("performance.getEntriesByType('resource').map(e => e.name.split('/').pop())")
+        check("title.mp3" in fetched and "fever.mp3" not in fetched,
+              "the title's music is fetched when first played, the others not yet")
+        scene = start_race(b)
+        check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
+        check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        rate, refreshes = game_rate(b, 3)
+        figures["fps"] = round(rate, 1)
+        check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
+
+        # A hidden tab is an app in the background: away, then back without a
+        # burst of catching up.
+        page = b.send("Target.getTargets", session=False)["targetInfos"]
+        this_page = [t for t in page if t["type"] == "page"][0]["targetId"]
+        other = b.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        b.send("Target.activateTarget", {"targetId": other}, session=False)
+        b.pump(1)
+        hidden = b.eval("[document.visibilityState, Module._pedalrush_away()]")
+        b.send("Target.activateTarget", {"targetId": this_page}, session=False)
+        b.send("Target.closeTarget", {"targetId": other}, session=False)
+        b.wait_for("document.visibilityState === 'visible' && Module._pedalrush_away() === 0", 10, "the tab back")
+        f0 = b.eval("Module._pedalrush_frames()")
+        b.pump(0.5)
+        burst = b.eval("Module._pedalrush_frames()") - f0
+        check(hidden == ["hidden", 1] and burst <= 45,
+              f"a hidden tab is away and comes back at the game's pace ({hidden}, {burst:.0f} frames in 0.5 s)")
+
+        # 4. Saves live in IndexedDB: written before a reload, read after it.
+        b.pump(2)
+        saved = b.wait_for(READ_SAVE, 20, "a save file")
+        open_page(b)
+        reread = b.eval(READ_SAVE)
+        # The reloaded game read the save: it counts one launch more and
+        # keeps everything else the race left in it.
+        before, after = json.loads(saved), json.loads(reread or "{}")
+        launches = (before["tobrel"]["totalLaunchCount"], after.get("tobrel", {}).get("totalLaunchCount"))
+        check(launches[1] == launches[0] + 1 and after.get("main") == before["main"],
+              f"the save written before the reload is read after it (launches {launches[0]} then {launches[1]})")
+
+        # 5. Phone-like speed: the CPU slowed six times.
+        b.send("Emulation.setCPUThrottlingRate", {"rate": 6})
+        b.pump(1)
+        start_race(b)
+        b.pump(2)
+        slow, slow_refreshes = game_rate(b, 5)
+        figures["fps_cpu_6x"] = round(slow, 1)
+        log(f"CPU slowed 6x: {slow:.1f} frames/s ({slow_refreshes:.0f} refreshes/s)")
+        b.send("Emulation.setCPUThrottlingRate", {"rate": 1})
+        errors = b.eval("Module._pedalrush_errors()")
+        check(errors == 0, f"no frame failed ({errors})")
+    except Exception as e:  # a timeout or a dead browser is a failure, with what the page said
+        check(False, f"{type(e).__name__}: {e}")
+    finally:
+        for line in b.console[-15:]:
+            log("page: " + line)
+        b.close()
+        httpd.shutdown()
+
+    sizes = download_size(opt.web_dir)
+    figures.update(sizes)
+    log("download: " + ", ".join(f"{k} {v}" for k, v in sizes.items()))
+    if opt.report:
+        json.dump(figures, open(opt.report, "w"), indent=2)
+    shutil.rmtree(work, ignore_errors=True)
+    print(f"web: {len(passes)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+def download_size(web_dir):
+    """Bytes of the download, gzip -9 compressed as a server would send it."""
+    first = later = 0
+    for root, _, files in os.walk(web_dir):
+        for name in files:
+            path = os.path.join(root, name)
+            size = len(zlib.compress(open(path, "rb").read(), 9))
+            if os.path.relpath(path, web_dir).startswith("audios"):
+                later += size  # music, fetched when first played
+            else:
+                first += size
+    return {"download_bytes": first, "music_bytes": later, "total_bytes": first + later}
+
+
+if __name__ == "__main__":
+    sys.exit(main())
