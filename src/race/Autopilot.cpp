@@ -276,8 +276,10 @@ bool shouldTap(const View& v) {
     }
   }
   // Held in the air against something (a trap's face, say): a jump only
-  // presses it there again; dropping clear frees it.
+  // presses it there again; dropping clear frees it. Nor does jumping help a
+  // rider stopped by a blocker: only the ground gives it its speed back.
   if (r.stuckSeconds >= STUCK_SECONDS) return false;
+  if (!r.speedFloor && r.vx < 0.5f * r.maxSpeed) return false;
   // A jump taken against the roof only pushes into it and spends the jump:
   // wait until the rider has dropped clear of it.
   float roofY = 0;

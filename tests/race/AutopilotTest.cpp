@@ -338,6 +338,12 @@ TEST(Autopilot, NoJumpAgainstTheRoofOrWhileHeldInTheAir) {
   Autopilot::View held = v;
   held.rider.stuckSeconds = Autopilot::STUCK_SECONDS;
   EXPECT_FALSE(Autopilot::shouldTap(held));
+  // Stopped by a rock: jumping only climbs on the spot; the ground gives
+  // the speed back.
+  Autopilot::View stopped = v;
+  stopped.rider.speedFloor = false;
+  stopped.rider.vx = 6;
+  EXPECT_FALSE(Autopilot::shouldTap(stopped));
 }
 
 TEST(Autopilot, ABlockedRiderKeepsTheSpeedItHasLeft) {
