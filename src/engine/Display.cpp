@@ -165,29 +165,28 @@ Vec2 DisplayObject::contentToLocal(float sx, float sy) const {
   return worldTransform(*this).inverse().apply(sx, sy);
 }
 
-Bounds DisplayObject::contentBounds() const {
-  const Affine m = worldTransform(*this);
+namespace {
+// The bounds of o's pictures under m; an empty object is its origin's point.
+Bounds boundsUnder(const DisplayObject& o, const Affine& m) {
   Bounds b;
   bool any = false;
-  accumulate(*this, m, b, any);
+  accumulate(o, m, b, any);
   if (!any) {
     const Vec2 p = m.apply(0, 0);
     b = {p.x, p.y, p.x, p.y};
   }
   return b;
 }
+}  // namespace
+
+Bounds DisplayObject::contentBounds() const {
+  return boundsUnder(*this, worldTransform(*this));
+}
 
 Bounds DisplayObject::boundsIn(const DisplayObject& ancestor) const {
   Affine m = Affine::local(*this);
   for (const Group* p = parent(); p && p != &ancestor; p = p->parent()) m = Affine::local(*p) * m;
-  Bounds b;
-  bool any = false;
-  accumulate(*this, m, b, any);
-  if (!any) {
-    const Vec2 p = m.apply(0, 0);
-    b = {p.x, p.y, p.x, p.y};
-  }
-  return b;
+  return boundsUnder(*this, m);
 }
 
 void DisplayObject::removeSelf() {
