@@ -27,41 +27,28 @@ void close(SDL_JoystickID id) {
   gPads.erase(it);
 }
 
+// The pad's buttons as the keys they stand for, with the names tests see.
+struct ButtonKey {
+  Uint8 button;
+  Key key;
+  const char* name;
+};
+constexpr ButtonKey BUTTON_KEYS[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::Enter, "buttonA"},          {SDL_CONTROLLER_BUTTON_B, Key::Back, "buttonB"},
+    {SDL_CONTROLLER_BUTTON_START, Key::Pause, "start"},        {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up, "dpup"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down, "dpdown"},    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left, "dpleft"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right, "dpright"},
+};
+
 bool sendButton(Uint8 button, KeyPhase phase) {
+  const ButtonKey* found = nullptr;
+  for (const ButtonKey& b : BUTTON_KEYS)
+    if (b.button == button) found = &b;
+  if (!found) return false;
   KeyEvent k;
   k.phase = phase;
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-      k.key = Key::Enter;
-      k.name = "buttonA";
-      break;
-    case SDL_CONTROLLER_BUTTON_B:
-      k.key = Key::Back;
-      k.name = "buttonB";
-      break;
-    case SDL_CONTROLLER_BUTTON_START:
-      k.key = Key::Pause;
-      k.name = "start";
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      k.key = Key::Up;
-      k.name = "dpup";
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      k.key = Key::Down;
-      k.name = "dpdown";
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      k.key = Key::Left;
-      k.name = "dpleft";
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      k.key = Key::Right;
-      k.name = "dpright";
-      break;
-    default:
-      return false;
-  }
+  k.key = found->key;
+  k.name = found->name;
   if (gSink)
     gSink(k);
   else
