@@ -102,7 +102,7 @@ def main():
     os.makedirs(work, exist_ok=True)
     jobs = [(s, f) for f in rates for s in seeds]
     results = {f: [] for f in rates}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(args.jobs, 6))) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(ride, args.binary, s, f, args.minutes, work) for s, f in jobs]
         for (s, f), fut in zip(jobs, futures):
             results[f].append(fut.result())

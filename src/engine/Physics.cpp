@@ -15,21 +15,7 @@ std::vector<World*> g_worlds;
 long g_liveBodies = 0;
 bool g_debugDraw = false;
 
-constexpr int VELOCITY_ITERATIONS = 8;
-constexpr int POSITION_ITERATIONS = 3;
 constexpr float MIN_HALF_EXTENT = 0.25f;  // points; Box2D rejects shapes without area
-
-b2BodyType toB2Type(BodyType t) {
-  switch (t) {
-    case BodyType::Static:
-      return b2_staticBody;
-    case BodyType::Kinematic:
-      return b2_kinematicBody;
-    case BodyType::Dynamic:
-      break;
-  }
-  return b2_dynamicBody;
-}
 
 void checkShape(const ShapeDef& s) {
   if (s.kind != ShapeDef::Kind::Polygon) return;
@@ -500,6 +486,23 @@ void World::queryCircles(const Vec2* centres, size_t n, float r, Filter f,
 void World::queryCircle(float x, float y, float r, Filter f, const std::function<void(Body&)>& fn) {
   const Vec2 c{x, y};
   queryCircles(&c, 1, r, f, [&fn](size_t, Body& b) { fn(b); });
+}
+
+void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(Body&)>& fn) {
+  struct Gather : b2QueryCallback {
+    std::vector<b2Body*> found;
+    bool ReportFixture(b2Fixture* fx) override {
+      b2Body* b = fx->GetBody();
+      if (b->GetUserData().pointer && std::find(found.begin(), found.end(), b) == found.end()) found.push_back(b);
+      return true;
+    }
+  } gather;
+  b2AABB box;
+  box.lowerBound = toB2(xMin, yMin);
+  box.upperBound = toB2(xMax, yMax);
+  impl_->world.QueryAABB(&gather, box);
+  for (b2Body* b : gather.found)
+    if (Body* body = bodyOf(b)) fn(*body);
 }
 
 size_t World::bodyCount() const {

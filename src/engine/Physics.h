@@ -256,6 +256,10 @@ class World {
   // The same for n circles at once, fn told which circle (in order) touches.
   void queryCircles(const Vec2* centres, size_t n, float r, Filter f, const std::function<void(size_t, Body&)>& fn);
 
+  // Every body with a fixture whose box overlaps this one (world points),
+  // each once, in the tree's order. Nothing is made or moved.
+  void queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(Body&)>& fn);
+
   // Outlines of every body, in world points, for --debug-physics.
   std::vector<DebugLine> debugLines() const;
   size_t bodyCount() const;

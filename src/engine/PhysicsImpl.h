@@ -22,6 +22,22 @@ inline b2Vec2 toB2(float x, float y) {
   return b2Vec2(toMetres(x), toMetres(y));
 }
 constexpr float DEG_PER_RAD = 57.29577951308232f;
+// Every world steps with these, the sandbox too, so that its copies move as
+// the originals would.
+constexpr int VELOCITY_ITERATIONS = 8;
+constexpr int POSITION_ITERATIONS = 3;
+
+inline b2BodyType toB2Type(BodyType t) {
+  switch (t) {
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      break;
+  }
+  return b2_dynamicBody;
+}
 
 inline b2Body* rawBody(const Body& b) {
   return static_cast<b2Body*>(b.raw());

@@ -46,8 +46,84 @@ bool roadBelow(const CourseState& cs, float x, float y, float* roadY) {
 
 }  // namespace
 
+// The look ahead rides the real shapes of the course under the rider's own
+// rules; it is used wherever those rules are the whole story (not while a
+// pot is carried or the propeller flies).
+bool GameScene::autopilotLookAhead(float px) {
+  PlayerRider& p = *player_;
+  engine::physics::Body* ball = p.ballBody();
+  if (!ball || !ball->isValid() || p.carriesPotNow() || p.playerModel() == "propeller") {
+    autopilotPilot_.forget();
+    return false;
+  }
+  const float fps = static_cast<float>(engine::fps());
+  const engine::Vec2 vel = p.velocity();
+  const LookAhead::Frame now{px, p.y(), vel.x, vel.y};
+  const bool tapNow = autopilotPilot_.decide(autopilotFrame_, now, fps, [&](LookAhead::Probe& probe) {
+    LookAhead::RiderRules r;
+    r.maxSpeed = p.maxSpeed();
+    r.minSpin = p.minSpin();
+    r.speedCapOn = p.isSpeedCapOn();
+    r.higherJumps = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS;
+    r.forceScale = chara_->forceScale();
+    r.fpsC = SystemUtility::FPS_C;
+    r.fps = fps;
+    r.fallLimitY = course_->getCameraLimitY() + 350;
+    r.jumpCount = p.jumpCount();
+    r.grounded = p.isGrounded();
+    r.blocked = p.isBlocked();
+    const double frameMs = 1000.0 / fps;
+    const double lockMs = p.jumpLockLeftMs();
+    r.jumpLockFrames = std::isinf(lockMs) ? -1 : static_cast<int>(std::ceil(lockMs / frameMs - 1e-6));
+    if (p.isContactSuppressed())
+      r.suppressFrames = std::max(1, 2 * SystemUtility::FPS_C - (autopilotFrame_ - autopilotJumpFrame_));
+    r.landedRecentlyFrames =
+        p.isLandedRecently() ? std::max(1, static_cast<int>(std::ceil(p.landedRecentlyLeftMs() / frameMs - 1e-6))) : 0;
+    r.landingCount = p.landingCount();
+    const engine::DisplayPtr ground = p.currentGround();
+    r.ground = ground.get();
+    // Only what the course has made bodies for can be ridden: the stretch
+    // ends at the first piece still waiting in the build queue.
+    const CourseState& cs = course_->state();
+    float xMax = px + LOOK_AHEAD;
+    for (const auto* list : {&cs.roads, &cs.ceilings}) {
+      for (const engine::DisplayPtr& seg : *list) {
+        const BodyAttr* a = bodyAttr(seg.get());
+        if (!a || seg->isRemoved() || seg->body()) continue;
+        xMax = std::min(xMax, std::min(a->x1, a->x2));
+        break;
+      }
+    }
+    // A hanging trap lets go when its right side comes within 550 of the
+    // screen's left; the camera follows the ball, so that is a ball position.
+    std::vector<LookAhead::Probe::Trap> traps;
+    const float scale = std::max(world_->xScale(), 0.01f);
+    for (const CourseObject& o : cs.objects) {
+      const BodyAttr* a = o.obj ? bodyAttr(o.obj.get()) : nullptr;
+      if (!a || !a->isTrap || a->attr2 != "drop" || !o.obj->body()) continue;
+      Autopilot::Hazard h;
+      if (!worldBounds(*world_, *o.obj, &h)) continue;
+      const float screenRight = world_->localToContent(h.xMax, h.yMax).x;
+      traps.push_back({o.obj->body(), px + (screenRight - 550) / scale});
+    }
+    if (getenv("PILOT_DEBUG")) fprintf(stderr, "CAP f%d ahead %.0f\n", autopilotFrame_, xMax - px);
+    probe.capture(*physics_, *ball, r, px - LOOK_BEHIND, xMax, std::move(traps));
+  });
+  if (tapNow) {
+    const int before = p.jumpCount();
+    tap();
+    if (p.jumpCount() != before) autopilotJumpFrame_ = autopilotFrame_;
+  }
+  return true;
+}
+
 void GameScene::autopilotStep() {
+  static bool said = false;
+  if (crashed_ && !said && getenv("PILOT_DEBUG")) { said = true; fprintf(stderr, "CRASH f%d x %.1f y %.1f\n", autopilotFrame_, player_ ? player_->x() : 0.f, player_ ? player_->y() : 0.f); }
+  if (!crashed_) said = false;
   if (crashed_ || paused_ || !inputReady_ || !player_) return;
+  ++autopilotFrame_;
+  if (autopilotLookAhead(player_->x())) return;
   Autopilot::View& v = autopilotView_;
   v.road.clear();
   v.roof.clear();

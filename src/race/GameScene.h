@@ -15,6 +15,7 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "race/Autopilot.h"
+#include "race/LookAhead.h"
 #include "race/CharaManager.h"
 #include "race/RaceEndFlow.h"
 #include "race/RaceScoring.h"
@@ -130,4 +131,8 @@ class GameScene : public engine::Scene {
   Autopilot::View autopilotView_;  // reused every frame
   float autopilotBestX_ = -1e9f;
   int autopilotStuckFrames_ = 0;
+  LookAhead::Pilot autopilotPilot_;
+  int autopilotFrame_ = 0;
+  int autopilotJumpFrame_ = -1000;  // the frame of the autopilot's last jump
+  bool autopilotLookAhead(float px);
 };

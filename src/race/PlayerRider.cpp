@@ -59,6 +59,11 @@ void PlayerRider::setMaxSpeed(float speed) {
   (*world_->physicsWorld).setGravity(0, 50 * r);
 }
 
+double PlayerRider::landedRecentlyLeftMs() const {
+  if (!landedRecently_ || !landedTimer_) return 0;
+  return std::max(0.0, landedTimer_->dueAt() - engine::nowMs());
+}
+
 float PlayerRider::multiJumpWindow() const {
   const int extra = std::clamp(jumpCount_ - NORMAL_JUMP_LIMIT, 0, 45);
   return 50.0f - static_cast<float>(extra);

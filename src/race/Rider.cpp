@@ -1,6 +1,8 @@
 #include "race/Rider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/GameConst.h"
 #include "core/PhysicsConst.h"
@@ -173,6 +175,12 @@ void Rider::lockJump(double ms) {
     jumpLockTimer_.reset();
     jumpLock_ = false;
   });
+}
+
+double Rider::jumpLockLeftMs() const {
+  if (!jumpLock_) return 0;
+  if (!jumpLockTimer_) return std::numeric_limits<double>::infinity();
+  return std::max(0.0, jumpLockTimer_->dueAt() - engine::nowMs());
 }
 
 void Rider::holdJumpLock() {

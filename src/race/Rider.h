@@ -68,6 +68,15 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool isGrounded() const { return grounded_; }
   int jumpCount() const { return jumpCount_; }
   bool isJumpLocked() const { return jumpLock_; }
+  // How long the jump lock still holds; infinite while it is held with no
+  // end (until the next landing).
+  double jumpLockLeftMs() const;
+  // Whether landings are ignored just now (the frames right after a jump).
+  bool isContactSuppressed() const { return contactSuppressed_; }
+  // The last contact's attributes, which the speed rules read.
+  const std::string& lastAttr() const { return lastAttr_; }
+  const std::string& lastAttr2() const { return lastAttr2_; }
+  engine::physics::Body* ballBody() const { return ball_ ? ball_->body() : nullptr; }
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }
   // "normal", or the ability carried ("db", "db2", ...). Rivals: "normal".

@@ -1,0 +1,165 @@
+#include "engine/PhysicsSandbox.h"
+
+#include <algorithm>
+
+#include "engine/PhysicsImpl.h"
+
+namespace engine::physics {
+
+struct Sandbox::Impl : b2ContactListener {
+  b2World world{b2Vec2(0, 9.8f)};
+  struct Copy {
+    b2Body* body = nullptr;
+    DisplayObject* tag = nullptr;
+    bool watched = false;
+  };
+  std::vector<Copy> copies;
+  std::vector<Touch> touches;
+
+  Impl() { world.SetContactListener(this); }
+
+  // A copy's handle rides in its body's user data, one past it so that 0
+  // stays "none".
+  static int handleOf(const b2Body* b) {
+    return static_cast<int>(const_cast<b2Body*>(b)->GetUserData().pointer) - 1;
+  }
+
+  void report(b2Contact* c, ContactPhase phase) {
+    const int a = handleOf(c->GetFixtureA()->GetBody());
+    const int b = handleOf(c->GetFixtureB()->GetBody());
+    if (a < 0 || b < 0) return;
+    const bool wa = copies[static_cast<size_t>(a)].watched, wb = copies[static_cast<size_t>(b)].watched;
+    if (!wa && !wb) return;
+    b2Vec2 p(0, 0);
+    if (phase == ContactPhase::Began) {
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      const int n = c->GetManifold()->pointCount;
+      p = n > 1 ? 0.5f * (wm.points[0] + wm.points[1]) : n == 1 ? wm.points[0] : p;
+    }
+    if (wa) touches.push_back({phase, a, b, toPoints(p.x), toPoints(p.y)});
+    if (wb) touches.push_back({phase, b, a, toPoints(p.x), toPoints(p.y)});
+  }
+  void BeginContact(b2Contact* c) override { report(c, ContactPhase::Began); }
+  void EndContact(b2Contact* c) override { report(c, ContactPhase::Ended); }
+
+  b2Body* rebuild(const b2Body& from, int handle, b2BodyType type, const b2Transform& xf) {
+    b2BodyDef bd;
+    bd.type = type;
+    bd.position = xf.p;
+    bd.angle = xf.q.GetAngle();
+    bd.bullet = from.IsBullet();
+    bd.fixedRotation = from.IsFixedRotation();
+    bd.gravityScale = from.GetGravityScale();
+    bd.linearDamping = from.GetLinearDamping();
+    bd.angularDamping = from.GetAngularDamping();
+    bd.allowSleep = from.IsSleepingAllowed();
+    bd.awake = from.IsAwake();
+    bd.linearVelocity = from.GetLinearVelocity();
+    bd.angularVelocity = from.GetAngularVelocity();
+    bd.userData.pointer = static_cast<uintptr_t>(handle + 1);
+    b2Body* b = world.CreateBody(&bd);
+    for (const b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.restitutionThreshold = f->GetRestitutionThreshold();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      b->CreateFixture(&fd);
+    }
+    return b;
+  }
+};
+
+Sandbox::Sandbox() : impl_(std::make_unique<Impl>()) {}
+Sandbox::~Sandbox() = default;
+
+void Sandbox::setGravity(Vec2 g) {
+  impl_->world.SetGravity(b2Vec2(g.x, g.y));
+}
+
+void Sandbox::clear() {
+  for (Impl::Copy& c : impl_->copies) impl_->world.DestroyBody(c.body);
+  impl_->copies.clear();
+  impl_->touches.clear();
+}
+
+int Sandbox::copy(const Body& source, BodyType as) {
+  const b2Body* from = rawBody(source);
+  if (!from) return -1;
+  const int handle = static_cast<int>(impl_->copies.size());
+  b2Body* b = impl_->rebuild(*from, handle, toB2Type(as), from->GetTransform());
+  impl_->copies.push_back({b, source.owner(), false});
+  return handle;
+}
+
+int Sandbox::count() const {
+  return static_cast<int>(impl_->copies.size());
+}
+
+DisplayObject* Sandbox::tag(int handle) const {
+  return impl_->copies.at(static_cast<size_t>(handle)).tag;
+}
+
+void Sandbox::setType(int handle, BodyType t) {
+  impl_->copies.at(static_cast<size_t>(handle)).body->SetType(toB2Type(t));
+}
+
+Sandbox::Motion Sandbox::motion(int handle) const {
+  const b2Body* b = impl_->copies.at(static_cast<size_t>(handle)).body;
+  const b2Vec2& p = b->GetPosition();
+  const b2Vec2& v = b->GetLinearVelocity();
+  return {toPoints(p.x), toPoints(p.y), b->GetAngle() * DEG_PER_RAD,
+          toPoints(v.x), toPoints(v.y), b->GetAngularVelocity() * DEG_PER_RAD};
+}
+
+void Sandbox::reset(int handle, const Motion& m) {
+  Impl::Copy& c = impl_->copies.at(static_cast<size_t>(handle));
+  b2Transform xf;
+  xf.Set(toB2(m.x, m.y), m.rotation / DEG_PER_RAD);
+  // A new body is the one sure way to drop every contact and its cached
+  // impulses, so that each try starts from the same footing.
+  b2Body* fresh = impl_->rebuild(*c.body, handle, c.body->GetType(), xf);
+  impl_->world.DestroyBody(c.body);
+  c.body = fresh;
+  fresh->SetLinearVelocity(toB2(m.vx, m.vy));
+  fresh->SetAngularVelocity(m.spin / DEG_PER_RAD);
+  fresh->SetAwake(true);
+}
+
+void Sandbox::setVelocity(int handle, float vx, float vy) {
+  impl_->copies.at(static_cast<size_t>(handle)).body->SetLinearVelocity(toB2(vx, vy));
+}
+
+void Sandbox::setSpin(int handle, float degPerSec) {
+  impl_->copies.at(static_cast<size_t>(handle)).body->SetAngularVelocity(degPerSec / DEG_PER_RAD);
+}
+
+void Sandbox::applyForce(int handle, float fx, float fy) {
+  b2Body* b = impl_->copies.at(static_cast<size_t>(handle)).body;
+  b->ApplyForce(b2Vec2(fx, fy), b->GetWorldCenter(), true);
+}
+
+void Sandbox::watch(int handle) {
+  impl_->copies.at(static_cast<size_t>(handle)).watched = true;
+}
+
+const std::vector<Sandbox::Touch>& Sandbox::touches() const {
+  return impl_->touches;
+}
+
+void Sandbox::step(float dt) {
+  impl_->touches.clear();
+  if (dt > 0) impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+}
+
+void Sandbox::findContacts() {
+  impl_->touches.clear();
+  // A step of no time collides and reports but solves and moves nothing.
+  impl_->world.Step(0, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+}
+
+}  // namespace engine::physics

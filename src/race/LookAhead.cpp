@@ -1,0 +1,362 @@
+#include "race/LookAhead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "course/BodyAttr.h"
+#include "race/PlayerRider.h"
+
+namespace LookAhead {
+
+using engine::physics::BodyType;
+using engine::physics::ContactPhase;
+using engine::physics::Sandbox;
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+constexpr float STALL_S = 0.25f;
+constexpr float CORNER = 6;  // how far ahead of the ball's centre a touch is a corner's
+constexpr float STALL_PROGRESS = 8;
+
+// Frames until a timer of `ms` set now fires: the engine fires a timer at the
+// start of the first frame whose logic time has reached it.
+int framesFor(double ms, float fps) {
+  if (ms <= 0) return 0;
+  const double frameMs = 1000.0 / fps;
+  return static_cast<int>(std::ceil(ms / frameMs - 1e-6));
+}
+
+bool isBlocker(const BodyAttr* a) {
+  if (!a) return false;
+  return a->attr == "wall" || a->attr == "cliff" || a->attr2 == "drop" || a->attr2 == "rockfall";
+}
+
+}  // namespace
+
+Probe::Probe() = default;
+Probe::~Probe() = default;
+
+void Probe::capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
+                    float xMin, float xMax, std::vector<Trap> traps) {
+  ball_ = &ball;
+  rules_ = rules;
+  xMax_ = xMax;
+  gravity_ = world.gravity();
+  sources_.clear();
+  world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](engine::physics::Body& b) {
+    if (&b == &ball || !b.isValid()) return;
+    const BodyAttr* a = bodyAttr(b.owner());
+    // Riders, pictures and anything else without course attributes stay out,
+    // and so do gems (never solid to the player) and item boxes (taken on
+    // touch).
+    if (!a || a->attr == "item_score" || a->attr == "item" || b.isSensor()) return;
+    BodyType type = b.type();
+    // A jointed plank hangs from its joints, which are not copied.
+    if (type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(), [](const auto& j) {
+          return j && j->isValid();
+        }))
+      type = BodyType::Static;
+    float release = INF;
+    for (const Trap& t : traps)
+      if (t.body == &b) release = t.releaseAtX;
+    sources_.push_back({&b, type, release});
+  });
+}
+
+Ride Probe::ride(const std::vector<int>& taps, int frames) {
+  Ride out;
+  if (!ball_ || !ball_->isValid()) return out;
+  ++rides_;
+  sandbox_.clear();
+  sandbox_.setGravity(gravity_);
+  const int ball = sandbox_.copy(*ball_, BodyType::Dynamic);
+  sandbox_.watch(ball);
+  struct Pending {
+    int handle;
+    float atX;
+  };
+  std::vector<Pending> pending;
+  for (const Source& s : sources_) {
+    const int h = sandbox_.copy(*s.body, s.type);
+    if (h >= 0 && s.releaseAtX < INF) pending.push_back({h, s.releaseAtX});
+  }
+  // What the ball touches already, the live rider has heard of.
+  sandbox_.findContacts();
+  std::vector<int> touching;
+  for (const Sandbox::Touch& t : sandbox_.touches())
+    if (t.self == ball && t.phase == ContactPhase::Began) touching.push_back(t.other);
+
+  RiderRules r = rules_;
+  const float dt = 1.0f / r.fps;
+  const int stallFrames = std::max(1, static_cast<int>(std::lround(STALL_S * r.fps)));
+  const float k = r.forceScale * static_cast<float>(r.fpsC);
+  int rampLockFrames = 0;
+  size_t nextTap = 0;
+  out.path.reserve(static_cast<size_t>(frames));
+  out.canJump.reserve(static_cast<size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    // The autopilot's moment in frame f: the tap.
+    Sandbox::Motion m = sandbox_.motion(ball);
+    const bool locked = r.jumpLockFrames != 0;
+    const int extra = std::min(std::max(r.jumpCount - PlayerRider::NORMAL_JUMP_LIMIT, 0), 45);
+    const bool can = r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT ? !locked
+                                                                  : std::fabs(m.vy) <= 50.0f - static_cast<float>(extra);
+    out.canJump.push_back(can);
+    while (nextTap < taps.size() && taps[nextTap] < f) ++nextTap;
+    if (nextTap < taps.size() && taps[nextTap] == f && can) {
+      if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockFrames = framesFor(50, r.fps);
+      ++r.jumpCount;
+      r.grounded = false;
+      r.suppressFrames = 2 * r.fpsC;
+      if (r.jumpCount == 1) r.landingCount = r.landedRecentlyFrames > 0 ? r.landingCount + 1 : 0;
+      sandbox_.setVelocity(ball, m.vx, 0);
+      const int bonus = r.landingCount > 0 ? std::min(5 * r.landingCount, 10) : 0;
+      const float force = r.higherJumps ? PlayerRider::HIGHER_JUMP_FORCE
+                                        : PlayerRider::BASE_JUMP_FORCE - static_cast<float>(bonus);
+      sandbox_.applyForce(ball, 0, force * k);
+    }
+    for (Pending& p : pending) {
+      if (m.x < p.atX) continue;
+      sandbox_.setType(p.handle, BodyType::Dynamic);
+      p.atX = INF;
+    }
+    sandbox_.step(dt);
+
+    // Frame f + 1: the timers, then the rider's own step.
+    if (r.jumpLockFrames > 0) --r.jumpLockFrames;
+    if (r.landedRecentlyFrames > 0) --r.landedRecentlyFrames;
+    if (rampLockFrames > 0) --rampLockFrames;
+    if (r.suppressFrames > 0) --r.suppressFrames;
+    m = sandbox_.motion(ball);
+    if (r.speedCapOn && m.vx > r.maxSpeed) {
+      sandbox_.setVelocity(ball, r.maxSpeed, m.vy);
+    } else if (m.vx < r.maxSpeed - 30) {
+      if (!r.blocked) {
+        sandbox_.setVelocity(ball, r.maxSpeed - 30, m.vy);
+      } else if (m.vx < 0) {
+        if (r.speedCapOn) {
+          out.deathFrame = f;
+          break;
+        }
+        r.speedCapOn = true;
+        sandbox_.setVelocity(ball, r.maxSpeed, m.vy);
+      }
+    }
+    if (r.grounded && m.spin < r.minSpin) sandbox_.setSpin(ball, r.minSpin);
+    if (m.y > r.fallLimitY) {
+      out.deathFrame = f;
+      out.fell = true;
+      break;
+    }
+    bool leaves = false;
+    for (const Sandbox::Touch& t : sandbox_.touches()) {
+      if (t.self != ball) continue;
+      const auto known = std::find(touching.begin(), touching.end(), t.other);
+      const BodyAttr* a = bodyAttr(sandbox_.tag(t.other));
+      if (t.phase == ContactPhase::Ended) {
+        if (known != touching.end()) touching.erase(known);
+        if (a && a->attr == "ground" && sandbox_.tag(t.other) == r.ground && !a->continueGround) r.grounded = false;
+        continue;
+      }
+      if (known != touching.end()) continue;
+      if (getenv("PILOT_TRACE")) fprintf(stderr, "  ride f%d began %s/%s at %.0f %.0f\n", f, a ? a->attr.c_str() : "-", a ? a->attr2.c_str() : "-", m.x, m.y);
+      r.blocked = isBlocker(a);
+      if (!a) continue;
+      // A blocker touched takes the speed floor away, and whether the ball
+      // then gets over or is pushed back is too fine a thing to bet on; rocks
+      // and falling traps move in ways a ride cannot foresee besides. A plan
+      // keeps clear of them all.
+      if (r.blocked) {
+        out.deathFrame = f;
+        break;
+      }
+      if (a->attr == "ground") {
+        // Caught on a corner by the front of the ball: whether it rolls up
+        // or drops off is a matter of the last bits, so no plan counts on it.
+        if (t.y > m.y - 2 && t.x - m.x > CORNER) {
+          out.deathFrame = f;
+          break;
+        }
+        if (r.suppressFrames > 0) continue;
+        r.grounded = true;
+        r.jumpLockFrames = 0;
+        r.ground = sandbox_.tag(t.other);
+        if (r.jumpCount > 0) {
+          r.landedRecentlyFrames = framesFor(150, r.fps);
+          r.jumpCount = 0;
+        }
+        // A plank that explodes lets go of its joints under the rider.
+        if (a->attr2 == "bridgebom") sandbox_.setType(t.other, BodyType::Dynamic);
+      } else if (a->attr == "jumpramp") {
+        if (rampLockFrames == 0) {
+          r.jumpCount = 0;
+          r.jumpLockFrames = framesFor(50, r.fps);
+          r.grounded = false;
+        }
+        sandbox_.setVelocity(ball, 0, 0);
+        sandbox_.applyForce(ball, 50 * k, -100 * k);
+        rampLockFrames = framesFor(100, r.fps);
+      } else if (a->attr == "cannon") {
+        leaves = true;  // the cannon's flight is its own
+      }
+    }
+    if (out.deathFrame >= 0) break;
+    m = sandbox_.motion(ball);
+    out.path.push_back({m.x, m.y, m.vx, m.vy});
+    out.frames = f + 1;
+    // Held in place (against a step too high to roll up, say): as good as
+    // lost, since only a jump gets it going again.
+    if (f >= stallFrames && m.x - out.path[static_cast<size_t>(f - stallFrames)].x < STALL_PROGRESS) {
+      out.deathFrame = f;
+      break;
+    }
+    if (leaves || m.x > xMax_) break;
+  }
+  out.survives = out.deathFrame < 0;
+  return out;
+}
+
+bool Pilot::needsCheck(int frame, const Frame& now) const {
+  const int i = frame - pathBase_ - 1;
+  if (getenv("PILOT_DEBUG") && i >= 0 && i < static_cast<int>(path_.size())) {
+    const Frame& p = path_[static_cast<size_t>(i)];
+    fprintf(stderr, "f%d i%d pred %.1f %.1f %.1f %.1f real %.1f %.1f %.1f %.1f\n", frame, i, p.x, p.y, p.vx, p.vy, now.x, now.y, now.vx, now.vy);
+  }
+  if (checkAt_ < 0 || frame >= checkAt_) return true;
+  // path_[i] is the ball at the start of frame pathBase_ + i + 1.
+  if (i < 0 || i >= static_cast<int>(path_.size())) return true;
+  const Frame& p = path_[static_cast<size_t>(i)];
+  return std::fabs(p.x - now.x) > 1.5f || std::fabs(p.y - now.y) > 1.5f || std::fabs(p.vx - now.vx) > 15 ||
+         std::fabs(p.vy - now.vy) > 15;
+}
+
+// Best first: the partial plan that gets furthest is the one given another
+// tap; of the taps it may take next, the latest is tried first, and the first
+// plan that survives is the one kept.
+struct Pilot::Search {
+  Probe& probe;
+  const Settings& s;
+  int horizon, grain;
+  int ridesLeft;
+  std::vector<int> best;
+  int bestReach = -1;
+
+  struct Node {
+    std::vector<int> taps;
+    std::vector<bool> canJump;
+    int death;
+  };
+
+  // The tap times worth a try after `n`'s last tap and before its end,
+  // latest first: spread over the whole stretch, and the last frame of each
+  // window a tap has (a multi-jump's is a few frames at the top of the arc).
+  std::vector<int> candidates(const Node& n) const {
+    std::vector<int> out;
+    const int lo = n.taps.empty() ? 0 : n.taps.back() + 1;
+    const int hi = std::min(n.death, static_cast<int>(n.canJump.size()) - 1);
+    if (hi < lo) return out;
+    const int spacing = std::max(grain, (hi - lo + s.maxBranches) / s.maxBranches);
+    int last = hi + spacing;
+    for (int t = hi; t >= lo && static_cast<int>(out.size()) < s.maxBranches; --t) {
+      if (!n.canJump[static_cast<size_t>(t)]) continue;
+      const bool windowTop = t + 1 < static_cast<int>(n.canJump.size()) && !n.canJump[static_cast<size_t>(t + 1)];
+      if (last - t < spacing && !windowTop) continue;
+      last = t;
+      out.push_back(t);
+    }
+    return out;
+  }
+
+  // Rides a plan; true when it survives, with its ride in `found`.
+  bool tryPlan(const std::vector<int>& taps, std::vector<Node>& open, Ride* found) {
+    --ridesLeft;
+    Ride r = probe.ride(taps, horizon);
+    const int reach = r.survives ? horizon : r.deathFrame;
+    if (reach > bestReach) {
+      bestReach = reach;
+      best = taps;
+    }
+    if (r.survives) {
+      *found = std::move(r);
+      return true;
+    }
+    open.push_back({taps, std::move(r.canJump), r.deathFrame});
+    std::push_heap(open.begin(), open.end(), further);
+    return false;
+  }
+  static bool further(const Node& a, const Node& b) {
+    if (a.death != b.death) return a.death < b.death;
+    return a.taps.size() > b.taps.size();
+  }
+
+  // Starts from no taps and from the plan in hand (`kept`, which no longer
+  // survives), so that a plan that gets nearly there is carried on, not lost.
+  bool run(const std::vector<int>& kept, Ride keptRide, std::vector<int>* plan, Ride* found) {
+    std::vector<Node> open;
+    if (!kept.empty()) {
+      bestReach = keptRide.deathFrame;
+      best = kept;
+      open.push_back({kept, std::move(keptRide.canJump), keptRide.deathFrame});
+    }
+    if (tryPlan({}, open, found)) return true;
+    while (!open.empty() && ridesLeft > 0) {
+      std::pop_heap(open.begin(), open.end(), further);
+      Node n = std::move(open.back());
+      open.pop_back();
+      if (static_cast<int>(n.taps.size()) >= s.maxTaps) continue;
+      for (int t : candidates(n)) {
+        if (ridesLeft <= 0) break;
+        std::vector<int> taps = n.taps;
+        taps.push_back(t);
+        if (tryPlan(taps, open, found)) {
+          *plan = std::move(taps);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+};
+
+void Pilot::check(int frame, float fps) {
+  const int horizon = std::max(1, static_cast<int>(std::lround(settings_.horizonS * fps)));
+  std::vector<int> taps;
+  for (int t : plan_)
+    if (t >= frame) taps.push_back(t - frame);
+  Ride r = probe_.ride(taps, horizon);
+  if (getenv("PILOT_DEBUG")) { fprintf(stderr, "CHK f%d frames %d surv %d death %d taps", frame, r.frames, r.survives, r.deathFrame); for (int t : taps) fprintf(stderr, " %d", t); if (!r.path.empty()) fprintf(stderr, " end %.0f %.0f", r.path.back().x, r.path.back().y); fprintf(stderr, "\n"); }
+  if (!r.survives) {
+    Search search{probe_, settings_, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
+                  settings_.budget, {}, -1};
+    std::vector<int> fresh;
+    Ride found;
+    if (search.run(taps, std::move(r), &fresh, &found)) {
+      taps = fresh;
+      r = std::move(found);
+    } else {
+      // Nothing survives: go the furthest the search saw.
+      if (getenv("PILOT_DEBUG")) fprintf(stderr, "NOPLAN f%d reach %d rides %d\n", frame, search.bestReach, settings_.budget - search.ridesLeft);
+      taps = search.best;
+      r = probe_.ride(taps, horizon);
+    }
+  }
+  plan_.clear();
+  for (int t : taps) plan_.push_back(frame + t);
+  path_ = std::move(r.path);
+  pathBase_ = frame;
+  checkAt_ = frame + std::max(1, static_cast<int>(std::lround(settings_.recheckS * fps)));
+}
+
+bool Pilot::takeTap(int frame) {
+  while (!plan_.empty() && plan_.front() < frame) plan_.erase(plan_.begin());
+  if (plan_.empty() || plan_.front() != frame) return false;
+  plan_.erase(plan_.begin());
+  if (getenv("PILOT_DEBUG")) fprintf(stderr, "TAP f%d\n", frame);
+  return true;
+}
+
+}  // namespace LookAhead

@@ -1,0 +1,136 @@
+#pragma once
+// The autopilot's look ahead: the course around the player's ball copied into
+// a physics sandbox and ridden there, frame by frame, under the same rules the
+// player's rider keeps (the speed floor and cap, the spin on the ground,
+// jumps and their lock, landings, blockers, the fall), for a given schedule of
+// taps. So the autopilot can try a plan against the real shapes of the road,
+// the ceiling and the traps before it taps.
+//
+// A capture holds pointers into the live world: ride only in the frame it was
+// taken, before the live world steps again.
+#include <memory>
+#include <vector>
+
+#include "engine/Physics.h"
+#include "engine/PhysicsSandbox.h"
+
+namespace LookAhead {
+
+// The rider's rule state at the moment of capture.
+struct RiderRules {
+  float maxSpeed = 350;
+  float minSpin = 1500;
+  bool speedCapOn = true;
+  bool higherJumps = false;
+  float forceScale = 1;  // the manager's k
+  int fpsC = 2;
+  float fps = 60;
+  float fallLimitY = 850;
+
+  int jumpCount = 0;
+  bool grounded = false;
+  bool blocked = false;        // the last contact was a blocker
+  int jumpLockFrames = 0;      // updates until the lock lifts; -1 held until a landing
+  int suppressFrames = 0;      // updates until landings count again
+  int landedRecentlyFrames = 0;
+  int landingCount = 0;
+  const engine::DisplayObject* ground = nullptr;  // the body last landed on
+};
+
+struct Frame {
+  float x = 0, y = 0, vx = 0, vy = 0;
+};
+
+struct Ride {
+  bool survives = false;
+  int frames = 0;      // frames ridden
+  int deathFrame = -1;  // the frame in which the run ends, or -1
+  bool fell = false;    // ended by falling out rather than being pushed back
+  std::vector<Frame> path;     // the ball after each frame
+  std::vector<bool> canJump;   // whether a tap at the start of each frame jumps
+};
+
+class Probe {
+ public:
+  Probe();
+  ~Probe();
+
+  // Notes the bodies around the ball (from xMin to xMax, world points) that
+  // ride along: every course body except riders, gems and item boxes.
+  // `releaseAtX` lets a hanging trap go once the ball passes that x.
+  struct Trap {
+    const engine::physics::Body* body;
+    float releaseAtX;
+  };
+  void capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules, float xMin,
+               float xMax, std::vector<Trap> traps);
+  bool captured() const { return ball_ != nullptr; }
+
+  // Rides `frames` frames from the capture, tapping at the start of each
+  // frame listed in `taps` (0 is the frame about to be stepped). It ends
+  // early, surviving, once the ball leaves the captured stretch.
+  Ride ride(const std::vector<int>& taps, int frames);
+  int rides() const { return rides_; }
+
+ private:
+  struct Source {
+    const engine::physics::Body* body;
+    engine::physics::BodyType type;
+    float releaseAtX;  // a hanging trap's, or +inf
+  };
+  engine::physics::Sandbox sandbox_;
+  const engine::physics::Body* ball_ = nullptr;
+  std::vector<Source> sources_;
+  RiderRules rules_;
+  float xMax_ = 0;
+  engine::Vec2 gravity_;
+  int rides_ = 0;
+};
+
+// Plans taps with a probe and keeps to the plan while the race goes as the
+// probe said. A plan is checked again every little while, and at once when
+// the rider is not where the probe put it; when it no longer survives the
+// horizon, a search over the taps to come finds another: each tap as late as
+// still works, so a jump is never spent before it is needed.
+class Pilot {
+ public:
+  struct Settings {
+    float horizonS = 1.5f;   // how far ahead a plan must survive
+    float recheckS = 0.2f;   // how often a plan in hand is ridden again
+    float grainS = 0.066f;   // spacing of the tap times a search tries
+    int maxTaps = 4;         // new taps a search may add
+    int maxBranches = 8;     // tap times tried at each level
+    int budget = 120;        // rides a search may take
+  };
+  Pilot() = default;
+  explicit Pilot(Settings s) : settings_(s) {}
+
+  // Whether to tap in this frame. `capture` fills the probe with the world as
+  // it stands now; it is called only when a ride is needed.
+  template <class Capture>
+  bool decide(int frame, const Frame& now, float fps, Capture&& capture) {
+    if (needsCheck(frame, now)) {
+      capture(probe_);
+      check(frame, fps);
+    }
+    return takeTap(frame);
+  }
+  void forget() { plan_.clear(), path_.clear(), checkAt_ = -1; }
+  const std::vector<int>& plan() const { return plan_; }
+  int rides() const { return probe_.rides(); }
+
+ private:
+  bool needsCheck(int frame, const Frame& now) const;
+  void check(int frame, float fps);
+  bool takeTap(int frame);
+  struct Search;
+
+  Settings settings_;
+  Probe probe_;
+  std::vector<int> plan_;   // frames to tap in, ascending
+  std::vector<Frame> path_;  // where the plan puts the ball after each frame from pathBase_
+  int pathBase_ = 0;
+  int checkAt_ = -1;
+};
+
+}  // namespace LookAhead
