@@ -176,8 +176,9 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       }
       if (a->attr == "ground") {
         // Caught on a corner by the front of the ball: whether it rolls up
-        // or drops off is a matter of the last bits, so no plan counts on it.
-        if (t.y > m.y - 2 && t.x - m.x > CORNER) {
+        // or drops off (or a swinging plank is where the copy has it) is a
+        // matter of the last bits, so no plan counts on it.
+        if (t.y > m.y - CORNER && t.x - m.x > CORNER) {
           out.deathFrame = f;
           break;
         }
