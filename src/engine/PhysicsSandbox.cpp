@@ -12,6 +12,9 @@ struct Sandbox::Impl : b2ContactListener {
     b2Body* body = nullptr;
     DisplayObject* tag = nullptr;
     bool watched = false;
+    bool pinned = false;
+    b2MassData mass{};
+    float gravityScale = 1;
   };
   std::vector<Copy> copies;
   std::vector<Touch> touches;
@@ -92,8 +95,35 @@ int Sandbox::copy(const Body& source, BodyType as) {
   if (!from) return -1;
   const int handle = static_cast<int>(impl_->copies.size());
   b2Body* b = impl_->rebuild(*from, handle, toB2Type(as), from->GetTransform());
-  impl_->copies.push_back({b, source.owner(), false});
+  impl_->copies.push_back({b, source.owner()});
   return handle;
+}
+
+void Sandbox::pin(int handle) {
+  Impl::Copy& c = impl_->copies.at(static_cast<size_t>(handle));
+  b2Body* b = c.body;
+  if (b->GetType() != b2_dynamicBody || c.pinned) return;
+  b2MassData m;
+  b->GetMassData(&m);
+  c.pinned = true;
+  c.mass = m;
+  c.gravityScale = b->GetGravityScale();
+  constexpr float HEAVY = 1e6f;
+  m.mass *= HEAVY;
+  m.I *= HEAVY;
+  b->SetMassData(&m);
+  b->SetGravityScale(0);
+  b->SetLinearVelocity(b2Vec2(0, 0));
+  b->SetAngularVelocity(0);
+}
+
+void Sandbox::release(int handle) {
+  Impl::Copy& c = impl_->copies.at(static_cast<size_t>(handle));
+  if (!c.pinned) return;
+  c.pinned = false;
+  c.body->SetMassData(&c.mass);
+  c.body->SetGravityScale(c.gravityScale);
+  c.body->SetAwake(true);
 }
 
 int Sandbox::count() const {

@@ -30,6 +30,14 @@ class Sandbox {
   // object. -1 when the source has no Box2D body (yet, or any more).
   int copy(const Body& source, BodyType as);
   int count() const;
+  // Holds a moving copy where it is, as if nailed down, while the world
+  // still meets it as a moving body: no continuous collision against it, just
+  // as against a plank held by its joints in the source. (Copying the joints
+  // themselves loses their warmed-up impulses, and the copy sags where the
+  // source does not.)
+  void pin(int handle);
+  // Lets a pinned copy go: its own mass and gravity again.
+  void release(int handle);
   DisplayObject* tag(int handle) const;
   void setType(int handle, BodyType t);
 

@@ -54,16 +54,15 @@ void Probe::capture(engine::physics::World& world, const engine::physics::Body& 
     // and so do gems (never solid to the player) and item boxes (taken on
     // touch).
     if (!a || a->attr == "item_score" || a->attr == "item" || b.isSensor()) return;
-    BodyType type = b.type();
-    // A jointed plank hangs from its joints, which are not copied.
-    if (type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(), [](const auto& j) {
-          return j && j->isValid();
-        }))
-      type = BodyType::Static;
+    const BodyType type = b.type();
+    // A plank hangs from joints, which the copy does without.
+    const bool pinned = type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(), [](const auto& j) {
+                          return j && j->isValid();
+                        });
     float release = INF;
     for (const Trap& t : traps)
       if (t.body == &b) release = t.releaseAtX;
-    sources_.push_back({&b, type, release});
+    sources_.push_back({&b, type, release, pinned});
   });
 }
 
@@ -82,7 +81,9 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   std::vector<Pending> pending;
   for (const Source& s : sources_) {
     const int h = sandbox_.copy(*s.body, s.type);
-    if (h >= 0 && s.releaseAtX < INF) pending.push_back({h, s.releaseAtX});
+    if (h < 0) continue;
+    if (s.pinned) sandbox_.pin(h);
+    if (s.releaseAtX < INF) pending.push_back({h, s.releaseAtX});
   }
   // What the ball touches already, the live rider has heard of.
   sandbox_.findContacts();
@@ -191,7 +192,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
           r.jumpCount = 0;
         }
         // A plank that explodes lets go of its joints under the rider.
-        if (a->attr2 == "bridgebom") sandbox_.setType(t.other, BodyType::Dynamic);
+        if (a->attr2 == "bridgebom") sandbox_.release(t.other);
       } else if (a->attr == "jumpramp") {
         if (rampLockFrames == 0) {
           r.jumpCount = 0;

@@ -77,6 +77,7 @@ class Probe {
     const engine::physics::Body* body;
     engine::physics::BodyType type;
     float releaseAtX;  // a hanging trap's, or +inf
+    bool pinned;       // held by joints
   };
   engine::physics::Sandbox sandbox_;
   const engine::physics::Body* ball_ = nullptr;
