@@ -7,6 +7,10 @@ the cave's rate against the worst of the others.
   bench/autoplay_sections.py [--binary build/pedalrush] [--seeds 1-100]
                              [--fps 60,30] [--jobs 6] [--minutes 50]
 
+It exits with 0 when, at every frame rate, the cave's death rate is at most
+twice the worst other kind's, the median distance is at least 20 km and no
+run ended by the no-progress rule.
+
 Each race is one headless process (`--scene Game --autoplay --seed N
 --report`), at most --jobs at once. A race that is still going after
 --minutes of game time is stopped there and counts as a survivor.
@@ -113,8 +117,11 @@ def main():
     ok = True
     for f in rates:
         s = summarise(f, results[f])
-        fair = all(s["cave"] <= 2 * v for v in s["others"].values())
-        print(f"cave within twice every other kind: {'yes' if fair else 'NO'};"
+        # Some kinds see no deaths at all (the pot sections), so the cave is
+        # held against the worst of the others.
+        worst = max(s["others"].values()) if s["others"] else 0.0
+        fair = s["cave"] <= 2 * worst
+        print(f"cave within twice the worst other kind: {'yes' if fair else 'NO'};"
               f" median >= 20 km: {'yes' if s['median'] >= 20000 else 'NO'};"
               f" no-progress ends: {s['pinned']}")
         ok = ok and fair and s["median"] >= 20000 and s["pinned"] == 0

@@ -170,7 +170,8 @@ bool rideSeed(int seed, int fps, int maxFrames, std::vector<double>& mine, std::
       if (b2World* live = liveWorld()) shadow = cloneWorld(*live);
     const double t0 = threadMicros();
     engine::runLogicFrame();
-    mine.push_back(threadMicros() - t0);
+    // The autopilot that drives the race is left out: a player has none.
+    mine.push_back(std::max(0.0, threadMicros() - t0 - static_cast<double>(engine::driverMicrosThisFrame())));
     const double s0 = threadMicros();
     if (shadow) shadow->Step(1.0f / static_cast<float>(fps), 8, 3);
     bare.push_back(threadMicros() - s0);

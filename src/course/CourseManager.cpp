@@ -76,7 +76,7 @@ void walkObjects(CourseState& s) {
           }
           break;
         case ObjKind::Trap:
-          if (a && a->isTrap && a->attr2 == "drop" && right < 550) {
+          if (a && a->isTrap && a->attr2 == "drop" && right < CourseState::TRAP_RELEASE_SCREEN_X) {
             a->isTrap = false;
             // Its body may still wait in the build queue: make the queue's
             // front up to it now rather than leave the trap hanging.

@@ -75,6 +75,9 @@ struct CourseState {
   std::deque<std::function<void()>> pendingBodies;
   // Segments the clean-up took off the lists, still to be taken apart.
   static constexpr size_t REMOVALS_PER_FRAME = 2;
+  // A falling trap lets go once its right side is this far from the
+  // screen's left edge (screen units).
+  static constexpr float TRAP_RELEASE_SCREEN_X = 550;
   std::deque<engine::DisplayPtr> retired;
   size_t peakPendingBodies = 0;
   CourseRider* player = nullptr;

@@ -23,9 +23,7 @@ struct Sandbox::Impl : b2ContactListener {
 
   // A copy's handle rides in its body's user data, one past it so that 0
   // stays "none".
-  static int handleOf(const b2Body* b) {
-    return static_cast<int>(const_cast<b2Body*>(b)->GetUserData().pointer) - 1;
-  }
+  static int handleOf(const b2Body* b) { return static_cast<int>(const_cast<b2Body*>(b)->GetUserData().pointer) - 1; }
 
   void report(b2Contact* c, ContactPhase phase) {
     const int a = handleOf(c->GetFixtureA()->GetBody());
@@ -144,20 +142,6 @@ Sandbox::Motion Sandbox::motion(int handle) const {
   const b2Vec2& v = b->GetLinearVelocity();
   return {toPoints(p.x), toPoints(p.y), b->GetAngle() * DEG_PER_RAD,
           toPoints(v.x), toPoints(v.y), b->GetAngularVelocity() * DEG_PER_RAD};
-}
-
-void Sandbox::reset(int handle, const Motion& m) {
-  Impl::Copy& c = impl_->copies.at(static_cast<size_t>(handle));
-  b2Transform xf;
-  xf.Set(toB2(m.x, m.y), m.rotation / DEG_PER_RAD);
-  // A new body is the one sure way to drop every contact and its cached
-  // impulses, so that each try starts from the same footing.
-  b2Body* fresh = impl_->rebuild(*c.body, handle, c.body->GetType(), xf);
-  impl_->world.DestroyBody(c.body);
-  c.body = fresh;
-  fresh->SetLinearVelocity(toB2(m.vx, m.vy));
-  fresh->SetAngularVelocity(m.spin / DEG_PER_RAD);
-  fresh->SetAwake(true);
 }
 
 void Sandbox::setVelocity(int handle, float vx, float vy) {

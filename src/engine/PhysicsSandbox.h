@@ -48,9 +48,6 @@ class Sandbox {
     float spin = 0;        // degrees per second
   };
   Motion motion(int handle) const;
-  // Puts the body at this motion with no contacts: the next step finds the
-  // touching ones anew (and reports them as begun). Forces are dropped.
-  void reset(int handle, const Motion& m);
   void setVelocity(int handle, float vx, float vy);
   void setSpin(int handle, float degPerSec);
   // Applied at the centre during the next step, in the units Body takes.

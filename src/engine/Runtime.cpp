@@ -64,6 +64,8 @@ FrameTimeHistogram gUpdateUs, gDrawUs;
 // Scene changes (build, teardown, the loading work) are timed on their own,
 // so a frame that changes scene does not hide its cost.
 FrameTimeHistogram gSceneUs;
+FrameTimeHistogram gDriverUs;
+int64_t gDriverThisFrame = 0;
 
 // The first frame drawn in each scene: how long after the start it was on
 // screen, what drawing it took, and the memory then (the cold-start figures).
@@ -457,6 +459,7 @@ void stepWorlds() {
 }
 
 void runLogic() {
+  gDriverThisFrame = 0;
   audio::pumpEvents();
   advanceTimers();
   dispatchFrameListeners();
@@ -621,6 +624,7 @@ bool init(const Options& opt) {
   gUpdateUs.clear();
   gDrawUs.clear();
   gSceneUs.clear();
+  gDriverUs.clear();
   gFirstFrames = nlohmann::json::object();
   return true;
 }
@@ -683,7 +687,10 @@ void stepFrame(bool present) {
   if (!gSuspended) runLogic();
   // Timed only for a report.
   const bool sample = !gOptions.report.empty();
-  if (sample) gUpdateUs.add(microsSince(t0));
+  if (sample) {
+    gUpdateUs.add(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame));
+    if (gDriverThisFrame > 0) gDriverUs.add(gDriverThisFrame);
+  }
 
   const bool lastFrame = gOptions.frames && gTick + 1 >= *gOptions.frames;
   const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
@@ -777,6 +784,14 @@ void runLogicFrame() {
   endFrame();
 }
 
+void addDriverMicros(int64_t micros) {
+  gDriverThisFrame += micros;
+}
+
+int64_t driverMicrosThisFrame() {
+  return gDriverThisFrame;
+}
+
 void initForTests(int f, const std::string& root) {
   resetForTests();
   if (!root.empty()) {
@@ -852,6 +867,7 @@ nlohmann::json buildReport() {
   j["update_us"] = percentiles(gUpdateUs);
   j["draw_us"] = percentiles(gDrawUs);
   j["scene_us"] = percentiles(gSceneUs);
+  j["driver_us"] = percentiles(gDriverUs);
   j["first_frames"] = gFirstFrames;
   j["scene_changes"] = gSceneUs.count();
   for (const auto& [key, fn] : gSections)

@@ -111,6 +111,12 @@ void toggleFullscreen();
 // Logic-only frame for tests: no input polling and no drawing.
 void runLogicFrame();
 
+// Time a test driver (the autopilot behind --autoplay) spent inside this
+// frame's logic. It is no part of the game's own work: the report's
+// update_us leaves it out and gives it on its own as driver_us.
+void addDriverMicros(int64_t micros);
+int64_t driverMicrosThisFrame();
+
 // Sets up the engine for unit tests without a window: the given frame rate,
 // time at 0, random seed 1, a FakeClock at 2026-01-05 12:00:00 local (a
 // Monday), desktop platform, an empty stage with its scene layer, fonts ready

@@ -1,12 +1,14 @@
 // The race's side of --autoplay: shows the autopilot what the course has
 // built ahead and the rider's motion, and taps through the race's own tap.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/CourseState.h"
+#include "engine/Runtime.h"
 #include "progress/SaveData.h"
 #include "race/Autopilot.h"
 #include "race/GameScene.h"
@@ -60,28 +62,9 @@ bool GameScene::autopilotLookAhead(float px) {
   const engine::Vec2 vel = p.velocity();
   const LookAhead::Frame now{px, p.y(), vel.x, vel.y};
   const bool tapNow = autopilotPilot_.decide(autopilotFrame_, now, fps, [&](LookAhead::Probe& probe) {
-    LookAhead::RiderRules r;
-    r.maxSpeed = p.maxSpeed();
-    r.minSpin = p.minSpin();
-    r.speedCapOn = p.isSpeedCapOn();
-    r.higherJumps = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS;
-    r.forceScale = chara_->forceScale();
-    r.fpsC = SystemUtility::FPS_C;
-    r.fps = fps;
-    r.fallLimitY = course_->getCameraLimitY() + 350;
-    r.jumpCount = p.jumpCount();
-    r.grounded = p.isGrounded();
-    r.blocked = p.isBlocked();
-    const double frameMs = 1000.0 / fps;
-    const double lockMs = p.jumpLockLeftMs();
-    r.jumpLockFrames = std::isinf(lockMs) ? -1 : static_cast<int>(std::ceil(lockMs / frameMs - 1e-6));
-    if (p.isContactSuppressed())
-      r.suppressFrames = std::max(1, 2 * SystemUtility::FPS_C - (autopilotFrame_ - autopilotJumpFrame_));
-    r.landedRecentlyFrames =
-        p.isLandedRecently() ? std::max(1, static_cast<int>(std::ceil(p.landedRecentlyLeftMs() / frameMs - 1e-6))) : 0;
-    r.landingCount = p.landingCount();
-    const engine::DisplayPtr ground = p.currentGround();
-    r.ground = ground.get();
+    const LookAhead::RiderRules r =
+        LookAhead::rulesOf(p, chara_->forceScale(), SaveData::getSkillNo() == SkillList::HIGHER_JUMPS,
+                           course_->getCameraLimitY() + 350, autopilotFrame_ - autopilotJumpFrame_);
     // Only what the course has made bodies for can be ridden: the stretch
     // ends at the first piece still waiting in the build queue.
     const CourseState& cs = course_->state();
@@ -94,7 +77,7 @@ bool GameScene::autopilotLookAhead(float px) {
         break;
       }
     }
-    // A hanging trap lets go when its right side comes within 550 of the
+    // A hanging trap lets go when its right side comes near enough the
     // screen's left; the camera follows the ball, so that is a ball position.
     std::vector<LookAhead::Probe::Trap> traps;
     const float scale = std::max(world_->xScale(), 0.01f);
@@ -104,9 +87,8 @@ bool GameScene::autopilotLookAhead(float px) {
       Autopilot::Hazard h;
       if (!worldBounds(*world_, *o.obj, &h)) continue;
       const float screenRight = world_->localToContent(h.xMax, h.yMax).x;
-      traps.push_back({o.obj->body(), px + (screenRight - 550) / scale});
+      traps.push_back({o.obj->body(), px + (screenRight - CourseState::TRAP_RELEASE_SCREEN_X) / scale});
     }
-    if (getenv("PILOT_DEBUG")) fprintf(stderr, "CAP f%d ahead %.0f\n", autopilotFrame_, xMax - px);
     probe.capture(*physics_, *ball, r, px - LOOK_BEHIND, xMax, std::move(traps));
   });
   if (tapNow) {
@@ -118,10 +100,16 @@ bool GameScene::autopilotLookAhead(float px) {
 }
 
 void GameScene::autopilotStep() {
-  static bool said = false;
-  if (crashed_ && !said && getenv("PILOT_DEBUG")) { said = true; fprintf(stderr, "CRASH f%d x %.1f y %.1f\n", autopilotFrame_, player_ ? player_->x() : 0.f, player_ ? player_->y() : 0.f); }
-  if (!crashed_) said = false;
   if (crashed_ || paused_ || !inputReady_ || !player_) return;
+  // The autopilot drives the game; its thinking is not the game's work.
+  const auto t0 = std::chrono::steady_clock::now();
+  struct Timed {
+    std::chrono::steady_clock::time_point t0;
+    ~Timed() {
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+      engine::addDriverMicros(us.count());
+    }
+  } timed{t0};
   ++autopilotFrame_;
   if (autopilotLookAhead(player_->x())) return;
   Autopilot::View& v = autopilotView_;

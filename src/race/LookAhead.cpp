@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdio>
-#include <cstdlib>
 
+#include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Time.h"
 #include "race/PlayerRider.h"
 
 namespace LookAhead {
@@ -31,11 +31,32 @@ int framesFor(double ms, float fps) {
 }
 
 bool isBlocker(const BodyAttr* a) {
-  if (!a) return false;
-  return a->attr == "wall" || a->attr == "cliff" || a->attr2 == "drop" || a->attr2 == "rockfall";
+  return a && Rider::isBlocker(a->attr, a->attr2);
 }
 
 }  // namespace
+
+RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, float fallLimitY, int framesSinceJump) {
+  RiderRules r;
+  r.fps = static_cast<float>(engine::fps());
+  r.fpsC = SystemUtility::FPS_C;
+  r.maxSpeed = p.maxSpeed();
+  r.minSpin = p.minSpin();
+  r.speedCapOn = p.isSpeedCapOn();
+  r.higherJumps = higherJumps;
+  r.forceScale = forceScale;
+  r.fallLimitY = fallLimitY;
+  r.jumpCount = p.jumpCount();
+  r.grounded = p.isGrounded();
+  r.blocked = p.isBlocked();
+  const double lockMs = p.jumpLockLeftMs();
+  r.jumpLockFrames = std::isinf(lockMs) ? -1 : framesFor(lockMs, r.fps);
+  if (p.isContactSuppressed()) r.suppressFrames = std::max(1, 2 * r.fpsC - framesSinceJump);
+  r.landedRecentlyFrames = p.isLandedRecently() ? std::max(1, framesFor(p.landedRecentlyLeftMs(), r.fps)) : 0;
+  r.landingCount = p.landingCount();
+  r.ground = p.currentGround().get();
+  return r;
+}
 
 Probe::Probe() = default;
 Probe::~Probe() = default;
@@ -56,9 +77,8 @@ void Probe::capture(engine::physics::World& world, const engine::physics::Body& 
     if (!a || a->attr == "item_score" || a->attr == "item" || b.isSensor()) return;
     const BodyType type = b.type();
     // A plank hangs from joints, which the copy does without.
-    const bool pinned = type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(), [](const auto& j) {
-                          return j && j->isValid();
-                        });
+    const bool pinned = type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(),
+                                                                 [](const auto& j) { return j && j->isValid(); });
     float release = INF;
     for (const Trap& t : traps)
       if (t.body == &b) release = t.releaseAtX;
@@ -102,23 +122,19 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   for (int f = 0; f < frames; ++f) {
     // The autopilot's moment in frame f: the tap.
     Sandbox::Motion m = sandbox_.motion(ball);
-    const bool locked = r.jumpLockFrames != 0;
-    const int extra = std::min(std::max(r.jumpCount - PlayerRider::NORMAL_JUMP_LIMIT, 0), 45);
-    const bool can = r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT ? !locked
-                                                                  : std::fabs(m.vy) <= 50.0f - static_cast<float>(extra);
+    const bool can = r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT
+                         ? r.jumpLockFrames == 0
+                         : std::fabs(m.vy) <= PlayerRider::multiJumpWindowAfter(r.jumpCount);
     out.canJump.push_back(can);
     while (nextTap < taps.size() && taps[nextTap] < f) ++nextTap;
     if (nextTap < taps.size() && taps[nextTap] == f && can) {
-      if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockFrames = framesFor(50, r.fps);
+      if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
       ++r.jumpCount;
       r.grounded = false;
       r.suppressFrames = 2 * r.fpsC;
       if (r.jumpCount == 1) r.landingCount = r.landedRecentlyFrames > 0 ? r.landingCount + 1 : 0;
       sandbox_.setVelocity(ball, m.vx, 0);
-      const int bonus = r.landingCount > 0 ? std::min(5 * r.landingCount, 10) : 0;
-      const float force = r.higherJumps ? PlayerRider::HIGHER_JUMP_FORCE
-                                        : PlayerRider::BASE_JUMP_FORCE - static_cast<float>(bonus);
-      sandbox_.applyForce(ball, 0, force * k);
+      sandbox_.applyForce(ball, 0, PlayerRider::jumpForce(r.higherJumps, r.landingCount) * k);
     }
     for (Pending& p : pending) {
       if (m.x < p.atX) continue;
@@ -150,7 +166,6 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
     if (r.grounded && m.spin < r.minSpin) sandbox_.setSpin(ball, r.minSpin);
     if (m.y > r.fallLimitY) {
       out.deathFrame = f;
-      out.fell = true;
       break;
     }
     bool leaves = false;
@@ -164,7 +179,6 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
         continue;
       }
       if (known != touching.end()) continue;
-      if (getenv("PILOT_TRACE")) fprintf(stderr, "  ride f%d began %s/%s at %.0f %.0f\n", f, a ? a->attr.c_str() : "-", a ? a->attr2.c_str() : "-", m.x, m.y);
       r.blocked = isBlocker(a);
       if (!a) continue;
       // A blocker touched takes the speed floor away, and whether the ball
@@ -188,7 +202,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
         r.jumpLockFrames = 0;
         r.ground = sandbox_.tag(t.other);
         if (r.jumpCount > 0) {
-          r.landedRecentlyFrames = framesFor(150, r.fps);
+          r.landedRecentlyFrames = framesFor(PlayerRider::LANDED_RECENTLY_MS, r.fps);
           r.jumpCount = 0;
         }
         // A plank that explodes lets go of its joints under the rider.
@@ -196,7 +210,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       } else if (a->attr == "jumpramp") {
         if (rampLockFrames == 0) {
           r.jumpCount = 0;
-          r.jumpLockFrames = framesFor(50, r.fps);
+          r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
           r.grounded = false;
         }
         sandbox_.setVelocity(ball, 0, 0);
@@ -224,10 +238,6 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
 
 bool Pilot::needsCheck(int frame, const Frame& now) const {
   const int i = frame - pathBase_ - 1;
-  if (getenv("PILOT_DEBUG") && i >= 0 && i < static_cast<int>(path_.size())) {
-    const Frame& p = path_[static_cast<size_t>(i)];
-    fprintf(stderr, "f%d i%d pred %.1f %.1f %.1f %.1f real %.1f %.1f %.1f %.1f\n", frame, i, p.x, p.y, p.vx, p.vy, now.x, now.y, now.vx, now.vy);
-  }
   if (checkAt_ < 0 || frame >= checkAt_) return true;
   // path_[i] is the ball at the start of frame pathBase_ + i + 1.
   if (i < 0 || i >= static_cast<int>(path_.size())) return true;
@@ -330,10 +340,10 @@ void Pilot::check(int frame, float fps) {
   for (int t : plan_)
     if (t >= frame) taps.push_back(t - frame);
   Ride r = probe_.ride(taps, horizon);
-  if (getenv("PILOT_DEBUG")) { fprintf(stderr, "CHK f%d frames %d surv %d death %d taps", frame, r.frames, r.survives, r.deathFrame); for (int t : taps) fprintf(stderr, " %d", t); if (!r.path.empty()) fprintf(stderr, " end %.0f %.0f", r.path.back().x, r.path.back().y); fprintf(stderr, "\n"); }
   if (!r.survives) {
-    Search search{probe_, settings_, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
-                  settings_.budget, {}, -1};
+    Search search{
+        probe_,           settings_, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
+        settings_.budget, {},        -1};
     std::vector<int> fresh;
     Ride found;
     if (search.run(taps, std::move(r), &fresh, &found)) {
@@ -341,7 +351,6 @@ void Pilot::check(int frame, float fps) {
       r = std::move(found);
     } else {
       // Nothing survives: go the furthest the search saw.
-      if (getenv("PILOT_DEBUG")) fprintf(stderr, "NOPLAN f%d reach %d rides %d\n", frame, search.bestReach, settings_.budget - search.ridesLeft);
       taps = search.best;
       r = probe_.ride(taps, horizon);
     }
@@ -357,7 +366,6 @@ bool Pilot::takeTap(int frame) {
   while (!plan_.empty() && plan_.front() < frame) plan_.erase(plan_.begin());
   if (plan_.empty() || plan_.front() != frame) return false;
   plan_.erase(plan_.begin());
-  if (getenv("PILOT_DEBUG")) fprintf(stderr, "TAP f%d\n", frame);
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include "engine/Physics.h"
 #include "engine/PhysicsSandbox.h"
 
+class PlayerRider;
+
 namespace LookAhead {
 
 // The rider's rule state at the moment of capture.
@@ -29,13 +31,18 @@ struct RiderRules {
 
   int jumpCount = 0;
   bool grounded = false;
-  bool blocked = false;        // the last contact was a blocker
-  int jumpLockFrames = 0;      // updates until the lock lifts; -1 held until a landing
-  int suppressFrames = 0;      // updates until landings count again
+  bool blocked = false;    // the last contact was a blocker
+  int jumpLockFrames = 0;  // updates until the lock lifts; -1 held until a landing
+  int suppressFrames = 0;  // updates until landings count again
   int landedRecentlyFrames = 0;
   int landingCount = 0;
   const engine::DisplayObject* ground = nullptr;  // the body last landed on
 };
+
+// What the rider knows of itself now. `fallLimitY` is the course's (the
+// camera limit and 350 below); `framesSinceJump` counts from the frame of the
+// last jump tapped (landings are ignored for a few frames after one).
+RiderRules rulesOf(const ::PlayerRider& p, float forceScale, bool higherJumps, float fallLimitY, int framesSinceJump);
 
 struct Frame {
   float x = 0, y = 0, vx = 0, vy = 0;
@@ -43,11 +50,10 @@ struct Frame {
 
 struct Ride {
   bool survives = false;
-  int frames = 0;      // frames ridden
-  int deathFrame = -1;  // the frame in which the run ends, or -1
-  bool fell = false;    // ended by falling out rather than being pushed back
-  std::vector<Frame> path;     // the ball after each frame
-  std::vector<bool> canJump;   // whether a tap at the start of each frame jumps
+  int frames = 0;             // frames ridden
+  int deathFrame = -1;        // the frame in which the run ends, or -1
+  std::vector<Frame> path;    // the ball after each frame
+  std::vector<bool> canJump;  // whether a tap at the start of each frame jumps
 };
 
 class Probe {
@@ -96,12 +102,12 @@ class Probe {
 class Pilot {
  public:
   struct Settings {
-    float horizonS = 1.5f;   // how far ahead a plan must survive
-    float recheckS = 0.2f;   // how often a plan in hand is ridden again
-    float grainS = 0.066f;   // spacing of the tap times a search tries
-    int maxTaps = 4;         // new taps a search may add
-    int maxBranches = 8;     // tap times tried at each level
-    int budget = 120;        // rides a search may take
+    float horizonS = 1.5f;  // how far ahead a plan must survive
+    float recheckS = 0.2f;  // how often a plan in hand is ridden again
+    float grainS = 0.066f;  // spacing of the tap times a search tries
+    int maxTaps = 4;        // new taps a search may add
+    int maxBranches = 8;    // tap times tried at each level
+    int budget = 120;       // rides a search may take
   };
   Pilot() = default;
   explicit Pilot(Settings s) : settings_(s) {}
@@ -128,7 +134,7 @@ class Pilot {
 
   Settings settings_;
   Probe probe_;
-  std::vector<int> plan_;   // frames to tap in, ascending
+  std::vector<int> plan_;    // frames to tap in, ascending
   std::vector<Frame> path_;  // where the plan puts the ball after each frame from pathBase_
   int pathBase_ = 0;
   int checkAt_ = -1;

@@ -64,9 +64,19 @@ double PlayerRider::landedRecentlyLeftMs() const {
   return std::max(0.0, landedTimer_->dueAt() - engine::nowMs());
 }
 
-float PlayerRider::multiJumpWindow() const {
-  const int extra = std::clamp(jumpCount_ - NORMAL_JUMP_LIMIT, 0, 45);
+float PlayerRider::multiJumpWindowAfter(int jumpCount) {
+  const int extra = std::clamp(jumpCount - NORMAL_JUMP_LIMIT, 0, 45);
   return 50.0f - static_cast<float>(extra);
+}
+
+float PlayerRider::multiJumpWindow() const {
+  return multiJumpWindowAfter(jumpCount_);
+}
+
+float PlayerRider::jumpForce(bool higherJumps, int landingCount) {
+  if (higherJumps) return HIGHER_JUMP_FORCE;
+  const int bonus = landingCount > 0 ? std::min(5 * landingCount, 10) : 0;
+  return BASE_JUMP_FORCE - static_cast<float>(bonus);
 }
 
 // ---- Per-frame step ----
@@ -145,7 +155,7 @@ PlayerRider::JumpResult PlayerRider::jump() {
   const bool propeller = abilities_.has("propeller");
   if (jumpCount_ < NORMAL_JUMP_LIMIT) {
     if (jumpLock_) return {false, jumpCount_};
-    lockJump(50);
+    lockJump(JUMP_LOCK_MS);
     ++jumpCount_;
     if (propeller)
       lift();
@@ -155,7 +165,7 @@ PlayerRider::JumpResult PlayerRider::jump() {
   }
   if (!propeller) {
     const int extra = std::min(jumpCount_ - NORMAL_JUMP_LIMIT, 45);
-    if (std::fabs(velocity().y) <= 50.0f - static_cast<float>(extra)) {
+    if (std::fabs(velocity().y) <= multiJumpWindow()) {
       ++jumpCount_;
       startStar(1000.0 + extra * 1000.0);
       jumpImpulse();
@@ -184,8 +194,6 @@ void PlayerRider::jumpImpulse() {
   suppressContacts();
   if (jumpCount_ == 1) landingCount_ = landedRecently_ ? landingCount_ + 1 : 0;
   setVelocity(velocity().x, 0);
-  int bonus = 0;
-  if (landingCount_ > 0) bonus = std::min(5 * landingCount_, 10);
   if (landingCount_ >= 3) {
     setAngularVelocity(2000);
     startStar(1000.0 + std::min(landingCount_ - 3, 3) * 1000.0);
@@ -194,9 +202,7 @@ void PlayerRider::jumpImpulse() {
     setRotate(-30);
   }
   playSound(jumpCount_ == 1 ? "jump1" : jumpCount_ == 2 ? "jump2" : "jump3");
-  const float force = manager_ && manager_->skillNo() == SkillList::HIGHER_JUMPS
-                          ? HIGHER_JUMP_FORCE
-                          : BASE_JUMP_FORCE - static_cast<float>(bonus);
+  const float force = jumpForce(manager_ && manager_->skillNo() == SkillList::HIGHER_JUMPS, landingCount_);
   applyForce(0, force * k() * fpsC());
 }
 
@@ -341,7 +347,7 @@ void PlayerRider::landOnGround(const engine::DisplayPtr& other) {
   if (jumpCount_ > 0) {
     landedRecently_ = true;
     if (landedTimer_) timers_.cancel(landedTimer_);
-    landedTimer_ = timers_.set(150, [this](const engine::TimerEvent&) {
+    landedTimer_ = timers_.set(LANDED_RECENTLY_MS, [this](const engine::TimerEvent&) {
       landedTimer_.reset();
       landedRecently_ = false;
     });

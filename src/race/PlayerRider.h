@@ -17,6 +17,14 @@ class PlayerRider : public Rider, public CourseRider {
   static constexpr float HIGHER_JUMP_FORCE = -70;
   static constexpr int NORMAL_JUMP_LIMIT = 2;
   static constexpr float START_MIN_SPIN = 1500;
+  static constexpr double JUMP_LOCK_MS = 50;         // between the first two jumps
+  static constexpr double LANDED_RECENTLY_MS = 150;  // a jump this soon after landing is stronger
+  // Largest |vy| a multi-jump accepts after `jumpCount` jumps (50 less one
+  // per extra jump, down to 5).
+  static float multiJumpWindowAfter(int jumpCount);
+  // The upward force of a jump, before the force scale and the frame rate
+  // (a landing streak adds up to 10).
+  static float jumpForce(bool higherJumps, int landingCount);
   // A rider held in place by the course (wedged under a ceiling trap, say)
   // can never go on: after this long without a metre of progress the run
   // ends, and the report calls it pinned.

@@ -242,8 +242,12 @@ void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) 
   trackEffect(obj);
 }
 
+bool Rider::isBlocker(const std::string& attr, const std::string& attr2) {
+  return attr == "wall" || attr == "cliff" || attr2 == "drop" || attr2 == "rockfall";
+}
+
 bool Rider::touchedBlocker() const {
-  return lastAttr_ == "wall" || lastAttr_ == "cliff" || lastAttr2_ == "drop" || lastAttr2_ == "rockfall";
+  return isBlocker(lastAttr_, lastAttr2_);
 }
 
 void Rider::blockedBackwards(float maxSpeed) {

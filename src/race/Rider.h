@@ -73,9 +73,9 @@ class Rider : public std::enable_shared_from_this<Rider> {
   double jumpLockLeftMs() const;
   // Whether landings are ignored just now (the frames right after a jump).
   bool isContactSuppressed() const { return contactSuppressed_; }
-  // The last contact's attributes, which the speed rules read.
-  const std::string& lastAttr() const { return lastAttr_; }
-  const std::string& lastAttr2() const { return lastAttr2_; }
+  // Whether touching a body with these attributes holds a rider back (a
+  // wall, a cliff, a falling trap or a rock): the speed floor is off then.
+  static bool isBlocker(const std::string& attr, const std::string& attr2);
   engine::physics::Body* ballBody() const { return ball_ ? ball_->body() : nullptr; }
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }

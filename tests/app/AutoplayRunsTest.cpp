@@ -41,6 +41,9 @@ TEST(AutoplayRuns, TheSaveAgreesWithTheReportAfterThreeRecordedRuns) {
   fs::remove_all(dir);
   ASSERT_TRUE(r.is_object());
   ASSERT_TRUE(save.is_object());
+  // The autopilot's own thinking is timed apart from the game's update.
+  for (const char* q : {"p50", "p99", "max"}) EXPECT_TRUE(r["driver_us"].contains(q)) << q;
+  EXPECT_GT(r["driver_us"]["max"].get<int64_t>(), 0);
 
   const auto& runs = r["runs"];
   ASSERT_EQ(runs.size(), 3u) << runs.dump();

@@ -63,6 +63,23 @@ TEST_F(RuntimeTest, ReportHasTheFramesAndAddedSections) {
   EXPECT_EQ(j["peak"]["objects"], 3);
 }
 
+TEST_F(RuntimeTest, ADriversTimeIsCountedForItsFrameOnly) {
+  std::vector<int64_t> seen;
+  int calls = 0;
+  addFrameListener([&] {
+    if (++calls == 1) {
+      addDriverMicros(300);
+      addDriverMicros(200);
+    }
+    seen.push_back(driverMicrosThisFrame());
+  });
+  runLogicFrame();
+  runLogicFrame();
+  EXPECT_EQ(seen, (std::vector<int64_t>{500, 0}));
+  const auto j = buildReport();
+  for (const char* q : {"p50", "p99", "max"}) EXPECT_TRUE(j["driver_us"].contains(q)) << q;
+}
+
 TEST_F(RuntimeTest, TestSetUpGivesPrivateFoldersAndAFixedClock) {
   EXPECT_EQ(localNow().weekday, 2);  // a Monday
   EXPECT_EQ(localNow().hour, 12);

@@ -1,0 +1,156 @@
+// The sandbox: copies that move as their sources would, without touching
+// them; its contact reports; pinned planks; and the world's box query it is
+// filled from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "PhysicsTestWorld.h"
+#include "engine/Display.h"
+#include "engine/PhysicsSandbox.h"
+
+using namespace engine;
+using namespace engine::physics;
+using namespace physicstest;
+
+namespace {
+
+struct SandboxFixture : WorldFixture {
+  DisplayPtr ground = newRect(nullptr, 0, 10, 2000, 20);  // top at y = 0
+  DisplayPtr ball = newCircle(nullptr, -200, -100, BALL_R);
+  Sandbox box;
+  void SetUp() override {
+    WorldFixture::SetUp();
+    world->addBody(*ground, plankDef(2000, 20));
+    world->addBody(*ball, ballDef());
+    ball->body()->setLinearVelocity(300, 0);
+    box.setGravity(world->gravity());
+  }
+};
+
+}  // namespace
+
+TEST_F(SandboxFixture, ACopyMovesExactlyAsItsSourceAndLeavesItAlone) {
+  for (int fps : {30, 60}) {
+    SCOPED_TRACE(fps);
+    steps(3, fps);  // in motion, not at rest
+    const int g = box.copy(*ground->body(), BodyType::Static);
+    const int b = box.copy(*ball->body(), BodyType::Dynamic);
+    ASSERT_GE(g, 0);
+    ASSERT_GE(b, 0);
+    const float x0 = ball->x(), y0 = ball->y();
+    // A drop, a landing and a roll: the copy keeps step with the source.
+    std::vector<Sandbox::Motion> copied;
+    for (int i = 0; i < fps; ++i) {
+      box.step(1.0f / static_cast<float>(fps));
+      copied.push_back(box.motion(b));
+    }
+    EXPECT_FLOAT_EQ(ball->x(), x0) << "the source did not move while the copy did";
+    EXPECT_FLOAT_EQ(ball->y(), y0);
+    for (int i = 0; i < fps; ++i) {
+      world->step(1.0f / static_cast<float>(fps));
+      ASSERT_NEAR(copied[static_cast<size_t>(i)].x, ball->x(), 1e-3) << "frame " << i;
+      ASSERT_NEAR(copied[static_cast<size_t>(i)].y, ball->y(), 1e-3) << "frame " << i;
+      ASSERT_NEAR(copied[static_cast<size_t>(i)].vx, ball->body()->linearVelocity().x, 1e-2) << "frame " << i;
+    }
+    EXPECT_NEAR(ball->y(), -BALL_R, 0.5) << "it landed on the ground";
+    box.clear();
+    EXPECT_EQ(box.count(), 0);
+  }
+}
+
+TEST_F(SandboxFixture, WatchedBodiesHearTheirContactsWithWhereTheyTouch) {
+  const int g = box.copy(*ground->body(), BodyType::Static);
+  const int b = box.copy(*ball->body(), BodyType::Dynamic);
+  const int other = box.copy(*ball->body(), BodyType::Dynamic);  // not watched
+  box.setVelocity(other, 0, 0);
+  box.watch(b);
+  EXPECT_EQ(box.tag(g), ground.get());
+  EXPECT_EQ(box.tag(b), ball.get());
+
+  std::vector<Sandbox::Touch> began;
+  for (int i = 0; i < 60 && began.empty(); ++i) {
+    box.step(1.0f / 60);
+    for (const Sandbox::Touch& t : box.touches())
+      if (t.phase == ContactPhase::Began && t.other == g) began.push_back(t);
+  }
+  ASSERT_EQ(began.size(), 1u);
+  EXPECT_EQ(began[0].self, b);
+  // The ball lands on its underside: the touch is below its centre.
+  EXPECT_NEAR(began[0].y, 0, 1);
+  EXPECT_NEAR(began[0].x, box.motion(b).x, 2);
+  for (const Sandbox::Touch& t : box.touches()) EXPECT_NE(t.self, other) << "only watched bodies report";
+
+  // Thrown up, it leaves the ground: ended.
+  box.setVelocity(b, 300, -600);
+  bool ended = false;
+  for (int i = 0; i < 10 && !ended; ++i) {
+    box.step(1.0f / 60);
+    for (const Sandbox::Touch& t : box.touches()) ended |= t.phase == ContactPhase::Ended && t.other == g;
+  }
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(SandboxFixture, FindContactsReportsWhatIsTouchingWithoutMovingIt) {
+  ball->body()->setTransform(0, -BALL_R + 0.1f, 0);  // resting on the ground
+  world->step(1.0f / 60);
+  const int g = box.copy(*ground->body(), BodyType::Static);
+  const int b = box.copy(*ball->body(), BodyType::Dynamic);
+  box.watch(b);
+  const Sandbox::Motion before = box.motion(b);
+  box.findContacts();
+  ASSERT_EQ(box.touches().size(), 1u);
+  EXPECT_EQ(box.touches()[0].phase, ContactPhase::Began);
+  EXPECT_EQ(box.touches()[0].other, g);
+  EXPECT_FLOAT_EQ(box.motion(b).x, before.x);
+  EXPECT_FLOAT_EQ(box.motion(b).y, before.y);
+  // The next step goes on from them: nothing begins again.
+  box.step(1.0f / 60);
+  for (const Sandbox::Touch& t : box.touches()) EXPECT_NE(t.phase, ContactPhase::Began);
+}
+
+TEST_F(SandboxFixture, APinnedPlankHoldsTheBallUntilReleased) {
+  auto plank = newRect(nullptr, 500, -200, 100, 10);
+  world->addBody(*plank, plankDef(100, 10, BodyType::Dynamic));
+  const int p = box.copy(*plank->body(), BodyType::Dynamic);
+  box.pin(p);
+  auto rider = newCircle(nullptr, 500, -220, BALL_R);
+  world->addBody(*rider, ballDef());
+  const int b = box.copy(*rider->body(), BodyType::Dynamic);
+  for (int i = 0; i < 60; ++i) box.step(1.0f / 60);
+  EXPECT_NEAR(box.motion(p).y, -200, 0.5) << "pinned: neither gravity nor the ball moves it";
+  EXPECT_NEAR(box.motion(b).y, -205 - BALL_R, 1) << "the ball rests on it";
+  box.release(p);
+  for (int i = 0; i < 30; ++i) box.step(1.0f / 60);
+  EXPECT_GT(box.motion(p).y, -150) << "released, it falls";
+  EXPECT_GT(box.motion(b).y, -150) << "and the ball with it";
+}
+
+TEST_F(SandboxFixture, ACopyCanBeMadeAnotherType) {
+  auto trap = newRect(nullptr, 100, -300, 20, 20);
+  world->addBody(*trap, plankDef(20, 20, BodyType::Static));
+  const int t = box.copy(*trap->body(), BodyType::Static);
+  box.step(1.0f / 60);
+  EXPECT_FLOAT_EQ(box.motion(t).y, -300);
+  box.setType(t, BodyType::Dynamic);
+  for (int i = 0; i < 30; ++i) box.step(1.0f / 60);
+  EXPECT_GT(box.motion(t).y, -290) << "let go, it falls";
+}
+
+TEST_F(WorldFixture, QueryBoxFindsEachBodyOverlappingTheBoxOnce) {
+  auto near = newRect(nullptr, 50, 0, 40, 40);
+  auto far = newRect(nullptr, 500, 0, 40, 40);
+  auto wide = newRect(nullptr, 0, 100, 1000, 10);
+  BodyDef two = plankDef(40, 40);
+  two.shapes.push_back(ShapeDef::box(10, 10).withMaterial(1, 1, 0));  // a second fixture
+  world->addBody(*near, two);
+  world->addBody(*far, plankDef(40, 40));
+  world->addBody(*wide, plankDef(1000, 10));
+  std::vector<DisplayObject*> found;
+  world->queryBox(0, -50, 100, 150, [&](Body& b) { found.push_back(b.owner()); });
+  std::sort(found.begin(), found.end());
+  std::vector<DisplayObject*> expected{near.get(), wide.get()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+}
