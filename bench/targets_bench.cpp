@@ -248,11 +248,14 @@ void BM_HeadlessAgainstRealTime(benchmark::State& state) {
         }
         const auto t0 = std::chrono::steady_clock::now();
         n = 0;
+        int64_t driverUs = 0;  // the autopilot's thinking: no part of the game
         while (!game->isCrashed() && n < 20000) {
           engine::runLogicFrame();
+          driverUs += engine::driverMicrosThisFrame();
           ++n;
         }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() -
+                         static_cast<double>(driverUs) / 1e6;
         best = r == 0 ? s : std::min(best, s);
         stopEngine();
       }
