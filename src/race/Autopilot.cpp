@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "race/PlayerRider.h"
+
 namespace Autopilot {
 namespace {
 
@@ -225,7 +227,7 @@ bool plan(const View& v, float x, float y, float vx, float vy, int jumpCount, in
   if (safe(v, f, vx)) return true;
   if (taps <= 0 || (jumpCount >= 2 && !r.canMultiJump)) return false;
   const float room = headroomForJump(r);
-  const float window = 50.0f - static_cast<float>(std::clamp(jumpCount - 2, 0, 45));
+  const float window = PlayerRider::multiJumpWindowAfter(jumpCount);
   size_t next = 0;  // the next ordinary try, from the first moment allowed
   for (size_t i = 0; i < arc.size(); ++i) {
     const ArcState& a = arc[i];
@@ -306,8 +308,7 @@ bool shouldTap(const View& v) {
   // Waiting counts only when a tap a little while later still works: the
   // model is not exact, and the last moment is the one it gets wrong.
   const bool laterWorks = plan(v, r.x, r.y, vx, r.vy, r.jumpCount, PLAN_TAPS, std::max(1.0f / v.fps, WAIT_MARGIN_S));
-  const int extra = std::min(std::max(r.jumpCount - 2, 0), 45);
-  const bool inWindow = std::fabs(r.vy) <= 50.0f - static_cast<float>(extra);
+  const bool inWindow = std::fabs(r.vy) <= PlayerRider::multiJumpWindowAfter(r.jumpCount);
   if (r.jumpCount < 2) {
     // A second jump is worth most at the top of the first.
     if (nowWorks && !laterWorks) return true;

@@ -54,7 +54,7 @@ bool roadBelow(const CourseState& cs, float x, float y, float* roadY) {
 bool GameScene::autopilotLookAhead(float px) {
   PlayerRider& p = *player_;
   engine::physics::Body* ball = p.ballBody();
-  if (!ball || !ball->isValid() || p.carriesPotNow() || p.playerModel() == "propeller") {
+  if (!ball || !ball->isValid() || p.abilities().isPot() || p.playerModel() == "propeller") {
     autopilotPilot_.forget();
     return false;
   }
@@ -103,15 +103,14 @@ void GameScene::autopilotStep() {
   if (crashed_ || paused_ || !inputReady_ || !player_) return;
   // The autopilot drives the game; its thinking is not the game's work.
   const auto t0 = std::chrono::steady_clock::now();
-  struct Timed {
-    std::chrono::steady_clock::time_point t0;
-    ~Timed() {
-      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-      engine::addDriverMicros(us.count());
-    }
-  } timed{t0};
   ++autopilotFrame_;
-  if (autopilotLookAhead(player_->x())) return;
+  if (!autopilotLookAhead(player_->x())) autopilotFlightModel();
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  engine::addDriverMicros(us.count());
+}
+
+// The older flight model, for the propeller and the pots.
+void GameScene::autopilotFlightModel() {
   Autopilot::View& v = autopilotView_;
   v.road.clear();
   v.roof.clear();
@@ -226,7 +225,7 @@ void GameScene::autopilotStep() {
   r.speedFloor = !player_->isBlocked();
   r.gravity = physics_->gravity().y * engine::physics::POINTS_PER_METRE;
   // A one-step jump force F gives F / fps / mass m/s; at least the base force.
-  const float force = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS ? 70.0f : 60.0f;
+  const float force = -PlayerRider::jumpForce(SaveData::getSkillNo() == SkillList::HIGHER_JUMPS, 0);
   const float mass = player_->ball()->body() ? player_->ball()->body()->mass() : 0.1745f;
   const float k = chara_->forceScale();
   r.jumpSpeed = force * k * static_cast<float>(SystemUtility::FPS_C) / v.fps / std::max(mass, 0.01f) *

@@ -135,4 +135,5 @@ class GameScene : public engine::Scene {
   int autopilotFrame_ = 0;
   int autopilotJumpFrame_ = -1000;  // the frame of the autopilot's last jump
   bool autopilotLookAhead(float px);
+  void autopilotFlightModel();
 };

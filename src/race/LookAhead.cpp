@@ -51,7 +51,7 @@ RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, flo
   r.blocked = p.isBlocked();
   const double lockMs = p.jumpLockLeftMs();
   r.jumpLockFrames = std::isinf(lockMs) ? -1 : framesFor(lockMs, r.fps);
-  if (p.isContactSuppressed()) r.suppressFrames = std::max(1, 2 * r.fpsC - framesSinceJump);
+  if (p.isContactSuppressed()) r.suppressFrames = std::max(1, Rider::contactSuppressFrames(r.fpsC) - framesSinceJump);
   r.landedRecentlyFrames = p.isLandedRecently() ? std::max(1, framesFor(p.landedRecentlyLeftMs(), r.fps)) : 0;
   r.landingCount = p.landingCount();
   r.ground = p.currentGround().get();
@@ -131,7 +131,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
       ++r.jumpCount;
       r.grounded = false;
-      r.suppressFrames = 2 * r.fpsC;
+      r.suppressFrames = Rider::contactSuppressFrames(r.fpsC);
       if (r.jumpCount == 1) r.landingCount = r.landedRecentlyFrames > 0 ? r.landingCount + 1 : 0;
       sandbox_.setVelocity(ball, m.vx, 0);
       sandbox_.applyForce(ball, 0, PlayerRider::jumpForce(r.higherJumps, r.landingCount) * k);
@@ -214,8 +214,8 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
           r.grounded = false;
         }
         sandbox_.setVelocity(ball, 0, 0);
-        sandbox_.applyForce(ball, 50 * k, -100 * k);
-        rampLockFrames = framesFor(100, r.fps);
+        sandbox_.applyForce(ball, Rider::RAMP_THROW_X * k, Rider::RAMP_THROW_Y * k);
+        rampLockFrames = framesFor(Rider::RAMP_LOCK_MS, r.fps);
       } else if (a->attr == "cannon") {
         leaves = true;  // the cannon's flight is its own
       }

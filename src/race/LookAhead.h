@@ -70,7 +70,6 @@ class Probe {
   };
   void capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules, float xMin,
                float xMax, std::vector<Trap> traps);
-  bool captured() const { return ball_ != nullptr; }
 
   // Rides `frames` frames from the capture, tapping at the start of each
   // frame listed in `taps` (0 is the frame about to be stepped). It ends
@@ -123,7 +122,6 @@ class Pilot {
     return takeTap(frame);
   }
   void forget() { plan_.clear(), path_.clear(), checkAt_ = -1; }
-  const std::vector<int>& plan() const { return plan_; }
   int rides() const { return probe_.rides(); }
 
  private:

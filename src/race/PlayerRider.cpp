@@ -368,7 +368,7 @@ void PlayerRider::landOnGround(const engine::DisplayPtr& other) {
 void PlayerRider::hitRamp(const engine::DisplayPtr& ramp) {
   if (!rampLock_) {
     jumpCount_ = 0;
-    lockJump(50);
+    lockJump(JUMP_LOCK_MS);
     squashRamp(ramp);
     playSound("jumpramp");
     grounded_ = false;

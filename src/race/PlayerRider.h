@@ -51,7 +51,6 @@ class PlayerRider : public Rider, public CourseRider {
   bool isLandedRecently() const { return landedRecently_; }
   // How long the last landing still counts as recent for the next jump.
   double landedRecentlyLeftMs() const;
-  bool carriesPotNow() const { return carriesPot(); }
   // Largest |vy| a multi-jump accepts right now (50 less one per extra jump).
   float multiJumpWindow() const;
   // Whether the run ended by the no-progress rule rather than a fall or a

@@ -208,7 +208,7 @@ void Rider::suppressContacts() {
   contactSuppressed_ = true;
   const int token = ++suppressToken_;
   // An earlier suppression's release must not end a later one early.
-  frameTimers_.set(2 * SystemUtility::FPS_C, [this, token] {
+  frameTimers_.set(contactSuppressFrames(SystemUtility::FPS_C), [this, token] {
     if (token == suppressToken_) contactSuppressed_ = false;
   });
 }
@@ -266,9 +266,9 @@ void Rider::rampThrow() {
     speedCapOn_ = false;
     applyForce(200 * k() * fpsC(), -400 * k() * fpsC());
   } else {
-    applyForce(50 * k() * fpsC(), -100 * k() * fpsC());
+    applyForce(RAMP_THROW_X * k() * fpsC(), RAMP_THROW_Y * k() * fpsC());
   }
-  lockRamp(100);
+  lockRamp(RAMP_LOCK_MS);
 }
 
 void Rider::cannonLaunch(const engine::DisplayObject& cannon) {

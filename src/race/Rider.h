@@ -76,6 +76,12 @@ class Rider : public std::enable_shared_from_this<Rider> {
   // Whether touching a body with these attributes holds a rider back (a
   // wall, a cliff, a falling trap or a rock): the speed floor is off then.
   static bool isBlocker(const std::string& attr, const std::string& attr2);
+  // Rider updates after a jump during which landings are ignored.
+  static int contactSuppressFrames(int fpsC) { return 2 * fpsC; }
+  // A ramp's throw, before the force scale and the frame rate, and how long
+  // the ramp then ignores the rider.
+  static constexpr float RAMP_THROW_X = 50, RAMP_THROW_Y = -100;
+  static constexpr double RAMP_LOCK_MS = 100;
   engine::physics::Body* ballBody() const { return ball_ ? ball_->body() : nullptr; }
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }
@@ -116,7 +122,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void holdJumpLock();  // on until released, no timer
   void releaseJumpLock();
   void lockRamp(double ms);
-  void suppressContacts();  // 2 x FPS_C frames
+  void suppressContacts();  // contactSuppressFrames(FPS_C) updates
 
   // Shared reactions.
   void movePictureToBall();
