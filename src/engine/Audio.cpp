@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/AudioMixer.h"
 #include "engine/Display.h"
 
 namespace engine::audio {
+
+using namespace mixer;
 
 struct Sound {
   Mix_Chunk* chunk = nullptr;
@@ -53,34 +56,11 @@ struct StreamReader {
 };
 
 namespace {
-constexpr int CHANNELS = 16;
-constexpr int MAX_CHANNELS = 64;
-
-bool g_initialized = false;
-bool g_ownsSubsystem = false;
-int g_reserved = 0;
-int g_reserveWanted = 0;  // asked for before the device was open
-float g_master = 1.0f;
-int g_frequency = MIX_DEFAULT_FREQUENCY;
-Uint16 g_format = MIX_DEFAULT_FORMAT;
-int g_outChannels = 2;
 // Every live sound, freed at shutdown. Never destroyed itself, so a sound
 // held by some other static can still be let go at exit.
 std::vector<Sound*>& liveSounds() {
   static auto* sounds = new std::vector<Sound*>;
   return *sounds;
-}
-ChannelFinished g_listener;
-std::function<void(const TapEvent&)> g_tap;
-
-void tap(TapEvent::Op op, int channel, const SoundPtr& s = nullptr, int loops = 0) {
-  if (!g_tap || channel < 0) return;
-  TapEvent e;
-  e.op = op;
-  e.channel = channel;
-  e.sound = s;
-  e.loops = loops;
-  g_tap(e);
 }
 
 // The background decoder: one thread, sounds in the order they were asked for.
@@ -91,65 +71,6 @@ bool g_workerStop = false;
 bool g_workerBusy = false;
 std::thread g_worker;
 std::atomic<size_t> g_decodedBytes{0};
-
-// Plays on a channel that come from playEvent report no finish.
-std::atomic<bool> g_eventPlay[MAX_CHANNELS];
-// Volumes as set per channel; the master scales them, except for event
-// sounds, which keep their own level (the system's, on a phone).
-float g_channelVolume[MAX_CHANNELS];
-
-std::mutex g_queueMutex;
-std::vector<int> g_finished;
-
-void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
-  if (channel >= 0 && channel < MAX_CHANNELS && g_eventPlay[channel].load()) return;
-  std::lock_guard<std::mutex> lock(g_queueMutex);
-  g_finished.push_back(channel);
-}
-
-bool validChannel(int channel) {
-  return g_initialized && channel >= 0 && channel < channelCount();
-}
-
-float effective(int channel) {
-  return g_channelVolume[channel] * (g_eventPlay[channel].load() ? 1.0f : g_master);
-}
-
-void applyVolume(int channel) {
-  Mix_Volume(channel, static_cast<int>(effective(channel) * MIX_MAX_VOLUME + 0.5f));
-}
-
-// The first free channel off the reserved ones, as the mixer itself would pick.
-int freeChannel() {
-  int count = channelCount();
-  for (int ch = g_reserved; ch < count; ++ch)
-    if (!Mix_Playing(ch)) return ch;
-  return -1;
-}
-
-bool openDevice(const char* driver) {
-  // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
-  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-  bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // later opens may use a real device again
-  if (!up) return false;
-  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
-}
-
-std::string resolve(const std::string& relativePath) {
-  if (!relativePath.empty() && relativePath[0] == '/') return relativePath;
-  const std::string& root = assetRoot();
-  if (root.empty()) return relativePath;
-  return root.back() == '/' ? root + relativePath : root + "/" + relativePath;
-}
-}  // namespace
-
-namespace {
 
 void initDecoder() {
   static std::once_flag once;
@@ -362,38 +283,16 @@ Mix_Chunk* silentLoop() {
 
 }  // namespace
 
+// The desktop decodes or streams a sound as it is played: no play waits.
+bool mixer::heldBack(int) {
+  return false;
+}
+
 Sound::~Sound() {
   auto& live = liveSounds();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
   if (chunk && g_initialized) Mix_FreeChunk(chunk);  // halts channels still playing it
   if (!pcm.empty() && chunk) g_decodedBytes -= pcm.size();
-}
-
-bool init(bool headless) {
-  if (g_initialized) return true;
-  bool ok = headless ? openDevice("dummy") : openDevice(nullptr);
-  if (!ok && !headless) {
-    std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
-    ok = openDevice("dummy");
-  }
-  if (!ok) {
-    std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());
-    return false;
-  }
-  g_ownsSubsystem = true;
-  // MP3 may come from a decoder library loaded on demand.
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-    std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
-  Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
-  Mix_AllocateChannels(CHANNELS);  // at most MAX_CHANNELS: the per-channel tables are fixed
-  for (auto& f : g_eventPlay) f = false;
-  for (auto& v : g_channelVolume) v = 1.0f;
-  Mix_ChannelFinished(onChannelFinished);
-  g_initialized = true;
-  g_reserved = 0;
-  if (g_reserveWanted > 0) reserveChannels(g_reserveWanted);
-  setMasterVolume(g_master);
-  return true;
 }
 
 void shutdown() {
@@ -409,18 +308,7 @@ void shutdown() {
     s->pcm.shrink_to_fit();
     s->streamed = false;
   }
-  Mix_CloseAudio();
-  Mix_Quit();
-  if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  g_ownsSubsystem = false;
-  g_initialized = false;
-  g_reserved = 0;
-  std::lock_guard<std::mutex> lock(g_queueMutex);
-  g_finished.clear();
-}
-
-bool isInitialized() {
-  return g_initialized;
+  closeDevice();
 }
 
 SoundPtr loadSound(const std::string& relativePath) {
@@ -535,17 +423,6 @@ double durationMs(const SoundPtr& s) {
   return static_cast<double>(s->chunk->alen) / frameBytes / g_frequency * 1000.0;
 }
 
-int channelCount() {
-  return g_initialized ? Mix_AllocateChannels(-1) : 0;
-}
-
-void reserveChannels(int n) {
-  g_reserveWanted = n;
-  if (!g_initialized) return;
-  n = std::clamp(n, 0, channelCount() - 1);  // keep at least one free channel
-  g_reserved = Mix_ReserveChannels(n);
-}
-
 int play(const SoundPtr& s, int channel, int loops) {
   if (!g_initialized || !s) return -1;
   if (channel >= channelCount()) return -1;
@@ -593,38 +470,12 @@ void stop(int channel) {
   tap(TapEvent::Op::Stop, channel);
 }
 
-void setVolume(int channel, float v) {
-  if (!validChannel(channel)) return;
-  g_channelVolume[channel] = std::clamp(v, 0.0f, 1.0f);
-  applyVolume(channel);
-}
-
-float volume(int channel) {
-  if (!validChannel(channel)) return 0;
-  return g_channelVolume[channel];
-}
-
-float effectiveVolume(int channel) {
-  if (!validChannel(channel)) return 0;
-  return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
-}
-
 bool isPlaying(int channel) {
   return validChannel(channel) && Mix_Playing(channel) != 0;
 }
 
 bool isPaused(int channel) {
   return validChannel(channel) && Mix_Playing(channel) && Mix_Paused(channel) != 0;
-}
-
-void setMasterVolume(float v) {
-  g_master = std::clamp(v, 0.0f, 1.0f);
-  if (!g_initialized) return;
-  for (int ch = 0; ch < channelCount(); ++ch) applyVolume(ch);
-}
-
-float masterVolume() {
-  return g_master;
 }
 
 void playEvent(const SoundPtr& s) {
@@ -642,10 +493,6 @@ void playEvent(const SoundPtr& s) {
     tap(TapEvent::Op::Play, ch, s, 0);
 }
 
-void setTap(std::function<void(const TapEvent&)> t) {
-  g_tap = std::move(t);
-}
-
 bool pcm(const SoundPtr& s, const int16_t** data, size_t* sampleFrames) {
   if (!g_initialized || !s || (g_format != AUDIO_S16SYS) || g_outChannels <= 0) return false;
   // A video mixes whole samples: a streamed track is decoded whole for it.
@@ -655,31 +502,6 @@ bool pcm(const SoundPtr& s, const int16_t** data, size_t* sampleFrames) {
   *data = reinterpret_cast<const int16_t*>(s->chunk->abuf);
   *sampleFrames = s->chunk->alen / (2 * static_cast<size_t>(g_outChannels));
   return true;
-}
-
-int outputRate() {
-  return g_frequency;
-}
-int outputChannels() {
-  return g_outChannels;
-}
-
-void setChannelFinishedListener(ChannelFinished fn) {
-  g_listener = std::move(fn);
-}
-
-void pumpEvents() {
-  std::vector<int> done;
-  {
-    std::lock_guard<std::mutex> lock(g_queueMutex);
-    if (g_finished.empty()) return;
-    done.swap(g_finished);
-  }
-  for (int channel : done) {
-    if (!g_listener) continue;
-    ChannelFinished fn = g_listener;  // the listener may replace itself
-    fn(channel);
-  }
 }
 
 }  // namespace engine::audio

@@ -1,0 +1,203 @@
+// The sound both backends share: the mixer device, channels, volumes, the
+// tap and the finished channels (see AudioMixer.h).
+#include "engine/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Display.h"
+
+namespace engine::audio {
+
+namespace mixer {
+
+bool g_initialized = false;
+bool g_ownsSubsystem = false;
+int g_reserved = 0;
+int g_reserveWanted = 0;
+float g_master = 1.0f;
+int g_frequency = MIX_DEFAULT_FREQUENCY;
+Uint16 g_format = MIX_DEFAULT_FORMAT;
+int g_outChannels = 2;
+ChannelFinished g_listener;
+std::function<void(const TapEvent&)> g_tap;
+std::atomic<bool> g_eventPlay[MAX_CHANNELS];
+float g_channelVolume[MAX_CHANNELS];
+std::mutex g_queueMutex;
+std::vector<int> g_finished;
+
+void tap(TapEvent::Op op, int channel, const SoundPtr& s, int loops) {
+  if (!g_tap || channel < 0) return;
+  TapEvent e;
+  e.op = op;
+  e.channel = channel;
+  e.sound = s;
+  e.loops = loops;
+  g_tap(e);
+}
+
+bool validChannel(int channel) {
+  return g_initialized && channel >= 0 && channel < channelCount();
+}
+
+namespace {
+
+void onChannelFinished(int channel) {  // audio thread (or inside a mixer call)
+  if (channel >= 0 && channel < MAX_CHANNELS && g_eventPlay[channel].load()) return;
+  std::lock_guard<std::mutex> lock(g_queueMutex);
+  g_finished.push_back(channel);
+}
+
+float effective(int channel) {
+  return g_channelVolume[channel] * (g_eventPlay[channel].load() ? 1.0f : g_master);
+}
+
+bool openDevice(const char* driver) {
+  // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
+  if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // later opens may use a real device again
+  if (!up) return false;
+  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void applyVolume(int channel) {
+  Mix_Volume(channel, static_cast<int>(effective(channel) * MIX_MAX_VOLUME + 0.5f));
+}
+
+int freeChannel() {
+  int count = channelCount();
+  for (int ch = g_reserved; ch < count; ++ch)
+    if (!Mix_Playing(ch) && !heldBack(ch)) return ch;
+  return -1;
+}
+
+std::string resolve(const std::string& relativePath) {
+  if (!relativePath.empty() && relativePath[0] == '/') return relativePath;
+  const std::string& root = assetRoot();
+  if (root.empty()) return relativePath;
+  return root.back() == '/' ? root + relativePath : root + "/" + relativePath;
+}
+
+void closeDevice() {
+  Mix_CloseAudio();
+  Mix_Quit();
+  if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_ownsSubsystem = false;
+  g_initialized = false;
+  g_reserved = 0;
+  std::lock_guard<std::mutex> lock(g_queueMutex);
+  g_finished.clear();
+}
+
+}  // namespace mixer
+
+using namespace mixer;
+
+bool init(bool headless) {
+  if (g_initialized) return true;
+  bool ok = headless ? openDevice("dummy") : openDevice(nullptr);
+  if (!ok && !headless) {
+    std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
+    ok = openDevice("dummy");
+  }
+  if (!ok) {
+    std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());
+    return false;
+  }
+  g_ownsSubsystem = true;
+  // MP3 may come from a decoder library loaded on demand.
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    std::fprintf(stderr, "audio: no MP3 decoder (%s)\n", Mix_GetError());
+  Mix_QuerySpec(&g_frequency, &g_format, &g_outChannels);
+  Mix_AllocateChannels(CHANNELS);  // at most MAX_CHANNELS: the per-channel tables are fixed
+  for (auto& f : g_eventPlay) f = false;
+  for (auto& v : g_channelVolume) v = 1.0f;
+  Mix_ChannelFinished(onChannelFinished);
+  g_initialized = true;
+  g_reserved = 0;
+  if (g_reserveWanted > 0) reserveChannels(g_reserveWanted);
+  setMasterVolume(g_master);
+  return true;
+}
+
+bool isInitialized() {
+  return g_initialized;
+}
+
+int channelCount() {
+  return g_initialized ? Mix_AllocateChannels(-1) : 0;
+}
+
+void reserveChannels(int n) {
+  g_reserveWanted = n;
+  if (!g_initialized) return;
+  n = std::clamp(n, 0, channelCount() - 1);  // keep at least one free channel
+  g_reserved = Mix_ReserveChannels(n);
+}
+
+void setVolume(int channel, float v) {
+  if (!validChannel(channel)) return;
+  g_channelVolume[channel] = std::clamp(v, 0.0f, 1.0f);
+  applyVolume(channel);
+}
+
+float volume(int channel) {
+  if (!validChannel(channel)) return 0;
+  return g_channelVolume[channel];
+}
+
+float effectiveVolume(int channel) {
+  if (!validChannel(channel)) return 0;
+  return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
+void setMasterVolume(float v) {
+  g_master = std::clamp(v, 0.0f, 1.0f);
+  if (!g_initialized) return;
+  for (int ch = 0; ch < channelCount(); ++ch) applyVolume(ch);
+}
+
+float masterVolume() {
+  return g_master;
+}
+
+void setTap(std::function<void(const TapEvent&)> t) {
+  g_tap = std::move(t);
+}
+
+int outputRate() {
+  return g_frequency;
+}
+int outputChannels() {
+  return g_outChannels;
+}
+
+void setChannelFinishedListener(ChannelFinished fn) {
+  g_listener = std::move(fn);
+}
+
+void pumpEvents() {
+  std::vector<int> done;
+  {
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (g_finished.empty()) return;
+    done.swap(g_finished);
+  }
+  for (int channel : done) {
+    if (!g_listener) continue;
+    ChannelFinished fn = g_listener;  // the listener may replace itself
+    fn(channel);
+  }
+}
+
+}  // namespace engine::audio
