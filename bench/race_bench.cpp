@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -31,7 +31,7 @@ std::string assetRoot() {
 }
 
 GameScene* startRace(int fps) {
-  GameData::init();
+  runState().reset();
   // Through the retry bounce: the finished race is torn down on the way.
   engine::SceneManager::gotoScene("ForRetry");
   engine::runLogicFrame();
@@ -48,7 +48,6 @@ GameScene* startRace(int fps) {
 void BM_RaceFrame(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(0));
   engine::initForTests(fps, assetRoot());
-  SystemUtility::initFrameRate(fps);
   AudioManager::resetForTests();
   SaveData::init();
   GameScenes::registerAll();

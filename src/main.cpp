@@ -2,10 +2,11 @@
 // then the report and screenshot on the way out.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppMain.h"
-#include "core/SystemUtility.h"
+#include "app/Game.h"
 #include "course/CoursePreview.h"
 #include "engine/Replay.h"
 #include "engine/Runtime.h"
@@ -13,6 +14,14 @@
 #include "engine/VideoExport.h"
 
 int main(int argc, char** argv) {
+  // Everything the game keeps lives in here. The engine's shutdown still
+  // asks the game for its report, so the Game ends after it.
+  std::optional<Game> game;
+  game.emplace();
+  auto endEngine = [&game] {
+    engine::shutdown();
+    game.reset();
+  };
   std::string error;
   auto opt = engine::parseOptions(argc, argv, &error);
   int64_t videoFrames = 0;
@@ -35,17 +44,16 @@ int main(int argc, char** argv) {
     videoFrames = opt->frames.value_or(replay->length);
   }
   if (!engine::init(*opt)) {
-    engine::shutdown();
+    endEngine();
     return 1;
   }
-  SystemUtility::initFrameRate(engine::fps());
   // Open before the game starts, so the first sound is in it too.
   std::unique_ptr<engine::VideoExport> video;
   if (!opt->exportVideo.empty()) {
     video = std::make_unique<engine::VideoExport>();
     if (!video->open(opt->exportVideo, engine::fps(), videoFrames, &error)) {
       std::fprintf(stderr, "pedalrush: --export-video: %s\n", error.c_str());
-      engine::shutdown();
+      endEngine();
       return 1;
     }
     engine::setFrameSink([&video] { video->addFrame(); });
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
-    engine::shutdown();
+    endEngine();
     return 2;
   }
   int code = engine::run();
@@ -70,6 +78,6 @@ int main(int argc, char** argv) {
     video.reset();
   }
   AppMain::shutdown();
-  engine::shutdown();
+  endEngine();
   return code;
 }

@@ -2,7 +2,7 @@
 
 #include "app/Title.h"
 #include "core/GameConst.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "engine/Alert.h"
 #include "engine/Input.h"
@@ -63,7 +63,7 @@ DrawUtility::Button* choose(DialogBase& d) {
   }
   if (auto* again = dynamic_cast<LotDialog2*>(&d)) return &again->drawButton();
   if (auto* retry = dynamic_cast<RetryGoldModeDialog*>(&d))
-    return GameData::continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
+    return runState().continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
   if (auto* ready = dynamic_cast<ReadyDialog*>(&d)) return &ready->readyButton();
   return d.mainButton();
 }

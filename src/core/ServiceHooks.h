@@ -8,11 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/CoreState.h"
+
 namespace ServiceHooks {
 
-inline std::function<void(const std::string& name, long long value)> analytics;
-inline std::function<void(const std::string& key)> achievement;
-inline std::function<nlohmann::json()> userId;
+// The slots of the Game in use (CoreState::hooks).
+CoreState::Hooks& slots();
 
 void sendAnalytics(const std::string& name, long long value = 1);
 void unlockAchievement(const std::string& key);

@@ -6,6 +6,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "progress/Progress.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
@@ -68,9 +69,7 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
     SaveData::save();
     return false;
   }
-  SaveData::setLotGemNum(saturate::add(SaveData::getLotGemNum(), amount));
-  SaveData::setAllLotGemNum(saturate::add(SaveData::getAllLotGemNum(), amount));
-  SaveData::save();
+  progress().addGems(amount, true);
   GameService::unlockTotalRidizGemAchievement(SaveData::getAllLotGemNum());
   GameService::unlockLoginBonusAchievement(amount);
   open(parent, amount, [onClosed = std::move(onClosed)](const DialogEvent& e) {

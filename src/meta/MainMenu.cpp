@@ -11,6 +11,7 @@
 #include "engine/Alert.h"
 #include "engine/Platform.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/Dialog.h"
@@ -91,11 +92,7 @@ MainMenu::MainMenu(engine::Group& parent) : parent_(parent) {
   event_ = isEventTime(engine::localNow());
   if (event_) {
     heartGroup_->setVisible(false);
-    if (SaveData::getLife() < GameConst::MAX_LIFE_NUM) {
-      SaveData::setLife(GameConst::MAX_LIFE_NUM);
-      SaveData::setLifeTime(0);
-      SaveData::save();
-    }
+    progress().fillLives();
   } else {
     eventPanel_->setVisible(false);
   }

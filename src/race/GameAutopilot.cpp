@@ -228,7 +228,7 @@ void GameScene::autopilotFlightModel() {
   const float force = -PlayerRider::jumpForce(SaveData::getSkillNo() == SkillList::HIGHER_JUMPS, 0);
   const float mass = player_->ball()->body() ? player_->ball()->body()->mass() : 0.1745f;
   const float k = chara_->forceScale();
-  r.jumpSpeed = force * k * static_cast<float>(SystemUtility::FPS_C) / v.fps / std::max(mass, 0.01f) *
+  r.jumpSpeed = force * k * static_cast<float>(SystemUtility::fpsC()) / v.fps / std::max(mass, 0.01f) *
                 engine::physics::POINTS_PER_METRE;
   r.fallLimitY = course_->getCameraLimitY() + 350;
   r.canMultiJump = player_->playerModel() != "propeller";

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
@@ -50,7 +50,7 @@ void GameScene::create() {
   autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
-  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
+  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(runState().gameMode));
 
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
@@ -71,8 +71,8 @@ void GameScene::create() {
 
   hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);
   hud_->build(SaveData::getSkillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(),
-              GameData::superDropNum);
-  if (GameData::superDropNum >= GameConst::MAX_BIG_GEM) {
+              runState().superDropNum);
+  if (runState().superDropNum >= GameConst::MAX_BIG_GEM) {
     course_->setDBAppearFlg(true);
     hud_->startPulse();
   }
@@ -168,12 +168,10 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == GameMode::Gold)
-    hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
+  if (runState().gameMode == GameMode::Gold)
+    hud_->showPopup(runState().superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
-  SystemUtility::resumeEventListener = [this] { pauseRace(); };
-  SystemUtility::tapKeyListener = [this] { tap(); };
-  SystemUtility::pauseKeyListener = [this] { pauseRace(); };
+  racing_ = true;
   Everyplay::startRecoding();
 }
 
@@ -182,10 +180,7 @@ void GameScene::destroy() {
   destroyed_ = true;
   if (g_current == this) g_current = nullptr;
   if (!crashed_ && course_) trackRun();
-  // The hook slots must not call into a scene that is gone.
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
-  SystemUtility::pauseKeyListener = nullptr;
+  racing_ = false;
   PauseScreen::dismiss();
   if (endFlow_) endFlow_->dispose();
   MainMenu::dismiss();
@@ -232,7 +227,7 @@ void GameScene::speedUp() {
 void GameScene::raceLoop() {
   if (crashed_ || !player_) return;
   const int d = RaceScoring::metresAt(player_->x());
-  GameData::scoreDistance = d;
+  runState().scoreDistance = d;
   const RaceScore::Step step = score_.advance(d, course_->getExcite());
   if (step.scored) hud_->setScore(score_.score(), d);
   if (step.milestone > 0)
@@ -277,7 +272,7 @@ void GameScene::onReport(const RiderReport& r) {
 
 void GameScene::onGemReport(const RiderReport& r) {
   if (r.type == "big") {
-    const int held = GameData::superDropNum;
+    const int held = runState().superDropNum;
     if (held == 0) {
       hud_->resetIcons();  // the magic pot has ended
     } else if (held < GameConst::MAX_BIG_GEM || r.isMaxBigGem) {
@@ -286,7 +281,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(runState().gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }
@@ -307,9 +302,7 @@ void GameScene::onPlayerCrash() {
   if (crashed_) return;
   crashed_ = true;
   setInputOn(false);
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
-  SystemUtility::pauseKeyListener = nullptr;
+  racing_ = false;
   course_->setCameraFix(true);
   changeCommentary("final");
   if (commentatorTimer_) timers_.cancel(commentatorTimer_);
@@ -329,7 +322,7 @@ void GameScene::trackRun() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   run.distance = score_.lastDistance();
   run.score = score_.score();
-  run.bigGems = GameData::superDropCnt;
+  run.bigGems = runState().superDropCnt;
   run.rivals = rivalsSpawned_;
   const auto& section = course_->state().section;
   const std::string kind = section ? section->kind : std::string();

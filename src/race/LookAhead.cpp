@@ -39,7 +39,7 @@ bool isBlocker(const BodyAttr* a) {
 RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, float fallLimitY, int framesSinceJump) {
   RiderRules r;
   r.fps = static_cast<float>(engine::fps());
-  r.fpsC = SystemUtility::FPS_C;
+  r.fpsC = SystemUtility::fpsC();
   r.maxSpeed = p.maxSpeed();
   r.minSpin = p.minSpin();
   r.speedCapOn = p.isSpeedCapOn();

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
@@ -267,7 +267,7 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
   r.color = a->color;
   int points = 0, getNum = 1, getPoint = 1;
   if (a->attr2 != "big") {
-    const int chain = ++GameData::itemConnectGetNum;
+    const int chain = ++runState().itemConnectGetNum;
     if (chain % GameConst::GEM_CONNECT_BONUS_LINE == 0) {
       r.connectBonus = chain / GameConst::GEM_CONNECT_BONUS_LINE;
       points += *r.connectBonus * GameConst::GEM_CONNECT_BONUS;
@@ -295,16 +295,16 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
       course_->exciteUp(getPoint);
     }
   } else if (a->attr2 == "big") {
-    if (GameData::superDropNum < GameConst::MAX_BIG_GEM) {
-      ++GameData::superDropNum;
+    if (runState().superDropNum < GameConst::MAX_BIG_GEM) {
+      ++runState().superDropNum;
       points += 40;
-      if (GameData::superDropNum == GameConst::MAX_BIG_GEM) {
+      if (runState().superDropNum == GameConst::MAX_BIG_GEM) {
         r.isMaxBigGem = true;
         course_->exciteUp(100);
         course_->setDBAppearFlg(true);
       }
     }
-    ++GameData::superDropCnt;
+    ++runState().superDropCnt;
   }
   r.getNum = getNum;
   r.getPoint = getPoint;

@@ -13,6 +13,7 @@
 
 #include "core/Registries.h"
 #include "engine/Display.h"
+#include "progress/Progress.h"
 
 // What the gold damage dialog passes on: whether the pot broke and its prize.
 struct GoldResult {
@@ -27,15 +28,7 @@ class RaceEndFlow {
   static constexpr double MENU_MUSIC_DELAY_MS = 50;
 
   // What recording a run decided, for the dialogs that follow.
-  struct Record {
-    long long score = 0;
-    int distance = 0;
-    bool newBest = false;
-    bool lifeSpent = false;
-    bool challengeBeaten = false;
-    int oldChallenge = 0;
-    int newChallenge = 0;
-  };
+  using Record = RunRecord;
 
   // Where the chain stands (tests, the report).
   enum class Step { Racing, Waiting, Gold, Result, NextChallenge, Rating, Charity, Menu, Retried };

@@ -151,7 +151,7 @@ void Rider::setAngularVelocity(float degPerSec, std::optional<double> durationMs
 }
 
 float Rider::fpsC() const {
-  return static_cast<float>(SystemUtility::FPS_C);
+  return static_cast<float>(SystemUtility::fpsC());
 }
 float Rider::k() const {
   return manager_ ? manager_->forceScale() : 1.0f;
@@ -208,7 +208,7 @@ void Rider::suppressContacts() {
   contactSuppressed_ = true;
   const int token = ++suppressToken_;
   // An earlier suppression's release must not end a later one early.
-  frameTimers_.set(contactSuppressFrames(SystemUtility::FPS_C), [this, token] {
+  frameTimers_.set(contactSuppressFrames(SystemUtility::fpsC()), [this, token] {
     if (token == suppressToken_) contactSuppressed_ = false;
   });
 }

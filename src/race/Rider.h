@@ -122,7 +122,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void holdJumpLock();  // on until released, no timer
   void releaseJumpLock();
   void lockRamp(double ms);
-  void suppressContacts();  // contactSuppressFrames(FPS_C) updates
+  void suppressContacts();  // contactSuppressFrames(fpsC()) updates
 
   // Shared reactions.
   void movePictureToBall();

@@ -13,6 +13,7 @@
 #include "services/Everyplay.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/ProbeScene.h"
 #include "support/UiFixture.h"
 
 namespace {
@@ -154,8 +155,8 @@ TEST_F(AppLifecycleTest, LoadingInitialisesAnalyticsBeforeTheSessionSpeaks) {
 TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
   REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
   launch();
-  int titleBacks = 0;
-  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  auto& probe = testsupport::showProbe();
+  const int& titleBacks = probe.backs;
   awayUntilTheNextMorning();
 
   EXPECT_FALSE(SaveData::isFQLoginBonus());
@@ -185,8 +186,8 @@ TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
   launch();
   // A run in progress: no back handler, and resume puts up the pause screen.
   int pauseBacks = 0;
-  SystemUtility::backKeyListener = nullptr;
-  SystemUtility::resumeEventListener = [&] { SystemUtility::backKeyListener = [&] { ++pauseBacks; }; };
+  auto& probe = testsupport::showProbe();
+  probe.resumeFn = [&] { probe.backFn = [&] { ++pauseBacks; }; };
   awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
 
@@ -202,8 +203,8 @@ TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
 TEST_F(AppLifecycleTest, LeavingWhileTheBonusShowsKeepsTheBackKeyBeneathIt) {
   REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
   launch();
-  int titleBacks = 0;
-  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  auto& probe = testsupport::showProbe();
+  const int& titleBacks = probe.backs;
   awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
   runMs(600);

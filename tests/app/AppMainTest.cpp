@@ -6,7 +6,9 @@
 #include "app/AppMain.h"
 #include "app/Loading.h"
 #include "core/SystemUtility.h"
+#include "support/ProbeScene.h"
 #include "support/UiFixture.h"
+#include "ui/ModalStack.h"
 #include "ui/Toast.h"
 
 namespace {
@@ -31,17 +33,12 @@ class AppMainTest : public UiFixture {
 
 TEST_F(AppMainTest, KeyRouting) {
   AppMain::install();
-  int backs = 0;
+  auto& probe = testsupport::showProbe();
 
-  // No handler: nothing happens, the key is still consumed.
   EXPECT_TRUE(key(engine::Key::Back));
-  EXPECT_EQ(backs, 0);
-
-  SystemUtility::backKeyListener = [&] { ++backs; };
-  EXPECT_TRUE(key(engine::Key::Back));
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1) << "no dialog up: the scene on top hears the back key";
   EXPECT_TRUE(key(engine::Key::Back, engine::KeyPhase::Up));
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1);
 
   struct Case {
     engine::Key key;
@@ -54,24 +51,36 @@ TEST_F(AppMainTest, KeyRouting) {
       {engine::Key::Enter, engine::KeyPhase::Down, true},     {engine::Key::Other, engine::KeyPhase::Up, true},
   };
   for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1);
+  EXPECT_EQ(probe.taps, 0) << "a scene that takes no taps hears none";
 }
 
-TEST_F(AppMainTest, BackHandlerMayReplaceItself) {
+TEST_F(AppMainTest, EveryTapKeyReachesTheRaceThroughOnePath) {
   AppMain::install();
+  auto& probe = testsupport::showProbe();
+  probe.takesTaps = true;
+  for (engine::Key k : {engine::Key::Space, engine::Key::Up, engine::Key::Enter}) key(k);
+  AppMain::router().tap();  // the autopilot's way in
+  EXPECT_EQ(probe.taps, 4);
+  key(engine::Key::Pause);
+  EXPECT_EQ(probe.pauses, 1);
+}
+
+TEST_F(AppMainTest, ADialogOnTheStackTakesTheBackKeyBeforeTheScene) {
+  AppMain::install();
+  auto& probe = testsupport::showProbe();
   std::string trace;
-  SystemUtility::backKeyListener = [&] {
-    trace += 'a';
-    SystemUtility::backKeyListener = [&] { trace += 'b'; };
-  };
+  const ModalStack::Id id = ModalStack::push([&] { trace += 'd'; });
   key(engine::Key::Back);
+  ModalStack::remove(id);
   key(engine::Key::Back);
-  EXPECT_EQ(trace, "ab");
+  EXPECT_EQ(trace, "d");
+  EXPECT_EQ(probe.backs, 1);
 }
 
 TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   AppMain::install();
-  EXPECT_EQ(SystemUtility::FPS_C, engine::fps() / 30);
+  EXPECT_EQ(SystemUtility::fpsC(), engine::fps() / 30);
   engine::Group& stage = engine::stage();
   const int scenes = stage.indexOf(&engine::SceneManager::sceneLayer());
   const int toasts = stage.indexOf(Toast::layer());
@@ -102,20 +111,16 @@ TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   EXPECT_EQ(stage.numChildren(), n);
 }
 
-TEST_F(AppMainTest, SuspendLeavesTheBackHandlerAloneAndResumeCallsTheHookLast) {
+TEST_F(AppMainTest, SuspendLeavesTheBackKeyAloneAndResumeReachesTheScene) {
   AppMain::install();
-  int first = 0, resumed = 0;
-  SystemUtility::backKeyListener = [&] { ++first; };
+  auto& probe = testsupport::showProbe();
   engine::dispatchSystem(engine::SystemEventType::Suspend);
   engine::dispatchSystem(engine::SystemEventType::Resume);
   key(engine::Key::Back);
-  EXPECT_EQ(first, 1);
-
+  EXPECT_EQ(probe.backs, 1);
+  EXPECT_EQ(probe.resumes, 1);
   engine::dispatchSystem(engine::SystemEventType::Resume);
-  EXPECT_EQ(resumed, 0);
-  SystemUtility::resumeEventListener = [&] { ++resumed; };
-  engine::dispatchSystem(engine::SystemEventType::Resume);
-  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(probe.resumes, 2);
 }
 
 TEST_F(AppMainTest, SceneOptionMustNameARegisteredScene) {

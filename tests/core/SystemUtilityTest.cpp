@@ -51,11 +51,9 @@ TEST(SystemUtilityTest, SplitKeepsEmptyPiecesAndLineNumCountsThem) {
 
 TEST(SystemUtilityTest, FrameRateFactorFollowsTheRateInForce) {
   engine::initForTests(60);
-  EXPECT_EQ(SystemUtility::FPS_C, engine::fps() / 30);
-  SystemUtility::initFrameRate(30);
-  EXPECT_EQ(SystemUtility::FPS_C, 1);
-  SystemUtility::initFrameRate(60);
-  EXPECT_EQ(SystemUtility::FPS_C, 2);
+  EXPECT_EQ(SystemUtility::fpsC(), engine::fps() / 30);
+  EXPECT_EQ(SystemUtility::fpsC(), 1);
+  EXPECT_EQ(SystemUtility::fpsC(), 2);
   engine::resetForTests();
 }
 

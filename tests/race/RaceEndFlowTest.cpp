@@ -105,8 +105,8 @@ TEST_P(RaceEndLife, OnlyARunOfTwentyFiveThousandThatIsNotFreeSpendsALife) {
   SaveData::setTotalDistance(1000);
   SaveData::setLotGemNum(50);
   SaveData::setAllLotGemNum(60);
-  GameData::superDropCnt = 4;
-  GameData::isFreeLife = c.freeLife;
+  runState().superDropCnt = 4;
+  runState().isFreeLife = c.freeLife;
   const RaceEndFlow::Record r = RaceEndFlow::recordRun(c.score, 250, std::nullopt);
   EXPECT_EQ(r.lifeSpent, c.lifeSpent);
   EXPECT_EQ(SaveData::getLife(), c.lifeSpent ? 6 : 7);
@@ -181,7 +181,7 @@ TEST_F(RaceEndFlowTest, AScoreEqualToTheBestIsNoNewBest) {
 }
 
 TEST_F(RaceEndFlowTest, GoldPrizesAndTheLastPot) {
-  GameData::gameMode = GameMode::Gold;
+  runState().gameMode = GameMode::Gold;
   // A broken pot's ten lives with none held stop the refill clock.
   SaveData::setLife(0);
   SaveData::setLifeTime(now() - 5);
@@ -200,7 +200,7 @@ TEST_F(RaceEndFlowTest, GoldPrizesAndTheLastPot) {
     EXPECT_TRUE(SaveData::isExtraGoldMode());
   }
   // An unbroken pot keeps the run's damage; no result changes nothing.
-  GameData::goldDamage = 12;
+  runState().goldDamage = 12;
   RaceEndFlow::recordRun(1000, 10, GoldResult{});
   EXPECT_EQ(SaveData::getGoldDamage(), 12);
   RaceEndFlow::recordRun(1000, 10, std::nullopt);
@@ -224,7 +224,7 @@ TEST_F(RaceEndFlowTest, AShortRunThatCostNothingGoesOnToTheCharityDialogThenTheM
 }
 
 TEST_F(RaceEndFlowTest, AFreeShortRunGoesStraightToTheMenu) {
-  GameData::isFreeLife = true;
+  runState().isFreeLife = true;
   crash(100, 2);
   leaveTopDialog();
   EXPECT_EQ(flow->step(), Step::Menu);

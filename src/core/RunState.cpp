@@ -1,0 +1,7 @@
+#include "core/RunState.h"
+
+#include "core/CoreState.h"
+
+RunState& runState() {
+  return coreState().run;
+}
