@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class BoundedReadTest : public enginetest::EngineTest {
- protected:
+ public:
   std::string path(const std::string& name) { return documentsPath(name); }
   void write(const std::string& name, const std::string& text) { ASSERT_TRUE(writeFileAtomic(path(name), text)); }
   // A sparse file: the size of `bytes` on the books, nothing on the disk.
