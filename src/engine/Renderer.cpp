@@ -483,6 +483,13 @@ void drawAll() {
   textFrameDone();
 }
 
+struct CaptureAsk {
+  int w = 0, h = 0;
+  CaptureSink sink;
+};
+std::vector<CaptureAsk> gCaptureAsks;
+std::vector<uint32_t> gCaptured, gReadBack;
+
 SDL_Texture* gCaptureTarget = nullptr;  // the window's small frame for captures
 int gCaptureW = 0, gCaptureH = 0;
 
@@ -519,6 +526,7 @@ bool init(bool headless) {
 }
 
 void shutdown() {
+  gCaptureAsks.clear();
   destroyTextures();
   if (gCaptureTarget) SDL_DestroyTexture(gCaptureTarget);
   gCaptureTarget = nullptr;
@@ -537,8 +545,79 @@ bool isHeadless() {
   return gHeadless;
 }
 
+namespace {
+
+// The drawn frame at w x h: the offscreen screen scaled as SDL scales, or
+// the window's game area read back and averaged down (read before the frame
+// is presented, while the back buffer still holds it).
+bool scaleDrawn(int w, int h, std::vector<uint32_t>& out) {
+  out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (gSurface) {
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!small) return false;
+    SDL_SetSurfaceBlendMode(gSurface, SDL_BLENDMODE_NONE);
+    const bool ok = SDL_BlitScaled(gSurface, nullptr, small, nullptr) == 0;
+    SDL_FreeSurface(small);
+    return ok;
+  }
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
+  // The letterboxed game area, as the logical size places it.
+  const float s = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  const int vw = std::clamp(static_cast<int>(kContentWidth * s), 1, ow);
+  const int vh = std::clamp(static_cast<int>(kContentHeight * s), 1, oh);
+  const SDL_Rect area{(ow - vw) / 2, (oh - vh) / 2, vw, vh};
+  gReadBack.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
+  if (SDL_RenderReadPixels(gRenderer, &area, SDL_PIXELFORMAT_ARGB8888, gReadBack.data(), vw * 4) != 0) return false;
+  // Each picture pixel averages four samples spread over its share of the area.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Uint32 r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        const int sx = std::min(vw - 1, ((4 * x + 1 + (k & 1) * 2) * vw) / (4 * w));
+        const int sy = std::min(vh - 1, ((4 * y + 1 + (k >> 1) * 2) * vh) / (4 * h));
+        const Uint32 p = gReadBack[static_cast<size_t>(sy) * static_cast<size_t>(vw) + static_cast<size_t>(sx)];
+        r += (p >> 16) & 0xFF;
+        g += (p >> 8) & 0xFF;
+        b += p & 0xFF;
+      }
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          0xFF000000u | (((r + 2) / 4) << 16) | (((g + 2) / 4) << 8) | ((b + 2) / 4);
+    }
+  return true;
+}
+
+void serveAsks() {
+  // A sink may ask again (for the next frame): serve a snapshot.
+  std::vector<CaptureAsk> asks;
+  asks.swap(gCaptureAsks);
+  for (auto& a : asks)
+    if (scaleDrawn(a.w, a.h, gCaptured) && a.sink) a.sink(gCaptured);
+}
+
+}  // namespace
+
 void drawFrame() {
-  if (gRenderer) drawAll();
+  if (!gRenderer) return;
+  drawAll();
+  if (!gCaptureAsks.empty()) serveAsks();
+}
+
+void captureThisFrame(int w, int h, CaptureSink sink) {
+  if (!gRenderer || w <= 0 || h <= 0) return;
+  gCaptureAsks.push_back({w, h, std::move(sink)});
+}
+
+void serveCaptures() {
+  if (gCaptureAsks.empty()) return;
+  // Nothing drawn this frame: offscreen, draw it now; a window away shows
+  // nothing new, so it gives no picture.
+  if (gSurface) {
+    drawAll();
+    serveAsks();
+  } else {
+    gCaptureAsks.clear();
+  }
 }
 
 void present() {
