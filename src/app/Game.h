@@ -7,7 +7,11 @@
 // it without a global of their own; the Game ends them in reverse order.
 #include "app/AppMain.h"
 #include "core/CoreState.h"
+#include "course/Broadcast.h"
+#include "meta/MetaState.h"
 #include "progress/Progress.h"
+#include "race/RaceState.h"
+#include "services/ServicesState.h"
 #include "ui/UiState.h"
 
 class Game {
@@ -31,6 +35,14 @@ class Game {
   Progress progress_;
   UiBinding uiBinding_{ui_};
   UiState ui_;
+  ServicesBinding servicesBinding_{services_};
+  ServicesState services_;
+  Binding<Broadcast> broadcastBinding_{broadcast_};
+  Broadcast broadcast_;
+  MetaBinding metaBinding_{meta_};
+  MetaState meta_;
+  RaceBinding raceBinding_{race_};
+  RaceState race_;
   AppMain::State app_;
   Binding<Game> gameBinding_{*this};
 };

@@ -10,6 +10,7 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Platform.h"
+#include "meta/MetaState.h"
 #include "progress/LifeTimer.h"
 #include "progress/Progress.h"
 #include "progress/SaveData.h"
@@ -17,8 +18,6 @@
 #include "ui/Dialog.h"
 
 namespace {
-
-std::unique_ptr<MainMenu> g_menu;
 
 constexpr float ROW_BUTTON_Y = 676;
 constexpr float SKILL_Y = 772;
@@ -44,18 +43,18 @@ std::shared_ptr<engine::TextObject> blackText(engine::Group* parent, const std::
 // ---- One menu at a time ----
 
 MainMenu& MainMenu::open(engine::Group& parent) {
-  g_menu.reset();
-  g_menu.reset(new MainMenu(parent));
-  g_menu->dialogAtOpening();
-  return *g_menu;
+  metaState().menu.reset();
+  metaState().menu.reset(new MainMenu(parent));
+  metaState().menu->dialogAtOpening();
+  return *metaState().menu;
 }
 
 MainMenu* MainMenu::current() {
-  return g_menu.get();
+  return metaState().menu.get();
 }
 
 void MainMenu::dismiss() {
-  g_menu.reset();
+  metaState().menu.reset();
 }
 
 bool MainMenu::isEventTime(const engine::LocalTime& t) {

@@ -5,6 +5,7 @@
 
 #include "core/SystemUtility.h"
 #include "engine/Time.h"
+#include "meta/MetaState.h"
 #include "services/NativeBridge.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/DrawUtility.h"
@@ -49,14 +50,12 @@ double snapMs(float distance) {
 }
 
 namespace {
-std::unique_ptr<Carousel> g_current;
 // Carousels closed from inside their own callbacks go on the next frame.
-std::vector<std::unique_ptr<Carousel>> g_retired;
 
 void retire() {
-  if (!g_current) return;
-  g_retired.push_back(std::move(g_current));
-  engine::startTimer(0, [](const engine::TimerEvent&) { g_retired.clear(); });
+  if (!metaState().ad) return;
+  metaState().retiredAds.push_back(std::move(metaState().ad));
+  engine::startTimer(0, [](const engine::TimerEvent&) { metaState().retiredAds.clear(); });
 }
 }  // namespace
 
@@ -207,23 +206,23 @@ void Carousel::close() {
   close_->removeSelf();
   removeBlocker();
   DialogListener l = std::move(options_.listener);
-  if (g_current.get() == this) retire();
+  if (metaState().ad.get() == this) retire();
   if (l) l(DialogEvent("closed"));
 }
 
 void show(engine::Group& parent, Options options) {
-  if (g_current) g_current->dismiss();
+  if (metaState().ad) metaState().ad->dismiss();
   retire();
-  g_current = std::make_unique<Carousel>(parent, std::move(options));
+  metaState().ad = std::make_unique<Carousel>(parent, std::move(options));
 }
 
 Carousel* current() {
-  return g_current.get();
+  return metaState().ad.get();
 }
 
 void dismiss() {
-  g_current.reset();
-  g_retired.clear();
+  metaState().ad.reset();
+  metaState().retiredAds.clear();
 }
 
 void resetForTests() {

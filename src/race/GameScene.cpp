@@ -22,13 +22,12 @@
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
+#include "race/RaceState.h"
 #include "services/Everyplay.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
 
 namespace {
-
-GameScene* g_current = nullptr;
 
 constexpr float START_ZOOM = 3;
 constexpr float RIDER_SCREEN_Y = 650;
@@ -36,7 +35,7 @@ constexpr float RIDER_SCREEN_Y = 650;
 }  // namespace
 
 GameScene* GameScene::current() {
-  return g_current;
+  return raceState().current;
 }
 
 GameScene::GameScene() = default;
@@ -46,7 +45,7 @@ GameScene::~GameScene() {
 }
 
 void GameScene::create() {
-  g_current = this;
+  raceState().current = this;
   autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
@@ -178,7 +177,7 @@ void GameScene::didShow() {
 void GameScene::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (g_current == this) g_current = nullptr;
+  if (raceState().current == this) raceState().current = nullptr;
   if (!crashed_ && course_) trackRun();
   racing_ = false;
   PauseScreen::dismiss();

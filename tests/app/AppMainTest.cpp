@@ -59,7 +59,11 @@ TEST_F(AppMainTest, EveryTapKeyReachesTheRaceThroughOnePath) {
   AppMain::install();
   auto& probe = testsupport::showProbe();
   probe.takesTaps = true;
-  for (engine::Key k : {engine::Key::Space, engine::Key::Up, engine::Key::Enter}) key(k);
+  for (engine::Key k : {engine::Key::Space, engine::Key::Enter}) key(k);
+  engine::KeyEvent up;
+  up.key = engine::Key::Up;
+  up.name = "up";  // the keyboard's arrow; the pad's d-pad only moves the ring
+  engine::dispatchKey(up);
   AppMain::router().tap();  // the autopilot's way in
   EXPECT_EQ(probe.taps, 4);
   key(engine::Key::Pause);

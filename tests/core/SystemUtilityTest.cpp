@@ -50,11 +50,11 @@ TEST(SystemUtilityTest, SplitKeepsEmptyPiecesAndLineNumCountsThem) {
 }
 
 TEST(SystemUtilityTest, FrameRateFactorFollowsTheRateInForce) {
-  engine::initForTests(60);
-  EXPECT_EQ(SystemUtility::fpsC(), engine::fps() / 30);
-  EXPECT_EQ(SystemUtility::fpsC(), 1);
-  EXPECT_EQ(SystemUtility::fpsC(), 2);
-  engine::resetForTests();
+  for (int fps : {30, 60}) {
+    engine::initForTests(fps);
+    EXPECT_EQ(SystemUtility::fpsC(), fps / 30) << fps;
+    engine::resetForTests();
+  }
 }
 
 TEST(SystemUtilityTest, PlatformQueriesFollowTheEngine) {

@@ -274,7 +274,7 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   EXPECT_TRUE(game().course()->state().cameraFixed);
   EXPECT_EQ(Broadcast::instance().getStatus().category, "final");
   // The sign-off is on screen at once, not after the pending line's wait.
-  const auto& finals = Broadcast::defaultTable().at("final_1");
+  const auto finals = Broadcast::defaultTable().at("final_1");
   EXPECT_NE(std::find(finals.begin(), finals.end(), game().hud().commentaryText()), finals.end())
       << game().hud().commentaryText();
   EXPECT_EQ(game().speedUpTimer(), nullptr);
