@@ -73,15 +73,15 @@ class PgStore : public Store {
   std::optional<Run> run(int64_t id) override {
     pqxx::work w(conn());
     const pqxx::result r = w.exec_params(
-        "SELECT id, player_id, date, status, reason, claim_distance, claim_score, distance, score "
+        "SELECT id, player_id, date, status, reason, claim_distance, claim_score, distance, score, attempts "
         "FROM runs WHERE id = $1",
         id);
     w.commit();
     if (r.empty()) return std::nullopt;
     const auto& row = r[0];
-    return Run{row[0].as<int64_t>(),     row[1].as<int64_t>(),     row[2].as<std::string>(),
-               row[3].as<std::string>(), row[4].as<std::string>(), row[5].as<int64_t>(),
-               row[6].as<int64_t>(),     row[7].as<int64_t>(),     row[8].as<int64_t>()};
+    return Run{row[0].as<int64_t>(),     row[1].as<int64_t>(), row[2].as<std::string>(), row[3].as<std::string>(),
+               row[4].as<std::string>(), row[5].as<int64_t>(), row[6].as<int64_t>(),     row[7].as<int64_t>(),
+               row[8].as<int64_t>(),     row[9].as<int64_t>()};
   }
 
   std::optional<std::string> postedReplay(int64_t id) override {

@@ -115,11 +115,11 @@ class SqliteStore : public Store {
   std::optional<Run> run(int64_t id) override {
     std::lock_guard lock(m_);
     Stmt s(db_,
-           "SELECT id, player_id, date, status, reason, claim_distance, claim_score, distance, score "
+           "SELECT id, player_id, date, status, reason, claim_distance, claim_score, distance, score, attempts "
            "FROM runs WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    return Run{s.i64(0), s.i64(1), s.text(2), s.text(3), s.text(4), s.i64(5), s.i64(6), s.i64(7), s.i64(8)};
+    return Run{s.i64(0), s.i64(1), s.text(2), s.text(3), s.text(4), s.i64(5), s.i64(6), s.i64(7), s.i64(8), s.i64(9)};
   }
 
   std::optional<std::string> postedReplay(int64_t id) override {

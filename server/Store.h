@@ -24,6 +24,7 @@ struct Run {
   std::string reason;
   int64_t claimDistance = 0, claimScore = 0;
   int64_t distance = 0, score = 0;  // the re-ridden figures once posted
+  int64_t attempts = 0;             // rides started (a lease each)
 };
 
 // A leased verification: the run, its replay, and the lease that must

@@ -10,8 +10,8 @@
 namespace server {
 
 struct VerifyLimits {
-  int cpuSeconds = 60;
-  int wallSeconds = 90;
+  int cpuSeconds = 40;
+  int wallSeconds = 50;     // below the lease, so a slow ride is not taken twice
   int64_t memoryMb = 1024;  // address space; 0 leaves it alone (a sanitised game reserves terabytes)
   int64_t fileMb = 4;
 };

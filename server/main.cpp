@@ -47,7 +47,7 @@ struct Config {
   std::string gameVersion = PEDALRUSH_VERSION;
   int leaseSeconds = 60;
   int httpThreads = 8;
-  double readsPerMinute = 1200, writesPerMinute = 30, playersPerMinute = 10;
+  double readsPerMinute = 1200, writesPerMinute = 30, playersPerMinute = 30;
   int boardTtlMs = 1000;
   int graceMinutes = 15;
   VerifyLimits limits;
@@ -187,6 +187,7 @@ class Api {
              {"player", r->player},
              {"date", r->date},
              {"status", r->status},
+             {"attempts", r->attempts},
              {"claim", {{"distance", r->claimDistance}, {"score", r->claimScore}}}};
       if (r->status == "posted") j["distance"] = r->distance, j["score"] = r->score;
       if (r->status == "rejected") j["reason"] = r->reason;
@@ -370,7 +371,7 @@ int usage(const std::string& why) {
                "pedalrush-server: %s\n"
                "usage: pedalrush-server [--db FILE|postgresql://...] [--listen HOST:PORT] [--verifiers N]\n"
                "       [--verify-only] [--game PATH] [--web-origin URL] [--lease-seconds S]\n"
-               "       [--http-threads N] [--read-limit PER_MIN] [--write-limit PER_MIN]\n"
+               "       [--http-threads N] [--read-limit PER_MIN] [--write-limit PER_MIN] [--player-limit PER_MIN]\n"
                "       [--verify-cpu S] [--verify-wall S] [--verify-memory-mb MB] [--game-version V]\n",
                why.c_str());
   return 2;
@@ -423,6 +424,9 @@ int main(int argc, char** argv) {
     } else if (a == "--write-limit") {
       if (!whole(0, 100000000, n)) return usage("--write-limit needs a number a minute (0: none)");
       cfg.writesPerMinute = static_cast<double>(n);
+    } else if (a == "--player-limit") {
+      if (!whole(0, 100000000, n)) return usage("--player-limit needs a number a minute (0: none)");
+      cfg.playersPerMinute = static_cast<double>(n);
     } else if (a == "--verify-cpu") {
       if (!whole(1, 3600, n)) return usage("--verify-cpu needs 1 to 3600 seconds");
       cfg.limits.cpuSeconds = static_cast<int>(n);

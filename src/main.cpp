@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/AppMain.h"
+#include "app/OnlineBoard.h"
 #include "app/RaceVerifier.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
   }
   AppMain::install();
   if (verifier) verifier->install();
+  // The online boards: not while a ride is verified or a replay plays.
+  std::optional<OnlineBoard> online;
+  if (!verifier && opt->replay.empty()) {
+    online.emplace(OnlineBoard::serverFromSettings(opt->server));
+    online->install();
+  }
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
     video.reset();
   }
   AppMain::shutdown();
+  online.reset();
   engine::shutdown();
   return code;
 }

@@ -239,14 +239,15 @@ void RaceEndFlow::dailyEnd() {
       std::fprintf(stderr, "pedalrush: cannot write race replay %s\n", path.c_str());
     // A ride being verified ends here: its claim is what it is asked for.
     if (!engine::options().verifyRace.empty()) return;
-    // The online board sends it in the background; offline, it keeps it.
-    if (ServiceHooks::dailyRaceEnded) ServiceHooks::dailyRaceEnded(raceReplayToText(*dailyClaim_));
   }
   AudioManager::stopBGM();
   AudioManager::playSE("result");
   DailyResultDialog::open(dialogLayer_, t.score, t.distance, GameData::dailyDate, [this](const DialogEvent& e) {
     if (e.name == "closed") openMainMenu();
   });
+  // The online board sends it in the background (and tells the dialog the
+  // rank); offline, it keeps it for later.
+  if (dailyClaim_ && ServiceHooks::dailyRaceEnded) ServiceHooks::dailyRaceEnded(raceReplayToText(*dailyClaim_));
 }
 
 void RaceEndFlow::openMainMenu() {
