@@ -11,6 +11,7 @@
 
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
+#include "engine/BoundedRead.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -76,9 +77,9 @@ void OnlineBoard::install() {
 }
 
 void OnlineBoard::loadAccount() {
-  const auto text = engine::readFile(engine::documentsPath(ACCOUNT), 4096);
-  if (!text) return;
-  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  const engine::BoundedRead read = engine::readBounded(engine::documentsPath(ACCOUNT), 4096);
+  if (!read.ok()) return;
+  const nlohmann::json j = nlohmann::json::parse(read.bytes, nullptr, false);
   // An account belongs to the server that made it.
   if (!j.is_object() || j.value("server", std::string()) != server_ || !j.contains("id") ||
       !j["id"].is_number_integer() || !j.contains("token") || !j["token"].is_string())
@@ -161,9 +162,9 @@ void OnlineBoard::sendOldest() {
     return;
   }
   sending_ = kept.front();
-  const auto text = engine::readFile(sending_, RaceReplay::MAX_BYTES);
+  const engine::BoundedRead read = engine::readBounded(sending_, RaceReplay::MAX_BYTES);
   std::error_code ec;
-  if (!text || text->size() > RaceReplay::MAX_BYTES) {
+  if (!read.ok()) {
     fs::remove(sending_, ec);  // not a replay of ours any more
     busy_ = false;
     return kick();
@@ -172,7 +173,7 @@ void OnlineBoard::sendOldest() {
   r.method = "POST";
   r.url = server_ + "/v1/runs";
   r.headers = {"Content-Type: application/json", "Authorization: Bearer " + token_};
-  r.body = *text;
+  r.body = read.bytes;
   http_.send(std::move(r), [this](const engine::http::Response& res) {
     std::error_code ec2;
     if (res.status == 401) {

@@ -4,6 +4,7 @@
 
 #include "core/DailySeed.h"
 #include "core/GameConst.h"
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "progress/Utf8.h"
 
@@ -135,12 +136,13 @@ std::optional<RaceReplay> raceReplayFromText(const std::string& text, std::strin
 }
 
 std::optional<RaceReplay> loadRaceReplay(const std::string& path, std::string* error) {
-  const auto text = engine::readFile(path, RaceReplay::MAX_BYTES);
-  if (!text) {
-    if (error) *error = "race replay: cannot read " + path;
+  // A regular file of at most the cap, opened without blocking, or nothing.
+  const engine::BoundedRead read = engine::readBounded(path, RaceReplay::MAX_BYTES);
+  if (!read.ok()) {
+    if (error) *error = "race replay: cannot read " + path + ": " + read.reason;
     return std::nullopt;
   }
-  return raceReplayFromText(*text, error);
+  return raceReplayFromText(read.bytes, error);
 }
 
 bool saveRaceReplay(const std::string& path, const RaceReplay& r) {
