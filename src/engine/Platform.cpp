@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/BackgroundWrites.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -175,6 +177,7 @@ bool fileExists(const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+  if (backgroundWritePending(path)) flushBackgroundWrites();
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream ss;
@@ -184,6 +187,7 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) {
+  if (backgroundWritePending(path)) flushBackgroundWrites();
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string out;
