@@ -389,6 +389,7 @@ TEST_F(SaveDataTest, FifoAtTheSavePathIsMovedAsideWithoutWaiting) {
   EXPECT_TRUE(fs::is_fifo(damagedFiles()[0]));
   SaveData::init();
   EXPECT_TRUE(SaveData::save());
+  engine::flushBackgroundWrites();
   EXPECT_TRUE(fs::is_regular_file(savePath()));
 }
 
