@@ -4,9 +4,12 @@
 #include "core/ChallengeList.h"
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "core/SkillList.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "progress/ChallengeTarget.h"
 #include "progress/LifeTimer.h"
 #include "progress/Session.h"
@@ -31,8 +34,6 @@ void Loading::willShow() {
   TobrelAnalytics::init();
   Session::start();
   ChallengeTarget::repairTarget();
-  ChallengeList::init();
-  SkillList::init();
   AudioManager::init();
   VideoAd::init();
   Everyplay::init();
@@ -47,6 +48,12 @@ std::string Loading::nextScene() {
 }
 
 void Loading::didShow() {
+  // --daily: straight into today's race, as its menu button would start it.
+  if (engine::options().daily) {
+    runState().initToday(engine::now());
+    engine::SceneManager::gotoScene(SceneNames::GAME);
+    return;
+  }
   const std::string next = nextScene();
   if (!next.empty()) engine::SceneManager::gotoScene(next);
 }

@@ -4,6 +4,7 @@
 // binds it; nothing here is a global of its own.
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "core/Binding.h"
@@ -15,10 +16,17 @@ struct CoreState {
     bool sound = false;
     std::string bgMode = "none";
   } secret;
+  // The frame-rate setting as FPSManager::init read it (the launch's).
+  std::optional<int> frameRateSetting;
   struct Hooks {
     std::function<void(const std::string& name, long long value)> analytics;
     std::function<void(const std::string& key)> achievement;
     std::function<nlohmann::json()> userId;
+    // A Daily Race has ended: its race replay's text, for the online board to send.
+    std::function<void(const std::string& raceReplay)> dailyRaceEnded;
+    // The online boards ("daily", "weekly", "alltime"): done hears the server's
+    // answer on the game thread, or null when offline.
+    std::function<void(const std::string& kind, std::function<void(const nlohmann::json&)> done)> fetchBoard;
   } hooks;
 };
 

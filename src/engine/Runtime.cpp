@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "engine/Audio.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/FrameTimeHistogram.h"
@@ -47,6 +48,7 @@ int64_t gTick = 0;
 std::vector<int> gHeldChannels;
 
 std::vector<std::shared_ptr<FrameHook>> gHooks;
+FrameHook gInputHook;
 std::function<void()> gFrameSink;
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 
@@ -220,6 +222,8 @@ void goAway() {
   }
   dispatchSystem(SystemEventType::Suspend);
   holdSounds();
+  // Away, the game may be ended without a word: what it saved is on disk first.
+  flushBackgroundWrites();
 }
 
 void comeBack() {
@@ -460,6 +464,10 @@ void stepWorlds() {
 
 void runLogic() {
   gDriverThisFrame = 0;
+  if (gInputHook) {
+    const FrameHook hook = gInputHook;  // it may replace itself
+    hook();
+  }
   audio::pumpEvents();
   advanceTimers();
   dispatchFrameListeners();
@@ -507,6 +515,7 @@ void clearGameState() {
   resetTime();
   resetInput();
   gHooks.clear();
+  gInputHook = nullptr;
 }
 
 void applyPlatform(const std::string& name) {
@@ -633,6 +642,7 @@ bool init(const Options& opt) {
 
 void shutdown() {
   clearGameState();
+  flushBackgroundWrites();
   gamepad::shutdown();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
@@ -731,6 +741,7 @@ bool loopDone() {
 
 // The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
+  flushBackgroundWrites();
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
@@ -819,6 +830,7 @@ void initForTests(int f, const std::string& root) {
 
 void resetForTests() {
   clearGameState();
+  flushBackgroundWrites();
   gSections.clear();
   gQuit = false;
   gQuitCode = 0;
@@ -879,6 +891,10 @@ nlohmann::json buildReport() {
 
 void setFrameSink(std::function<void()> fn) {
   gFrameSink = std::move(fn);
+}
+
+void setInputHook(FrameHook fn) {
+  gInputHook = std::move(fn);
 }
 
 void addPostFrameHook(FrameHook fn) {

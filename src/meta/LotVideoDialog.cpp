@@ -9,8 +9,8 @@
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& LotVideoDialog::offer() {
-  static const RewardedVideo::Offer o{SaveData::getLotVideoCount, SaveData::setLotVideoCount, "ViewdPlayLotUnityAds",
-                                      "ViewdPlayLotVungle", "sys_message_no_lot_video"};
+  static constexpr RewardedVideo::Offer o{SaveData::getLotVideoCount, SaveData::setLotVideoCount,
+                                          "ViewdPlayLotUnityAds", "ViewdPlayLotVungle", "sys_message_no_lot_video"};
   return o;
 }
 

@@ -10,9 +10,9 @@
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& RetryGoldModeDialog::offer() {
-  static const RewardedVideo::Offer o{SaveData::getGoldVideoCount, SaveData::setGoldVideoCount,
-                                      "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
-                                      "sys_message_no_retry_video"};
+  static constexpr RewardedVideo::Offer o{SaveData::getGoldVideoCount, SaveData::setGoldVideoCount,
+                                          "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
+                                          "sys_message_no_retry_video"};
   return o;
 }
 

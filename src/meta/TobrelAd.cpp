@@ -12,15 +12,18 @@
 
 namespace TobrelAd {
 
-const std::vector<Row>& table() {
-  static const std::vector<Row> rows = {
-      {"tobrel_ad_slimepop.png", "1100000001", "com.tobrel.slimepop", "SlimePop"},
-      {"tobrel_ad_skyhopper.png", "1100000002", "com.tobrel.skyhopper", "SkyHopper"},
-      {"tobrel_ad_sushitower.png", "1100000003", "com.tobrel.sushitower", "SushiTower"},
-      {"tobrel_ad_nekocafe.png", "1100000004", "com.tobrel.nekocafe", "NekoCafe"},
-      {"tobrel_ad_rocketgolf.png", "1100000005", "com.tobrel.rocketgolf", "RocketGolf"},
-  };
-  return rows;
+namespace {
+constexpr Row ROWS[] = {
+    {"tobrel_ad_slimepop.png", "1100000001", "com.tobrel.slimepop", "SlimePop"},
+    {"tobrel_ad_skyhopper.png", "1100000002", "com.tobrel.skyhopper", "SkyHopper"},
+    {"tobrel_ad_sushitower.png", "1100000003", "com.tobrel.sushitower", "SushiTower"},
+    {"tobrel_ad_nekocafe.png", "1100000004", "com.tobrel.nekocafe", "NekoCafe"},
+    {"tobrel_ad_rocketgolf.png", "1100000005", "com.tobrel.rocketgolf", "RocketGolf"},
+};
+}  // namespace
+
+std::span<const Row> table() {
+  return ROWS;
 }
 
 int getAdNum() {

@@ -10,6 +10,7 @@
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "progress/Progress.h"
 #include "progress/SaveText.h"
@@ -196,7 +197,9 @@ bool save() {
     return false;
   }
   const std::string path = filePath();
-  return progress().save.writer ? progress().save.writer(path, text) : engine::writeFileAtomic(path, text);
+  // The fsyncs happen on the engine's writer, in order, off the frame.
+  return progress().save.writer ? progress().save.writer(path, text)
+                                : engine::writeFileInBackground(path, std::move(text));
 }
 
 void init() {

@@ -70,7 +70,7 @@ class PlayerRider : public Rider, public CourseRider {
   const std::map<std::string, RiderModel>& models() const override { return abilities_.models(); }
   void deleteModelAll() override;
 
-  const std::string& playerModel() const override { return abilities_.playerModel(); }
+  std::string_view playerModel() const override { return abilities_.playerModel(); }
   const Abilities& abilities() const { return abilities_; }
 
   void gameover() override;

@@ -126,9 +126,8 @@ float Rider::spinRate() const {
   return b ? b->angularVelocity() : 0;
 }
 
-const std::string& Rider::playerModel() const {
-  static const std::string normal = "normal";
-  return normal;
+std::string_view Rider::playerModel() const {
+  return "normal";
 }
 
 void Rider::setRotate(float deg) {

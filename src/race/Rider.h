@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Registries.h"
@@ -86,7 +87,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }
   // "normal", or the ability carried ("db", "db2", ...). Rivals: "normal".
-  virtual const std::string& playerModel() const;
+  virtual std::string_view playerModel() const;
 
   // Picture rotation set and its spin stopped.
   void setRotate(float deg);

@@ -42,8 +42,6 @@ class MetaTest : public testsupport::ProgressEnv {
     // Today's announcement of the next party is out of the way; the tests
     // of the announcements clear this themselves.
     SaveData::setShownPreEventDialogFlg(true);
-    ChallengeList::init();
-    SkillList::init();
     runState().reset();
     SecretMode::setSecretSound(false);
     SecretMode::setSecretBGMode("none");

@@ -43,8 +43,6 @@ inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
   SecretMode::setSecretSound(false);
   SecretMode::setSecretBGMode("none");
   runState().reset();
-  ChallengeList::init();
-  SkillList::init();
   GameScenes::registerAll();
   if (beforeEnter) beforeEnter();
   engine::SceneManager::gotoScene(name);
