@@ -47,7 +47,7 @@ GameScene::~GameScene() {
 
 void GameScene::create() {
   g_current = this;
-  autoplay_ = engine::options().autoplay;
+  tapFn_ = [this] { tap(); };
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
   RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
@@ -95,16 +95,26 @@ void GameScene::create() {
   setInputOn(false);
 
   loops_.add([this] { raceLoop(); });
-  loops_.add([this] {
-    if (autoplay_) autopilotStep();
-  });
+  // A driver looks at the race where the autopilot always has: after the
+  // race's own loop, before the world steps.
+  loops_.add([this] { driverStep(); });
 
   static const char* const TRACKS[] = {"pazuno", "pazuno2", "pazuno3"};
   AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
 }
 
-void GameScene::setAutoplay(bool on) {
-  autoplay_ = on;
+RaceView GameScene::raceView() const {
+  RaceView v{*player_, course_->state(), *world_, *physics_};
+  v.forceScale = chara_->forceScale();
+  v.higherJumps = SaveData::getSkillNo() == SkillList::HIGHER_JUMPS;
+  v.fallLimitY = course_->getCameraLimitY() + 350;
+  v.running = !crashed_ && !paused_ && inputReady_;
+  return v;
+}
+
+void GameScene::driverStep() {
+  if (!driver_ || !player_) return;
+  driver_->step(raceView(), tapFn_);
 }
 
 void GameScene::buildLayers() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RaceTestSupport.h"
+#include "autoplay/RacePilot.h"
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "course/Broadcast.h"
@@ -243,7 +244,7 @@ TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot)
 
 TEST_F(GameSceneTest, SpeedsUpByTenEveryFiveSecondsToFiveHundred) {
   enter();
-  game().setAutoplay(true);  // keeps the rider going long enough
+  game().setDriver(std::make_unique<RacePilot>());  // keeps the rider going long enough
   runMs(4900);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 350);
   runMs(200);

@@ -1,4 +1,4 @@
-#include "race/Autopilot.h"
+#include "autoplay/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

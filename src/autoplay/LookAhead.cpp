@@ -1,4 +1,4 @@
-#include "race/LookAhead.h"
+#include "autoplay/LookAhead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "course/BodyAttr.h"
 #include "engine/Time.h"
 #include "race/PlayerRider.h"
+#include "race/Rider.h"
 
 namespace LookAhead {
 
@@ -61,14 +62,14 @@ RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, flo
 Probe::Probe() = default;
 Probe::~Probe() = default;
 
-void Probe::capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
+void Probe::capture(const engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
                     float xMin, float xMax, std::vector<Trap> traps) {
   ball_ = &ball;
   rules_ = rules;
   xMax_ = xMax;
   gravity_ = world.gravity();
   sources_.clear();
-  world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](engine::physics::Body& b) {
+  world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](const engine::physics::Body& b) {
     if (&b == &ball || !b.isValid()) return;
     const BodyAttr* a = bodyAttr(b.owner());
     // Riders, pictures and anything else without course attributes stay out,

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "RiderTestKit.h"
+#include "../race/RiderTestKit.h"
+#include "autoplay/LookAhead.h"
 #include "core/Registries.h"
-#include "race/LookAhead.h"
 
 using ridertest::RiderRig;
 
