@@ -6,7 +6,9 @@
 // what must stop and hands the crash to its end-of-run flow.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Registries.h"
 #include "core/SceneNames.h"
@@ -16,6 +18,7 @@
 #include "engine/Scene.h"
 #include "race/CharaManager.h"
 #include "race/RaceEndFlow.h"
+#include "race/RaceReplay.h"
 #include "race/RaceScoring.h"
 #include "race/RaceView.h"
 #include "race/RiderCourse.h"
@@ -54,6 +57,19 @@ class GameScene : public engine::Scene {
   RaceView raceView() const;
   // The report listener given to every rider of the race.
   void onReport(const RiderReport& r);
+
+  // Rides these taps instead of listening (a race replay being verified):
+  // each at its race frame and slot, through tap(). Taps the race refuses
+  // are counted, since the ride is then not the one recorded.
+  void playTaps(std::vector<RaceReplay::Tap> taps);
+  // The replay's taps due with this frame's input (called before the
+  // frame's timers by whoever plays the replay).
+  void playInputTaps();
+  int refusedTaps() const { return refusedTaps_; }
+  // Race frames run so far (the race loop's turns; a paused frame is none).
+  int64_t raceFrame() const { return raceFrame_; }
+  // The race so far as a race replay, claiming the totals given.
+  RaceReplay raceReplay(long long score, int distance) const;
 
   // The running race scene, if any (key routing, tests).
   static GameScene* current();
@@ -131,4 +147,13 @@ class GameScene : public engine::Scene {
   std::string lastSection_;
   std::unique_ptr<RaceDriver> driver_;
   std::function<void()> tapFn_;  // what a driver taps with
+  int64_t raceFrame_ = 0;
+  bool afterLoopSlot_ = false;         // the driver's turn in the frame
+  std::vector<RaceReplay::Tap> taps_;  // every tap that reached the jump
+  std::optional<std::vector<RaceReplay::Tap>> playback_;
+  size_t playbackAt_ = 0;
+  int refusedTaps_ = 0;
+  bool playingTap_ = false;
+  std::string riderName_;  // as the commentator had it at the start
+  void playTapsIn(RaceReplay::Slot slot);
 };
