@@ -12,6 +12,7 @@
 #include "engine/Platform.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
+#include "services/GameService.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/Dialog.h"
 
@@ -262,7 +263,10 @@ void MainMenu::buildButtons() {
     openGarage();
   });
   ranking_ = make("button_ranking.png", [this] { showServiceScreen(false); });
-  if (SystemUtility::isAndroid()) achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
+  // Game Center has no achievements button of its own here; Android and our
+  // own service (desktop, the browser) do.
+  if (SystemUtility::isAndroid() || GameService::localService())
+    achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
   treasure_ = make("button_treasure.png", [this] {
     openHouseAdverts();
     TobrelAnalytics::send("ViewedMoreGames", 1);

@@ -88,8 +88,7 @@ RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const 
   r.distance = distance;
 
   r.newBest = score > SaveData::getBestScore();
-  if (r.newBest) GameService::sendHiscore(score);
-  GameService::sendDistance(distance);
+  GameService::submitRun(score, distance, r.newBest, SaveData::getCostumeID());
   TobrelAnalytics::send("GameOver", 1);
   TobrelAnalytics::send("GameScore", score);
   TobrelAnalytics::send("GameDistance", distance);
