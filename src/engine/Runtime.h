@@ -23,6 +23,10 @@ struct Options {
   std::string scene;
   bool autoplay = false;
   std::optional<int> runs;  // with autoplay: recorded runs to play, then quit
+  // With autoplay: every run of at least this many metres is shared once
+  // from its result dialog (the desktop's video share).
+  std::optional<int> autoplayShare;
+  int64_t exportFrom = 0;  // --export-from F: the video starts at runner frame F
   std::string report;
   std::string coursePreview;
   double distance = 0;

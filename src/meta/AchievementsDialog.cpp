@@ -25,7 +25,7 @@ AchievementsDialog::AchievementsDialog(engine::Group& parent, const LocalGameSer
   using DrawUtility::Button;
   begin(parent, std::move(listener));
   addFrame(1.0f, 1.1f);
-  addTitle(MultiLanguage::get("title_achievements"), -400, 46);
+  addTitle(MultiLanguage::get("title_achievements"), -392, 46);
   auto count = DrawUtility::newText(
       panel(), std::to_string(service.unlockedCount()) + MultiLanguage::get("label_achievement_count"), 0, -346, 24);
   count->setFillColor(0.35f, 0.3f, 0.4f);
@@ -83,29 +83,29 @@ void AchievementsDialog::fill() {
     const bool unlocked = service_.isUnlocked(a.key);
     auto g = engine::newGroup(list_.get());
     g->setY(FIRST_ROW_Y + ROW_HEIGHT * static_cast<float>(i));
-    auto band = engine::newRoundedRect(g.get(), 0, 0, 548, ROW_HEIGHT - 6, 12);
+    auto band = engine::newRoundedRect(g.get(), 0, 0, 524, ROW_HEIGHT - 6, 12);
     if (unlocked)
       band->setFillColor(1.0f, 0.93f, 0.62f);
     else
       band->setFillColor(0.92f, 0.93f, 0.96f);
-    auto medal = engine::newImage(g.get(), DrawUtility::imageFile(a.image), -240, 0);
+    auto medal = engine::newImage(g.get(), DrawUtility::imageFile(a.image), -228, 0);
     medal->setScale(0.66f);
     if (!unlocked) medal->setAlpha(0.35f);
 
-    auto name = DrawUtility::newText(g.get(), MultiLanguage::get(Achievements::nameKey(a)), -202, -13, 25, 0.0f);
+    auto name = DrawUtility::newText(g.get(), MultiLanguage::get(Achievements::nameKey(a)), -192, -13, 25, 0.0f);
     name->setFillColor(0.1f, 0.1f, 0.15f);
     DialogLayout::fitWidth(*name, 270);
     std::string ask = MultiLanguage::get(Achievements::askKey(a));
     for (char& c : ask)
       if (c == '\n') c = ' ';
-    auto asks = DrawUtility::newText(g.get(), ask, -202, 14, 19, 0.0f);
+    auto asks = DrawUtility::newText(g.get(), ask, -192, 14, 19, 0.0f);
     asks->setFillColor(0.35f, 0.35f, 0.42f);
     DialogLayout::fitWidth(*asks, 300);
 
-    auto status = DrawUtility::newText(g.get(), rowStatus(index), 262, unlocked ? 12 : 0, 21, 1.0f);
+    auto status = DrawUtility::newText(g.get(), rowStatus(index), 250, unlocked ? 12 : 0, 21, 1.0f);
     if (unlocked) {
       status->setFillColor(0.45f, 0.35f, 0.05f);
-      auto done = DrawUtility::newText(g.get(), MultiLanguage::get("label_achievement_done"), 262, -14, 19, 1.0f);
+      auto done = DrawUtility::newText(g.get(), MultiLanguage::get("label_achievement_done"), 250, -14, 19, 1.0f);
       done->setFillColor(0.2f, 0.55f, 0.2f);
     } else {
       status->setFillColor(0.2f, 0.2f, 0.3f);

@@ -16,6 +16,8 @@ namespace {
 constexpr float TAB_Y = -330;
 constexpr float OK_Y = 390;
 constexpr float TEXT = 24;
+constexpr float MAIN_X = 70;    // right edge of the board's own number
+constexpr float OTHER_X = 172;  // right edge of the other number
 
 std::string dateText(long long date) {
   if (date <= 0) return MultiLanguage::get("label_board_unknown");
@@ -55,7 +57,7 @@ BoardDialog::BoardDialog(engine::Group& parent, const LocalGameService& service,
   using DrawUtility::Button;
   begin(parent, std::move(listener));
   addFrame(1.0f, 1.1f);
-  addTitle(MultiLanguage::get("title_ranking"), -400, 46);
+  addTitle(MultiLanguage::get("title_ranking"), -392, 46);
 
   // Two tabs, or three with the online boards.
   const bool withOnline = onlineSource_ != nullptr;
@@ -123,35 +125,38 @@ void BoardDialog::fill() {
   // Column heads: the board's own number first.
   auto head = engine::newGroup(list_.get());
   head->setY(FIRST_ROW_Y - ROW_HEIGHT - 4);
-  cell(head.get(), MultiLanguage::get(byScore ? "label_game_score" : "label_game_distance"), 120, 20, 1, 0.45f, 0.4f,
+  cell(head.get(), MultiLanguage::get(byScore ? "label_game_score" : "label_game_distance"), MAIN_X, 20, 1, 0.45f, 0.4f,
        0.5f);
-  cell(head.get(), MultiLanguage::get(byScore ? "label_game_distance" : "label_game_score"), 148, 20, 0, 0.45f, 0.4f,
-       0.5f);
+  cell(head.get(), MultiLanguage::get(byScore ? "label_game_distance" : "label_game_score"), OTHER_X, 18, 1, 0.45f,
+       0.4f, 0.5f);
 
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Row& r = rows_[i];
     auto g = engine::newGroup(list_.get());
     g->setY(FIRST_ROW_Y + ROW_HEIGHT * static_cast<float>(i));
-    if (r.mine) {
-      auto band = engine::newRoundedRect(g.get(), 0, 0, 540, ROW_HEIGHT - 3, 8);
-      band->setFillColor(1.0f, 0.93f, 0.62f);
-    } else if (i % 2 == 0) {
-      auto band = engine::newRoundedRect(g.get(), 0, 0, 540, ROW_HEIGHT - 3, 8);
-      band->setFillColor(0.93f, 0.94f, 0.97f);
-    }
+    // The player's rows in the game's yellow, others in grey; every other
+    // row a shade lighter so a line is easy to follow.
+    const float shade = i % 2 == 0 ? 0.0f : 0.04f;
+    auto band = engine::newRoundedRect(g.get(), 0, 0, 524, ROW_HEIGHT - 3, 8);
+    if (r.mine)
+      band->setFillColor(1.0f, 0.91f + shade, 0.58f + shade * 4);
+    else
+      band->setFillColor(0.92f + shade, 0.93f + shade, 0.96f);
     const float top = r.place <= 3 ? 0.75f : 0.2f;
-    cell(g.get(), std::to_string(r.place), -228, TEXT, 1, top, top * 0.55f, 0.1f);
+    cell(g.get(), std::to_string(r.place), -226, TEXT, 1, top, top * 0.55f, 0.1f);
     const int costume = std::clamp(r.costume, 1, GameConst::COSTUME_NUM);
-    auto pic = engine::newImage(g.get(), DrawUtility::imageFile("player" + std::to_string(costume) + ".png"), -200, 0);
+    auto pic = engine::newImage(g.get(), DrawUtility::imageFile("player" + std::to_string(costume) + ".png"), -202, 0);
     const float side = std::max(pic->width(), pic->height());
     if (side > 0) pic->setScale((ROW_HEIGHT - 4) / side);
-    auto name = cell(g.get(), r.name, -180, TEXT - 2, 0, 0.15f, 0.15f, 0.2f);
-    DialogLayout::fitWidth(*name, 125);
+    auto name = cell(g.get(), r.name, -182, TEXT - 2, 0, 0.15f, 0.15f, 0.2f);
+    DialogLayout::fitWidth(*name, 84);
     const std::string main = byScore ? SystemUtility::separeteNumberWithComma(r.score) : metres(r.distance);
     const std::string other = byScore ? metres(r.distance) : SystemUtility::separeteNumberWithComma(r.score);
-    cell(g.get(), main, 120, TEXT, 1, 0.05f, 0.05f, 0.1f);
-    auto second = cell(g.get(), other, 148, TEXT - 4, 0, 0.35f, 0.35f, 0.4f);
-    DialogLayout::fitWidth(*second, 110);
-    cell(g.get(), dateText(r.date), 262, TEXT - 6, 1, 0.35f, 0.35f, 0.4f);
+    auto first = cell(g.get(), main, MAIN_X, TEXT, 1, 0.05f, 0.05f, 0.1f);
+    DialogLayout::fitWidth(*first, 150);
+    auto second = cell(g.get(), other, OTHER_X, 18, 1, 0.3f, 0.3f, 0.36f);
+    DialogLayout::fitWidth(*second, 96);
+    auto date = cell(g.get(), dateText(r.date), 254, 16, 1, 0.35f, 0.35f, 0.4f);
+    DialogLayout::fitWidth(*date, 76);
   }
 }

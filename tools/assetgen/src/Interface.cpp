@@ -289,6 +289,20 @@ void socialButton(cairo_t* cr, const std::string& kind) {
     cairo_stroke(cr);
     circle(cr, c + 12, c - 15, 3);
     cairo_fill(cr);
+  } else if (kind == "share") {
+    roundButtonBase(cr, c, c - 3, 38, pal::green, 5);
+    // Three dots joined: the sign for sharing.
+    cairo_move_to(cr, c + 14, c - 17);
+    cairo_line_to(cr, c - 12, c - 3);
+    cairo_line_to(cr, c + 14, c + 11);
+    setColor(cr, pal::white);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    for (auto [x, y] : {std::pair{c + 14, c - 17}, {c - 12, c - 3}, {c + 14, c + 11}}) {
+      circle(cr, x, y, 8);
+      setColor(cr, pal::white);
+      cairo_fill(cr);
+    }
   } else {  // movie
     roundButtonBase(cr, c, c - 3, 38, pal::red, 5);
     roundRect(cr, c - 22, c - 18, 30, 26, 5);
@@ -387,7 +401,7 @@ void addInterface(ImageList& out) {
     std::string kind = k;
     out.push_back({"button_" + kind + ".png", kIcon, kIcon, [kind](cairo_t* cr) { iconButton(cr, kind); }});
   }
-  for (const char* k : {"twitter", "facebook", "instagram", "movie"}) {
+  for (const char* k : {"twitter", "facebook", "instagram", "movie", "share"}) {
     std::string kind = k;
     out.push_back({"button_" + kind + ".png", kSocial, kSocial, [kind](cairo_t* cr) { socialButton(cr, kind); }});
   }
