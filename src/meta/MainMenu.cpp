@@ -267,15 +267,17 @@ void MainMenu::buildButtons() {
   // own service (desktop, the browser) do.
   if (SystemUtility::isAndroid() || GameService::localService())
     achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
-  treasure_ = make("button_treasure.png", [this] {
-    openHouseAdverts();
-    TobrelAnalytics::send("ViewedMoreGames", 1);
-  });
+  // The house adverts lead to store pages: none on desktop or in the browser.
+  if (!SystemUtility::isSimulator())
+    treasure_ = make("button_treasure.png", [this] {
+      openHouseAdverts();
+      TobrelAnalytics::send("ViewedMoreGames", 1);
+    });
   lottery_ = make("button_lot_icon.png", [this] { openLottery(); });
 
   std::vector<DrawUtility::Button*> all = {garage_.get(), ranking_.get()};
   if (achievement_) all.push_back(achievement_.get());
-  all.push_back(treasure_.get());
+  if (treasure_) all.push_back(treasure_.get());
   all.push_back(lottery_.get());
   const float step = all.size() > 4 ? 112.0f : 130.0f;
   float x = 320 - step * static_cast<float>(all.size() - 1) / 2;

@@ -80,7 +80,8 @@ class MainMenu {
   DrawUtility::Button& garageButton() { return *garage_; }
   DrawUtility::Button& rankingButton() { return *ranking_; }
   DrawUtility::Button* achievementButton() { return achievement_.get(); }
-  DrawUtility::Button& treasureButton() { return *treasure_; }
+  // Null on desktop and in the browser (no store for the adverts to lead to).
+  DrawUtility::Button* treasureButton() { return treasure_.get(); }
   DrawUtility::Button& lotteryButton() { return *lottery_; }
 
   // The back key while the menu is on top.

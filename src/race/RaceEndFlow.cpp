@@ -203,7 +203,7 @@ bool RaceEndFlow::isRatingDue(long long score) {
 }
 
 void RaceEndFlow::rateStep(long long score, std::function<void()> then) {
-  if (!isRatingDue(score)) {
+  if (!RateDialog::hasStore() || !isRatingDue(score)) {
     then();
     return;
   }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/GameConst.h"
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
 #include "progress/SaveText.h"
@@ -33,18 +34,24 @@ struct Read {
   std::string problem;        // why not ("" with no value: there is no file)
 };
 
-// Bounded and never blocking: anything but a plain file (a link, a device,
-// a pipe, a folder) is refused before it is opened, and no more than
-// maxBytes + 1 bytes are read.
-Read readBounded(const std::string& path, std::size_t maxBytes, int maxNesting) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return {};
-  if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a file"};
-  const auto text = engine::readFile(path, maxBytes);
-  if (!text) return {std::nullopt, "unreadable"};
-  if (text->size() > maxBytes) return {std::nullopt, "size"};
-  const SaveText::Checked checked = SaveText::check(*text, maxNesting);
+// Bounded and never blocking (engine/BoundedRead.h): anything but a plain
+// file (a link, a device, a pipe, a folder) is refused before a byte is read.
+Read readChecked(const std::string& path, std::size_t maxBytes, int maxNesting) {
+  const engine::BoundedRead r = engine::readBounded(path, maxBytes);
+  using S = engine::BoundedRead::Status;
+  switch (r.status) {
+    case S::Ok:
+      break;
+    case S::Missing:
+      return {};
+    case S::NotRegular:
+      return {std::nullopt, "not a file"};
+    case S::TooLarge:
+      return {std::nullopt, "size"};
+    case S::Unreadable:
+      return {std::nullopt, "unreadable"};
+  }
+  const SaveText::Checked checked = SaveText::check(r.bytes, maxNesting);
   if (checked.tooDeep) return {std::nullopt, "nesting"};
   json parsed = json::parse(checked.text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) return {std::nullopt, "json"};
@@ -114,7 +121,7 @@ void LocalGameService::loadAchievements() {
   achievementsRepair_ = {};
   const std::string path = achievementsPath();
   engine::removeStaleTempFiles(path);
-  Read r = readBounded(path, MAX_FILE_BYTES, MAX_NESTING);
+  Read r = readChecked(path, MAX_FILE_BYTES, MAX_NESTING);
   if (r.value) {
     const json& root = *r.value;
     bool sound = hasFormat(root) && hasExactly(root, {"version", "unlocked"}) && root["unlocked"].is_array() &&
@@ -158,7 +165,7 @@ void LocalGameService::loadBoards() {
   boardsRepair_ = {};
   const std::string path = boardsPath();
   engine::removeStaleTempFiles(path);
-  Read r = readBounded(path, MAX_FILE_BYTES, MAX_NESTING);
+  Read r = readChecked(path, MAX_FILE_BYTES, MAX_NESTING);
   if (r.value) {
     const json& root = *r.value;
     bool sound = hasFormat(root) && hasExactly(root, {"version", "score", "distance"});
