@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/GameConst.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
@@ -278,9 +279,10 @@ json LocalGameService::boardsJson() const {
   return {{"version", FORMAT}, {"score", rows(score_)}, {"distance", rows(distance_)}};
 }
 
+// Like the save: atomic, off the game thread.
 bool LocalGameService::writeAchievements() const {
-  return engine::writeFileAtomic(achievementsPath(), achievementsJson().dump(1));
+  return engine::writeFileInBackground(achievementsPath(), achievementsJson().dump(1));
 }
 bool LocalGameService::writeBoards() const {
-  return engine::writeFileAtomic(boardsPath(), boardsJson().dump(1));
+  return engine::writeFileInBackground(boardsPath(), boardsJson().dump(1));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BackgroundWrites.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/LocalGameService.h"
@@ -30,6 +31,7 @@ class LocalGameServiceTest : public testsupport::ProgressEnv {
     GameService::resetForTests();
     SaveData::init();
     SaveData::save();
+    engine::flushBackgroundWrites();
   }
   void TearDown() override {
     GameService::resetForTests();
@@ -196,11 +198,13 @@ TEST_F(LocalGameServiceTest, AHostileFileIsMovedAsideAndRebuiltFromTheSaveWithTh
   for (const char* file : {LocalGameService::ACHIEVEMENTS_FILE, LocalGameService::BOARDS_FILE}) {
     for (const Hostile& h : hostileFiles()) {
       SCOPED_TRACE(std::string(file) + ": " + h.name);
+      engine::flushBackgroundWrites();
       for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
       SaveData::init();
       SaveData::setBestScore(600000);
       SaveData::setTotalDistance(11000);
       SaveData::save();
+      engine::flushBackgroundWrites();
       const std::string saveBytes = slurp(savePath());
       const fs::path path = dir() / file;
       h.make(path);
@@ -213,6 +217,7 @@ TEST_F(LocalGameServiceTest, AHostileFileIsMovedAsideAndRebuiltFromTheSaveWithTh
       EXPECT_TRUE(repair.rebuilt);
       EXPECT_EQ(repair.reason, h.reason);
       // The old one lies beside the new, untouched (a link stays a link).
+      engine::flushBackgroundWrites();
       const auto aside = asideOf(file);
       ASSERT_EQ(aside.size(), 1u);
       EXPECT_EQ(fs::is_symlink(aside[0]), wasLink);
@@ -230,6 +235,7 @@ TEST_F(LocalGameServiceTest, AHostileFileIsMovedAsideAndRebuiltFromTheSaveWithTh
       EXPECT_FALSE(again.boardsRepair().rebuilt);
       EXPECT_EQ(unlockedKeys(again), unlockedKeys(s));
       // No lost save: its bytes and its values are as they were.
+      engine::flushBackgroundWrites();
       EXPECT_EQ(slurp(savePath()), saveBytes);
       ASSERT_TRUE(SaveData::load());
       EXPECT_EQ(SaveData::getBestScore(), 600000);
