@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppMain.h"
+#include "app/OnlineBoard.h"
+#include "app/RaceVerifier.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
 #include "engine/Replay.h"
@@ -22,6 +25,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
+  // A race replay is ridden headless in a folder of its own.
+  std::optional<RaceVerifier> verifier;
+  if (!opt->verifyRace.empty()) {
+    verifier.emplace();
+    if (!verifier->prepare(*opt, &error)) {
+      std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (!opt->replay.empty()) {
     // A damaged replay, or one from another build, would only play something else.
     auto replay = engine::loadReplay(opt->replay, &error);
@@ -59,6 +71,13 @@ int main(int argc, char** argv) {
     });
   }
   AppMain::install();
+  if (verifier) verifier->install();
+  // The online boards: not while a ride is verified or a replay plays.
+  std::optional<OnlineBoard> online;
+  if (!verifier && opt->replay.empty()) {
+    online.emplace(OnlineBoard::serverFromSettings(opt->server));
+    online->install();
+  }
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
@@ -66,6 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int code = engine::run();
+  if (verifier) code = verifier->exitCode(code);
   if (video) {
     engine::setFrameSink(nullptr);
     if (video->finish(&error)) {
@@ -78,6 +98,7 @@ int main(int argc, char** argv) {
     video.reset();
   }
   AppMain::shutdown();
+  online.reset();
   engine::shutdown();
   return code;
 }
