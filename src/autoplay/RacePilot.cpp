@@ -33,7 +33,7 @@ bool roadBelow(const CourseState& cs, float x, float y, float* roadY) {
   bool found = false;
   for (const engine::DisplayPtr& seg : cs.roads) {
     const BodyAttr* a = bodyAttr(seg.get());
-    if (!a || seg->isRemoved() || a->attr != "ground" || a->x2 - a->x1 < 0.5f) continue;
+    if (!a || seg->isRemoved() || a->attr != Attr::Ground || a->x2 - a->x1 < 0.5f) continue;
     if (x < a->x1 || x > a->x2) continue;
     const float gy = a->y1 + (a->y2 - a->y1) * (x - a->x1) / (a->x2 - a->x1) - 2.5f;
     if (gy < y) continue;
@@ -69,7 +69,7 @@ bool RacePilot::lookAhead(const RaceView& race, const std::function<void()>& tap
     const float scale = std::max(race.world.xScale(), 0.01f);
     for (const CourseObject& o : race.course.objects) {
       const BodyAttr* a = o.obj ? bodyAttr(o.obj.get()) : nullptr;
-      if (!a || !a->isTrap || a->attr2 != "drop" || !o.obj->body()) continue;
+      if (!a || !a->isTrap || a->attr2 != Attr2::Drop || !o.obj->body()) continue;
       Autopilot::Hazard h;
       if (!worldBounds(race.world, *o.obj, &h)) continue;
       const float screenRight = race.world.localToContent(h.xMax, h.yMax).x;
@@ -117,13 +117,13 @@ void RacePilot::flightModel(const RaceView& race, const std::function<void()>& t
     s.x2 = a->x2;
     s.y2 = a->y2;
     using Kind = Autopilot::Segment::Kind;
-    if (a->attr == "wall")
+    if (a->attr == Attr::Wall)
       s.kind = Kind::Wall;
-    else if (a->attr == "walldown")
+    else if (a->attr == Attr::WallDown)
       s.kind = Kind::Drop;
     // A hole's near side follows ground; its far side is what stops a rider.
-    else if (a->attr == "cliff")
-      s.kind = a->attr2 == "last" ? Kind::Edge : Kind::Wall;
+    else if (a->attr == Attr::Cliff)
+      s.kind = a->attr2 == Attr2::Last ? Kind::Edge : Kind::Wall;
     else
       s.kind = Kind::Ground;
     v.road.push_back(s);
@@ -135,17 +135,17 @@ void RacePilot::flightModel(const RaceView& race, const std::function<void()>& t
     Autopilot::Hazard h;
     if (!worldBounds(race.world, *o.obj, &h)) continue;
     if (h.xMax < px - LOOK_BEHIND || h.xMin > px + LOOK_AHEAD) continue;
-    if (a->attr2 == "bridge" || a->attr2 == "bridgebom") {
+    if (a->attr2 == Attr2::Bridge || a->attr2 == Attr2::BridgeBom) {
       // A plank is road to land on.
       v.road.push_back({Autopilot::Segment::Kind::Ground, h.xMin, h.yMin, h.xMax, h.yMin});
-    } else if (a->attr2 == "drop" && a->isTrap) {
+    } else if (a->attr2 == Attr2::Drop && a->isTrap) {
       // A falling trap still hangs, but the course lets it go well before the
       // rider gets there: by then it lies on the road below it, or has gone
       // down a hole.
       float roadY = 0;
       if (roadBelow(cs, (h.xMin + h.xMax) / 2, h.yMax, &roadY))
         v.hazards.push_back({h.xMin, roadY - (h.yMax - h.yMin), h.xMax, roadY});
-    } else if (a->attr2 == "drop" || a->attr2 == "bird" || a->attr2 == "rockfall") {
+    } else if (a->attr2 == Attr2::Drop || a->attr2 == Attr2::Bird || a->attr2 == Attr2::Rockfall) {
       v.hazards.push_back(h);
     }
   }
@@ -162,7 +162,7 @@ void RacePilot::flightModel(const RaceView& race, const std::function<void()>& t
     const bool vertical = std::fabs(a->x2 - a->x1) <= 0.5f;
     // Where a ceiling begins, the rock's face rises from its line (from the
     // foot of its first piece when that is a step).
-    if (mouth && a->attr != "cliff") {
+    if (mouth && a->attr != Attr::Cliff) {
       const float top = vertical ? std::min(a->y1, a->y2) : a->y1;
       const float foot = vertical ? std::max(a->y1, a->y2) : a->y1;
       v.hazards.push_back({a->x1 - 2.5f, top - 10000, a->x1 + 2.5f, foot});
@@ -174,11 +174,11 @@ void RacePilot::flightModel(const RaceView& race, const std::function<void()>& t
     // Where the ceiling steps down, a smooth curtain hangs: it holds a rider
     // back until it drops below it, but does not stop it. Where it steps up,
     // the step faces away from a rider coming from the left.
-    if (a->attr == "walldown") {
+    if (a->attr == Attr::WallDown) {
       v.curtains.push_back({Autopilot::Segment::Kind::Drop, a->x1, a->y1, a->x2, a->y2});
       continue;
     }
-    if (a->attr == "wall") continue;
+    if (a->attr == Attr::Wall) continue;
     // A ceiling cliff stands on the ceiling line over a hole in the road (it
     // is lifted by its length and 10 once made), walling the shaft above.
     const float lift = std::fabs(a->y2 - a->y1) >= 9999 ? 10010.0f : 0.0f;

@@ -122,7 +122,7 @@ RaceView GameScene::raceView() const {
   RaceView v{*player_, course_->state(), *world_, *physics_};
   v.forceScale = chara_->forceScale();
   v.higherJumps = RaceRules::skillNo() == SkillList::HIGHER_JUMPS;
-  v.fallLimitY = course_->getCameraLimitY() + 350;
+  v.fallLimitY = Rider::fallLine(course_->getCameraLimitY());
   v.running = !crashed_ && !paused_ && inputReady_;
   return v;
 }
@@ -348,7 +348,7 @@ void GameScene::onReport(const RiderReport& r) {
 }
 
 void GameScene::onGemReport(const RiderReport& r) {
-  if (r.type == "big") {
+  if (r.type == Attr2::Big) {
     const int held = GameData::superDropNum;
     if (held == 0) {
       hud_->resetIcons();  // the magic pot has ended
@@ -392,7 +392,9 @@ void GameScene::onPlayerCrash() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
   // Out below the camera's limit, or stopped by what it hit.
-  run.crash = player_->isPinned() ? "pinned" : player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+  run.crash = player_->isPinned()                                          ? "pinned"
+              : player_->y() > Rider::fallLine(course_->getCameraLimitY()) ? "fell"
+                                                                           : "blocked";
 
   endFlow_->onCrash();
 }
