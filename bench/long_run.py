@@ -83,6 +83,7 @@ def ride(binary, fps, hours, seed, work):
         "minutes": len(minutes),
         "update_total_s": r["update_total_us"] / 1e6 if "update_total_us" in r else float("nan"),
         "driver": r.get("driver_us", {}),
+        "update": r.get("update_us", {}),
         "rss_first_kb": first_minute_kb,
         "rss_last_kb": last_kb,
         "runs": [(x.get("distance"), x.get("crash")) for x in r.get("runs", [])],
@@ -123,6 +124,8 @@ def main():
                    SPEED_WITH_AUTOPILOT, False)
         ok &= line("resident memory growth since the first minute (KB)",
                    res["rss_last_kb"] - res["rss_first_kb"], MEMORY_GROWTH_KB, True)
+        u = res["update"]
+        print(f"  update over the whole run (us): p50 {u.get('p50')} p99 {u.get('p99')} max {u.get('max')}")
         d = res["driver"]
         print(f"  autopilot per frame (us): p50 {d.get('p50')} p99 {d.get('p99')} max {d.get('max')}  (no target here)")
     return 0 if ok else 1
