@@ -7,11 +7,14 @@
 #include "app/Game.h"
 #include "app/GameScenes.h"
 #include "app/Loading.h"
-#include "app/MetaAutopilot.h"
 #include "app/Notification.h"
+#include "app/Title.h"
+#include "autoplay/MetaAutopilot.h"
+#include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
@@ -33,6 +36,12 @@ AppMain::State& st() {
   return currentGame().app();
 }
 
+DrawUtility::Button* titleStartButton() {
+  if (engine::SceneManager::currentName() != SceneNames::TITLE) return nullptr;
+  auto* title = dynamic_cast<Title*>(engine::SceneManager::current());
+  return title ? &title->startButton() : nullptr;
+}
+
 std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   auto r = engine::newRect(&engine::stage(), 320, (top + bottom) / 2, 640, bottom - top);
   r->setFillColor(0, 0, 0);
@@ -45,7 +54,7 @@ std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
 namespace AppMain {
 
 InputRouter& router() {
-  return st().router;
+  return inputRouter();
 }
 
 bool handleKey(const engine::KeyEvent& e) {
@@ -92,7 +101,12 @@ void install() {
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
-  if (engine::options().autoplay) MetaAutopilot::install();
+  if (engine::options().autoplay && !st().metaPilot) {
+    st().metaPilot = std::make_unique<MetaAutopilot>(titleStartButton);
+    engine::addPostFrameHook([] {
+      if (st().metaPilot) st().metaPilot->step();
+    });
+  }
   start();
 }
 
@@ -109,6 +123,8 @@ void start() {
   // The engine's scene manager tears a replaced scene down by design.
   engine::SceneManager::gotoScene(Loading::NAME);
   Toast::createLayer();
+  // Desktop and the browser keep their own boards and achievements.
+  if (SystemUtility::isSimulator()) ServiceWiring::installLocalGameService();
   st().dialogLayer = engine::newGroup(&engine::stage());
   st().dialogLayer->name = "appDialogLayer";
   // The letterbox bands lie outside the logical screen, above everything.
@@ -148,9 +164,10 @@ engine::Group& dialogLayer() {
 
 void resetForTests() {
   LoginBonusDialog::resetForTests();
-  MetaAutopilot::resetForTests();
+  st().metaPilot.reset();
   LifeTimer::stop();
   Session::resetForTests();
+  GameService::setLocalService(nullptr);
   st().started = false;
   st().dialogLayer.reset();
   st().topCover.reset();

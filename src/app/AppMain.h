@@ -6,10 +6,11 @@
 #include <set>
 #include <string>
 
-#include "app/InputRouter.h"
+#include "autoplay/MetaAutopilot.h"
 #include "engine/Display.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "ui/InputRouter.h"
 
 namespace AppMain {
 
@@ -19,7 +20,7 @@ struct State {
   engine::GroupPtr dialogLayer;
   std::shared_ptr<engine::RectObject> topCover, bottomCover;
   std::set<std::string> sceneNames;
-  InputRouter router;
+  std::unique_ptr<MetaAutopilot> metaPilot;  // with --autoplay
 };
 
 // The router every key, button and app event goes through.

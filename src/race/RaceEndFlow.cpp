@@ -90,8 +90,7 @@ void RaceEndFlow::openGoldRetryOffer(std::function<void(bool retry)> done) {
 }
 
 RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const std::optional<GoldResult>& gold) {
-  if (score > SaveData::getBestScore()) GameService::sendHiscore(score);
-  GameService::sendDistance(distance);
+  GameService::submitRun(score, distance, score > SaveData::getBestScore(), SaveData::getCostumeID());
   TobrelAnalytics::send("GameOver", 1);
   TobrelAnalytics::send("GameScore", score);
   TobrelAnalytics::send("GameDistance", distance);
@@ -162,7 +161,7 @@ bool RaceEndFlow::isRatingDue(long long score) {
 }
 
 void RaceEndFlow::rateStep(long long score, std::function<void()> then) {
-  if (!isRatingDue(score)) {
+  if (!RateDialog::hasStore() || !isRatingDue(score)) {
     then();
     return;
   }

@@ -168,6 +168,13 @@ void captureStep() {
 std::shared_ptr<const ReplayFrames> lastRunFrames() {
   return st().run.pictures;
 }
+std::optional<SavedRun> saveLastRun(const std::string& path) {
+  if (!st().desktop || st().run.startFrame < 0 || !engine::recorder::isOn()) return std::nullopt;
+  const int64_t last = st().run.endFrame >= 0 ? st().run.endFrame : engine::runnerFrames();
+  if (!engine::saveReplay(path, engine::recorder::snapshot(last))) return std::nullopt;
+  return SavedRun{path, st().run.startFrame, last};
+}
+
 const std::string& lastSavedReplay() {
   return st().lastSaved;
 }

@@ -7,6 +7,8 @@
 
 #include "core/GameConst.h"
 #include "core/SystemUtility.h"
+#include "engine/Platform.h"
+#include "services/LocalGameService.h"
 #include "services/NativeBridge.h"
 #include "services/ServicesState.h"
 
@@ -15,6 +17,11 @@ namespace {
 
 ServicesState::Games& st() {
   return servicesState().games;
+}
+
+// Our own service stands in only where no platform has one.
+LocalGameService* local() {
+  return st().local && SystemUtility::isSimulator() ? st().local.get() : nullptr;
 }
 
 // Store identifiers, as configured in each console for this game.
@@ -69,6 +76,14 @@ void setGameCenter(std::shared_ptr<GameCenter> gc) {
   st().gameCenter = std::move(gc);
 }
 
+void setLocalService(std::shared_ptr<LocalGameService> s) {
+  st().local = std::move(s);
+}
+
+LocalGameService* localService() {
+  return local();
+}
+
 std::string identifier(const std::string& key) {
   if (!isGameKey(key)) return {};
   if (SystemUtility::isIOS()) return iosId(key);
@@ -79,6 +94,10 @@ void login(std::function<void(const std::string&)> callback) {
   const auto report = [&](const char* what) {
     if (callback) callback(what);
   };
+  if (local()) {
+    report("succeeded");
+    return;
+  }
   if (SystemUtility::isSimulator()) {
     report("failed");
     return;
@@ -110,6 +129,7 @@ void login(std::function<void(const std::string&)> callback) {
 }
 
 bool isLoggedIn() {
+  if (local()) return true;
   if (SystemUtility::isAndroid()) {
     auto* b = services::bridge();
     return b && b->isGooglePlaySignedIn();
@@ -120,7 +140,8 @@ bool isLoggedIn() {
 
 namespace {
 void submit(const char* board, long long value) {
-  if (!isLoggedIn()) return;
+  // Our own boards take whole runs (submitRun).
+  if (local() || !isLoggedIn()) return;
   if (SystemUtility::isAndroid()) {
     auto* b = services::bridge();
     if (std::string(board) == "score")
@@ -140,7 +161,20 @@ void sendDistance(long long metres) {
   submit("distance", metres);
 }
 
+void submitRun(long long score, long long metres, bool newBest, int costume) {
+  if (auto* l = local()) {
+    l->submitRun(score, metres, costume, engine::now());
+    return;
+  }
+  if (newBest) sendHiscore(score);
+  sendDistance(metres);
+}
+
 void unlockAchievement(const std::string& key) {
+  if (auto* l = local()) {
+    l->unlock(key);
+    return;
+  }
   if (!isGameKey(key) || !isLoggedIn()) return;
   if (SystemUtility::isAndroid())
     services::bridge()->unlockAchievement(identifier(key));
@@ -148,8 +182,9 @@ void unlockAchievement(const std::string& key) {
     st().gameCenter->unlockAchievement(identifier(key));
 }
 
+// Our own service's screens are the meta game's (the main menu opens them).
 bool showLeaderboards() {
-  if (!isLoggedIn()) return false;
+  if (local() || !isLoggedIn()) return false;
   if (SystemUtility::isAndroid())
     services::bridge()->showLeaderBoards();
   else
@@ -158,7 +193,7 @@ bool showLeaderboards() {
 }
 
 bool showAchievements() {
-  if (!isLoggedIn()) return false;
+  if (local() || !isLoggedIn()) return false;
   if (SystemUtility::isAndroid())
     services::bridge()->showAchievements();
   else
@@ -205,6 +240,7 @@ void unlockLoginBonusAchievement(long long bonus) {
 void resetForTests() {
   st().gameCenter.reset();
   st().signedIn.reset();
+  st().local.reset();
 }
 
 }  // namespace GameService

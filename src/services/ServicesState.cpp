@@ -1,6 +1,7 @@
 #include "services/ServicesState.h"
 
 #include "services/GameService.h"
+#include "services/LocalGameService.h"
 #include "ui/ReplayView.h"
 
 ServicesState::ServicesState() = default;

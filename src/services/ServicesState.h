@@ -18,6 +18,7 @@ struct ReplayFrames;
 namespace GameService {
 class GameCenter;
 }
+class LocalGameService;
 
 struct ServicesState {
   std::shared_ptr<services::NativeBridge> bridge;
@@ -40,7 +41,8 @@ struct ServicesState {
 
   struct Games {
     std::shared_ptr<GameService::GameCenter> gameCenter;
-    std::optional<bool> signedIn;  // iOS: the last Game Center answer
+    std::optional<bool> signedIn;             // iOS: the last Game Center answer
+    std::shared_ptr<LocalGameService> local;  // desktop and the browser
   } games;
 
   ServicesState();

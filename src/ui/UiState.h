@@ -16,6 +16,7 @@
 #include "core/Binding.h"
 #include "core/Registries.h"
 #include "engine/Display.h"
+#include "ui/InputRouter.h"
 
 class DialogBase;
 namespace DrawUtility {
@@ -65,6 +66,8 @@ struct UiState {
     // that replaced it, so they go on the next frame.
     std::vector<std::unique_ptr<DialogBase>> graveyard;
   } dialogs;
+
+  InputRouter router;
 
   UiState();
   ~UiState();

@@ -1,8 +1,9 @@
-#include "app/InputRouter.h"
+#include "ui/InputRouter.h"
 
 #include "engine/Scene.h"
 #include "ui/FocusNavigator.h"
 #include "ui/ModalStack.h"
+#include "ui/UiState.h"
 
 namespace {
 engine::Scene* scene() {
@@ -13,6 +14,10 @@ bool raceWantsTaps() {
   return s && s->wantsTaps();
 }
 }  // namespace
+
+InputRouter& inputRouter() {
+  return uiState().router;
+}
 
 void InputRouter::tap() {
   if (raceWantsTaps()) scene()->onTap();

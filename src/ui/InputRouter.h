@@ -1,5 +1,6 @@
 #pragma once
-// Where every key, pad button and app event goes: to the modal stack (the
+// Where every key, pad button and app event goes (the app sends them all
+// here; the autopilot's taps come in the same way): to the modal stack (the
 // back key), the focus ring (arrows and Enter), or the scene on top. A race
 // hears its taps and its pause through its own methods; nothing is kept in a
 // slot that a scene must set and clear.
@@ -15,3 +16,6 @@ class InputRouter {
   void back();
   void resume();
 };
+
+// The router of the Game in use (UiState::router).
+InputRouter& inputRouter();
