@@ -45,6 +45,7 @@ RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, flo
   r.speedCapOn = p.isSpeedCapOn();
   r.higherJumps = higherJumps;
   r.forceScale = forceScale;
+  if (auto* b = p.ball() ? p.ball()->body() : nullptr) r.ballMass = b->mass();
   r.fallLimitY = fallLimitY;
   r.jumpCount = p.jumpCount();
   r.grounded = p.isGrounded();
@@ -134,7 +135,9 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       r.suppressFrames = Rider::contactSuppressFrames(r.fpsC);
       if (r.jumpCount == 1) r.landingCount = r.landedRecentlyFrames > 0 ? r.landingCount + 1 : 0;
       sandbox_.setVelocity(ball, m.vx, 0);
-      sandbox_.applyForce(ball, 0, PlayerRider::jumpForce(r.higherJumps, r.landingCount) * k);
+      sandbox_.applyForce(ball, 0,
+                          PlayerRider::jumpStepForce(PlayerRider::jumpForce(r.higherJumps, r.landingCount),
+                                                     r.forceScale, static_cast<int>(r.fps), r.ballMass, gravity_.y));
     }
     for (Pending& p : pending) {
       if (m.x < p.atX) continue;
