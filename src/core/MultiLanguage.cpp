@@ -91,7 +91,8 @@ const Table& english() {
       {"button_fps", "FPS "},
 
       // Hints.
-      {"hint_rename", "Up to 15 letters"},
+      {"hint_rename", "Up to 15 bytes (\xC3\xA4, \xC3\x9F: 2 each)"},
+      {"hint_rename_not_drawable", "Our font can't draw that one"},
       {"hint_garage", "Pick your ride!!"},
 
       // Share message: the score goes between the two parts.
