@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "engine/Audio.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/FrameTimeHistogram.h"
@@ -220,6 +221,8 @@ void goAway() {
   }
   dispatchSystem(SystemEventType::Suspend);
   holdSounds();
+  // Away, the game may be ended without a word: what it saved is on disk first.
+  flushBackgroundWrites();
 }
 
 void comeBack() {
@@ -473,6 +476,8 @@ void runLogic() {
 }
 
 void endFrame() {
+  // Pictures asked for a frame that drew nothing (headless) are drawn now.
+  render::serveCaptures();
   if (!gSuspended) {
     if (SceneManager::hasPending() && !gOptions.report.empty()) {
       const auto t0 = std::chrono::steady_clock::now();
@@ -631,6 +636,7 @@ bool init(const Options& opt) {
 
 void shutdown() {
   clearGameState();
+  flushBackgroundWrites();
   gamepad::shutdown();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
@@ -729,6 +735,7 @@ bool loopDone() {
 
 // The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
+  flushBackgroundWrites();
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
@@ -817,6 +824,7 @@ void initForTests(int f, const std::string& root) {
 
 void resetForTests() {
   clearGameState();
+  flushBackgroundWrites();
   gSections.clear();
   gQuit = false;
   gQuitCode = 0;
