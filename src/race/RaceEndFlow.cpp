@@ -223,6 +223,7 @@ void RaceEndFlow::rateStep(long long score, std::function<void()> then) {
 
 void RaceEndFlow::openMainMenu() {
   step_ = Step::Menu;
+  if (menuOpening_) menuOpening_();
   if (SaveData::getLife() > 0)
     timers_.set(MENU_MUSIC_DELAY_MS, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
   MainMenu::open(dialogLayer_);
