@@ -10,26 +10,31 @@
 #include <emscripten.h>
 
 // Starts the share; Module.pedalrushShareState is "" until the promise ends.
+// The preprocessor spaces out "=>" and "===", so plain functions and "=="
+// only.
 EM_JS(void, pedalrush_web_share, (const char* text), {
-  const t = UTF8ToString(text);
+  var t = UTF8ToString(text);
   Module.pedalrushShareState = "";
-  const copy = () = > {
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(t).then(() = > { Module.pedalrushShareState = "copied"; },
-                                            () = > { Module.pedalrushShareState = "failed"; });
-    } else {
+  function answer(s) {
+    return function() {
+      Module.pedalrushShareState = s;
+    };
+  }
+  function copy() {
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(t).then(answer("copied"), answer("failed"));
+    else
       Module.pedalrushShareState = "failed";
-    }
-  };
+  }
   if (navigator.share) {
     navigator.share({text : t})
-        .then(() = > { Module.pedalrushShareState = "shared"; }, (e) = >
-                                                                       {
-                                                                         if (e && e.name == "AbortError")
-                                                                           Module.pedalrushShareState = "cancelled";
-                                                                         else
-                                                                           copy();
-                                                                       });
+        .then(
+            answer("shared"), function(e) {
+              if (e && e.name == "AbortError")
+                Module.pedalrushShareState = "cancelled";
+              else
+                copy();
+            });
   } else {
     copy();
   }
@@ -37,9 +42,12 @@ EM_JS(void, pedalrush_web_share, (const char* text), {
 
 // 0 while waiting; then 1 shared, 2 copied, 3 cancelled, 4 failed.
 EM_JS(int, pedalrush_web_share_state, (), {
-  const s = Module.pedalrushShareState;
-  if (s == = undefined || s == = "") return 0;
-  return {shared : 1, copied : 2, cancelled : 3}[s] || 4;
+  var s = Module.pedalrushShareState;
+  if (s == undefined || s == "") return 0;
+  if (s == "shared") return 1;
+  if (s == "copied") return 2;
+  if (s == "cancelled") return 3;
+  return 4;
 });
 #endif
 

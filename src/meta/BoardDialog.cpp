@@ -17,13 +17,18 @@ constexpr float TAB_Y = -330;
 constexpr float OK_Y = 390;
 constexpr float TEXT = 24;
 constexpr float MAIN_X = 70;    // right edge of the board's own number
-constexpr float OTHER_X = 172;  // right edge of the other number
+constexpr float OTHER_X = 180;  // right edge of the other number
 
+// This year's runs by month and day, which a small screen can still read;
+// older ones with their year.
 std::string dateText(long long date) {
   if (date <= 0) return MultiLanguage::get("label_board_unknown");
   const engine::LocalTime t = engine::localTime(date);
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+  if (t.year == engine::localNow().year)
+    std::snprintf(buf, sizeof buf, "%02d-%02d", t.month, t.day);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
   return buf;
 }
 
@@ -154,9 +159,9 @@ void BoardDialog::fill() {
     const std::string other = byScore ? metres(r.distance) : SystemUtility::separeteNumberWithComma(r.score);
     auto first = cell(g.get(), main, MAIN_X, TEXT, 1, 0.05f, 0.05f, 0.1f);
     DialogLayout::fitWidth(*first, 150);
-    auto second = cell(g.get(), other, OTHER_X, 18, 1, 0.3f, 0.3f, 0.36f);
+    auto second = cell(g.get(), other, OTHER_X, 19, 1, 0.3f, 0.3f, 0.36f);
     DialogLayout::fitWidth(*second, 96);
-    auto date = cell(g.get(), dateText(r.date), 254, 16, 1, 0.35f, 0.35f, 0.4f);
+    auto date = cell(g.get(), dateText(r.date), 254, 19, 1, 0.35f, 0.35f, 0.4f);
     DialogLayout::fitWidth(*date, 76);
   }
 }
