@@ -191,7 +191,7 @@ TEST(RiderFrameRate, TheLandingWindowIsOneHundredFiftyMillisecondsAtBothRates) {
     ASSERT_TRUE(player.jump().jumped);
     rig.ms(200);  // past the contact suppression, still in the air
     ASSERT_GT(player.jumpCount(), 0);
-    RiderRig::began(player, rig.addThing("ground", "normal"));
+    RiderRig::began(player, rig.addThing(Attr::Ground, Attr2::Normal));
     rig.frames(1);  // the landing is taken in this frame's rider step
     ASSERT_EQ(player.jumpCount(), 0);
     rig.frames(c.framesAfterLanding - 1);
