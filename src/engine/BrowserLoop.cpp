@@ -57,26 +57,53 @@ EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
   return SceneManager::currentName().c_str();
 }
+// 1: a save could not be kept (the page tries again); 2: only memory keeps them.
+EMSCRIPTEN_KEEPALIVE void pedalrush_storage_notice(int kind) {
+  postStorageNotice(kind == 2 ? StorageNotice::MemoryOnly : StorageNotice::NotKept);
+}
 }
 
 namespace {
 
+// With --headless nobody watches: as many frames a refresh as fit in a
+// share of it, as fast as a headless run goes natively (a seeded race is
+// compared with the desktop's in seconds, not in its own minute).
+int headlessFrames(double startMs) {
+  int n = 0;
+  while (!detail::loopDone() && emscripten_get_now() - startMs < 12) {
+    detail::stepFrame(false);
+    if (exitRequested()) clearExitRequest();
+    ++n;
+  }
+  return n;
+}
+
 void browserFrame() {
   try {
     const double nowMs = emscripten_get_now();
-    const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
-    gLastMs = nowMs;
-    for (int i = 0; i < n && !detail::loopDone(); ++i) {
-      detail::stepFrame(i == n - 1);
-      // A page cannot close itself: the exit key is ignored.
-      if (exitRequested()) clearExitRequest();
-    }
-    ++gRefreshes;
-    if (n > 0 && !gShownFirst) {
-      gShownFirst = true;
-      MAIN_THREAD_EM_ASM({
-        if (Module.onFirstFrame) Module.onFirstFrame();
-      });
+    if (options().headless) {
+      if (headlessFrames(nowMs) > 0 && !gShownFirst) {
+        gShownFirst = true;
+        MAIN_THREAD_EM_ASM({
+          if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+      }
+      ++gRefreshes;
+    } else {
+      const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
+      gLastMs = nowMs;
+      for (int i = 0; i < n && !detail::loopDone(); ++i) {
+        detail::stepFrame(i == n - 1);
+        // A page cannot close itself: the exit key is ignored.
+        if (exitRequested()) clearExitRequest();
+      }
+      ++gRefreshes;
+      if (n > 0 && !gShownFirst) {
+        gShownFirst = true;
+        MAIN_THREAD_EM_ASM({
+          if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+      }
     }
   } catch (const std::exception& e) {
     // The frame is lost, not the game: log it and go on with the next one.

@@ -78,6 +78,7 @@ constexpr TextOption kTexts[] = {
     {"--record", &Options::record},
     {"--replay", &Options::replay},
     {"--export-video", &Options::exportVideo},
+    {"--trace-physics", &Options::tracePhysics},
 };
 
 template <class T, size_t N>

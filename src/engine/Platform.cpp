@@ -265,6 +265,19 @@ void persistDocuments() {
 #endif
 }
 
+namespace {
+std::vector<StorageNotice> gStorageNotices;
+}
+void postStorageNotice(StorageNotice n) {
+  if (n != StorageNotice::None) gStorageNotices.push_back(n);
+}
+StorageNotice takeStorageNotice() {
+  if (gStorageNotices.empty()) return StorageNotice::None;
+  const StorageNotice n = gStorageNotices.front();
+  gStorageNotices.erase(gStorageNotices.begin());
+  return n;
+}
+
 bool removeFile(const std::string& path) {
   return std::remove(path.c_str()) == 0;
 }

@@ -48,6 +48,12 @@ bool removeFile(const std::string& path);
 // to IndexedDB by this (after each atomic write and when the tab hides);
 // elsewhere files are already on disk and it does nothing.
 void persistDocuments();
+// What the browser's storage said about keeping the documents folder, for
+// the game to tell the player (it keeps playing either way). The page posts
+// these; the game takes at most one a frame.
+enum class StorageNotice { None, NotKept, MemoryOnly };
+void postStorageNotice(StorageNotice n);
+StorageNotice takeStorageNotice();
 bool renameFile(const std::string& from, const std::string& to);
 
 // ---- Wall clock ----

@@ -613,6 +613,16 @@ bool init(const Options& opt) {
   }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
+  // FILE,FROM-TO adds every body of those steps.
+  if (!opt.tracePhysics.empty()) {
+    std::string file = opt.tracePhysics;
+    long long from = -1, to = -1;
+    if (size_t comma = file.rfind(','); comma != std::string::npos) {
+      std::sscanf(file.c_str() + comma + 1, "%lld-%lld", &from, &to);
+      file.resize(comma);
+    }
+    physics::traceSteps(file, from, to);
+  }
   SceneManager::sceneLayer();  // first on the stage, below every later layer
   if (!opt.headless) SDL_StartTextInput();
 
@@ -729,6 +739,7 @@ bool loopDone() {
 
 // The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
+  physics::traceSteps("");  // written out whole, for a page that reads it next
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
@@ -835,6 +846,8 @@ void resetForTests() {
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
+  while (takeStorageNotice() != StorageNotice::None) {
+  }
   if (!gTestDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(gTestDir, ec);
@@ -870,6 +883,11 @@ nlohmann::json buildReport() {
   j["driver_us"] = percentiles(gDriverUs);
   j["first_frames"] = gFirstFrames;
   j["scene_changes"] = gSceneUs.count();
+  {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));
+    j["physics_digest"] = hex;
+  }
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;

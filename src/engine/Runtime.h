@@ -32,6 +32,7 @@ struct Options {
   std::string record;              // --record FILE
   std::string replay;              // --replay FILE
   std::string exportVideo;         // --export-video FILE.mp4 (with --replay)
+  std::string tracePhysics;        // --trace-physics FILE: a line a physics step
 };
 
 // One line of an --input script. Frames count from 0: the events of frame F

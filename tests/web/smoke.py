@@ -8,6 +8,8 @@ Checks, at a phone's size with touch:
   - the title draws, and its pixels match the native build's screenshot of
     the same frame, seed and clock;
   - a seeded autoplay race reports the same distance and score as natively;
+  - seeded races of three seeds over a minute at both frame rates ride the
+    same bodies bit for bit as natively (the physics digest of every step);
   - the title's music is fetched when it first plays, not before;
   - a touch tap on the start button starts a race, and frames advance at the
     game's rate;
@@ -30,12 +32,16 @@ import threading
 import time
 import zlib
 
+import races
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 LOGICAL_W, LOGICAL_H = 640, 960
 CLOCK = "2026-12-20T12:00:00"
 SEED = 7
 TITLE_FRAMES = 150
 RACE_FRAMES = 900
+RACE_SEEDS = (3, 7, 11)
+LONG_RACE_FRAMES = 3600
 THUMB_W, THUMB_H = 32, 48
 SAVE_FILE = "/save/_902114385_quarnel_save.dat"
 # The save as the game last wrote it, once the browser's storage has it too.
@@ -390,6 +396,16 @@ def main():
         check(web_run["distance"] == native_run["distance"] and web_run["score"] == native_run["score"],
               f"seeded race matches natively ({web_run['distance']} m / {web_run['score']} against "
               f"{native_run['distance']} m / {native_run['score']})")
+
+        # 2b. A minute of three seeds at both rates, body for body (headless:
+        # as fast as the browser goes).
+        for seed in RACE_SEEDS:
+            for fps in (60, 30):
+                want = races.native_race(opt.native_binary, seed, fps, LONG_RACE_FRAMES)
+                got = races.web_race(b, base, seed, fps, LONG_RACE_FRAMES, open_page)
+                check(got == want and got["fps"] == fps,
+                      f"seed {seed} at {fps} fps rides as natively for {LONG_RACE_FRAMES} frames "
+                      f"(web {races.describe(got)}; native {races.describe(want)})")
 
         # 3. A real session: tap start, the race runs at the game's rate.
         live = game_url(base, ["--clock", CLOCK])
