@@ -37,7 +37,6 @@ target_link_options(pedalrush PRIVATE
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
   -sMAX_WEBGL_VERSION=2
-  -lidbfs.js
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_funcs}"
   "SHELL:--preload-file ${web_images}@/images"
   "SHELL:--preload-file ${native}/audios/ios@/audios/ios"

@@ -14,7 +14,9 @@ Checks, at a phone's size with touch:
   - a touch tap on the start button starts a race, and frames advance at the
     game's rate;
   - a hidden tab is away, and comes back without a burst of catching up;
-  - a save written before a reload is read after it;
+  - a save written before a reload is read after it; a full store, a
+    missing or throwing IndexedDB and no storage at all lose no save the
+    browser could keep, stop nothing, and tell the player what was lost;
   - no frame threw.
 Then measures the frame rate with the CPU slowed six times. Every wait and
 every command is bounded in time, so a stuck browser fails the test.
@@ -33,6 +35,7 @@ import time
 import zlib
 
 import races
+import saves
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 LOGICAL_W, LOGICAL_H = 640, 960
@@ -450,6 +453,9 @@ def main():
         launches = (before["tobrel"]["totalLaunchCount"], after.get("tobrel", {}).get("totalLaunchCount"))
         check(launches[1] == launches[0] + 1 and after.get("main") == before["main"],
               f"the save written before the reload is read after it (launches {launches[0]} then {launches[1]})")
+
+        # 4b. Saves against a full store, no IndexedDB, no storage at all.
+        saves.check_saves(b, base, live, check, open_page)
 
         # 5. Phone-like speed: the CPU slowed six times.
         b.send("Emulation.setCPUThrottlingRate", {"rate": 6})
