@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/SystemUtility.h"
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -30,7 +31,7 @@ void init() {
     current = 60;
     return;
   }
-  std::optional<std::string> content = engine::readFile(path);
+  std::optional<std::string> content = engine::readFileOf(engine::FileKind::FrameRate, path);
   current = content ? parse(*content) : std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ std::string desktopSettingsPath() {
 
 DesktopSettings loadDesktopSettings(const std::string& path) {
   DesktopSettings s;
-  const auto text = readFile(path);
+  const auto text = readFileOf(FileKind::DesktopSettings, path);
   if (!text) return s;
   const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_object() && j.contains("fullscreen") && j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"];

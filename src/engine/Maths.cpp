@@ -187,6 +187,15 @@ double pow(double x, double y) {
   return exp(y * log(x));
 }
 
+double powOf2(double y) {
+  // The edges (NaN, overflow, the powers that underflow) as pow has them.
+  if (std::isnan(y) || std::fabs(y) >= 1024) return pow(2.0, y);
+  // Whole powers of two are exact either way.
+  if (y == std::floor(y)) return std::ldexp(1.0, static_cast<int>(y));
+  static const double kLogOf2 = log(2.0);
+  return exp(y * kLogOf2);
+}
+
 }  // namespace engine::math
 
 // Box2D is compiled by each platform's own compiler against its own C library

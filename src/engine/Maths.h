@@ -16,6 +16,9 @@ double exp(double x);
 double log(double x);
 // Whole powers by repeated squaring; others as exp(y log x) for x > 0.
 double pow(double x, double y);
+// 2 to the y: the very bits pow(2, y) gives, without working out log 2 each
+// time (the easing curves call it every frame of every tween).
+double powOf2(double y);
 
 inline float sin(float x) {
   return static_cast<float>(sin(static_cast<double>(x)));
@@ -37,6 +40,9 @@ inline float log(float x) {
 }
 inline float pow(float x, float y) {
   return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y)));
+}
+inline float powOf2(float y) {
+  return static_cast<float>(powOf2(static_cast<double>(y)));
 }
 
 }  // namespace engine::math

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -215,9 +216,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
 
   detail::scriptEvents().clear();
   if (!o.inputFile.empty()) {
-    auto text = readFile(o.inputFile);
-    if (!text) return fail("cannot read input script " + o.inputFile);
     std::string err;
+    auto text = readFileOf(FileKind::InputScript, o.inputFile, &err);
+    if (!text) return fail(err);
     auto events = parseInputScript(*text, o.inputFile, &err);
     if (!events) return fail(err);
     detail::scriptEvents() = std::move(*events);
@@ -226,7 +227,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
 }
 
 int frameRateFromFile(const std::string& path) {
-  auto text = readFile(path);
+  auto text = readFileOf(FileKind::FrameRate, path);
   return text && *text == "30" ? 30 : 60;
 }
 

@@ -616,3 +616,15 @@ bool debugDraw() {
 }
 
 }  // namespace engine::physics
+
+// Box2D times every step, island solve and time-of-impact pass with
+// gettimeofday for a profile nobody here reads: a quarter of a headless
+// race's CPU. Defined here, in the program, these no-ops win over the
+// library's own (at load time natively, at link time in the browser), as the
+// maths functions in Maths.cpp do. They feed nothing back into the step, so
+// a race plays the same.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+  return 0.0f;
+}

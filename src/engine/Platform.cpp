@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/BoundedRead.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -175,27 +177,15 @@ bool fileExists(const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  BoundedRead r = readBounded(path, FileKind::Any);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buf[16384];
-  const std::size_t limit = maxBytes + 1;
-  while (out.size() < limit) {
-    in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, limit - out.size())));
-    out.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (!in) break;
-  }
-  if (in.bad()) return std::nullopt;
-  return out;
+  BoundedRead r = readBoundedPrefix(path, maxBytes);
+  if (!r.ok() && r.status != BoundedRead::Status::TooLarge) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 namespace {

@@ -33,9 +33,11 @@ const std::string& tempDir();
 std::string documentsPath(const std::string& file);
 std::string tempPath(const std::string& file);
 bool fileExists(const std::string& path);
+// Both read through engine/BoundedRead.h: regular files only, never
+// blocking; the first form refuses anything over 256 MiB.
 std::optional<std::string> readFile(const std::string& path);
 // Reads at most maxBytes + 1 bytes, so a caller sees that a file is too
-// large without ever holding more of it (a link to /dev/zero ends too).
+// large without ever holding more of it.
 std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes);
 // Writes a temporary file in the same folder, flushes it to disk and renames
 // it over the target: a crash leaves the old or the new file whole.

@@ -2,6 +2,7 @@
 // Drawing the display list with SDL2: a window letterboxing the 640 x 960
 // logical screen, or an offscreen software surface of that size.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ bool saveDrawn(const std::string& path);
 // Draws the current state at w x h and reads it back as 0xAARRGGBB pixels
 // (a replay's frames). False without a renderer.
 bool captureFrame(int w, int h, std::vector<uint32_t>& out);
+// Asks for this frame's picture at w x h (0xAARRGGBB), scaled from the
+// frame as drawn (what the window shows, or the offscreen screen): a
+// recorder's picture costs no second draw. The sink hears it once the frame
+// is drawn; a frame that draws nothing (headless) is drawn for it when the
+// frame ends, and a window away from the player gives no picture.
+using CaptureSink = std::function<void(const std::vector<uint32_t>&)>;
+void captureThisFrame(int w, int h, CaptureSink sink);
+// The frame's end (the runner calls it): serves what captureThisFrame asked.
+void serveCaptures();
 // Drops the texture made for an image name (a pixel image going away).
 void forgetTexture(const std::string& file);
 

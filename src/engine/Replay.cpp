@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -235,11 +236,8 @@ std::optional<Replay> replayFromText(const std::string& text, std::string* error
 }
 
 std::optional<Replay> loadReplay(const std::string& path, std::string* error) {
-  auto text = readFile(path);
-  if (!text) {
-    if (error) *error = "cannot read replay " + path;
-    return std::nullopt;
-  }
+  auto text = readFileOf(FileKind::Replay, path, error);
+  if (!text) return std::nullopt;
   std::string why;
   auto r = replayFromText(*text, &why);
   if (!r && error) *error = "replay " + path + " refused: " + why;
@@ -309,7 +307,7 @@ std::map<std::string, std::string> snapshotFolder(const std::string& dir) {
     if (name.empty() || name[0] == '.' || name == "desktop.json") continue;
     if (name.ends_with(".replay") || name.ends_with(".json.tmp")) continue;
     if (entry.file_size(ec) > kMaxDocumentBytes) continue;
-    if (auto content = readFile(entry.path().string())) out[name] = *content;
+    if (auto content = readFileOf(FileKind::Document, entry.path().string())) out[name] = *content;
   }
   return out;
 }

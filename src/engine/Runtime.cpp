@@ -473,6 +473,8 @@ void runLogic() {
 }
 
 void endFrame() {
+  // Pictures asked for a frame that drew nothing (headless) are drawn now.
+  render::serveCaptures();
   if (!gSuspended) {
     if (SceneManager::hasPending() && !gOptions.report.empty()) {
       const auto t0 = std::chrono::steady_clock::now();

@@ -176,11 +176,11 @@ float ease(Easing e, float t) {
     case Easing::Linear:
       return t;
     case Easing::OutExpo:
-      return t >= 1 ? 1 : 1 - engine::math::pow(2.0f, -10 * t);
+      return t >= 1 ? 1 : 1 - engine::math::powOf2(-10 * t);
     case Easing::OutElastic: {
       if (t <= 0 || t >= 1) return t;
       const float c4 = (2 * kPi) / 3;
-      return engine::math::pow(2.0f, -10 * t) * engine::math::sin((t * 10 - 0.75f) * c4) + 1;
+      return engine::math::powOf2(-10 * t) * engine::math::sin((t * 10 - 0.75f) * c4) + 1;
     }
     case Easing::OutBounce: {
       const float n1 = 7.5625f, d1 = 2.75f;
@@ -200,8 +200,12 @@ float ease(Easing e, float t) {
       const float u = 1 - t;
       return 1 - u * u * u;
     }
-    case Easing::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - engine::math::pow(-2 * t + 2, 2.0f) / 2;
+    case Easing::InOutQuad: {
+      if (t < 0.5f) return 2 * t * t;
+      // pow's square, in the double it works in, rounded as it rounds.
+      const double u = -2 * t + 2;
+      return 1 - static_cast<float>(u * u) / 2;
+    }
     case Easing::ContinuousLoop:
       return t < 0.5f ? 2 * t : 2 - 2 * t;
   }

@@ -35,7 +35,6 @@ struct DesktopRun {
 };
 DesktopRun g_run;
 std::string g_lastSaved;
-std::vector<uint32_t> g_scratch;
 engine::GroupPtr g_viewLayer;
 
 services::NativeBridge* supportedBridge() {
@@ -160,15 +159,17 @@ void captureStep() {
   if (!due) return;
   g_run.nextPictureMs += PICTURE_MS;
   if (!picturesPossible() || !engine::render::isOpen()) return;
-  if (!engine::render::captureFrame(PICTURE_W, PICTURE_H, g_scratch)) return;
-  std::vector<uint16_t> pic(g_scratch.size());
-  for (size_t i = 0; i < pic.size(); ++i) {
-    const uint32_t p = g_scratch[i];
-    pic[i] = static_cast<uint16_t>(((p >> 8) & 0xf800) | ((p >> 5) & 0x07e0) | ((p >> 3) & 0x001f));
-  }
-  auto& frames = g_run.pictures->frames;
-  if (frames.size() >= MAX_PICTURES) frames.erase(frames.begin());
-  frames.push_back(std::move(pic));
+  // The picture is taken from the frame as it is drawn, after this update.
+  engine::render::captureThisFrame(PICTURE_W, PICTURE_H, [pictures = g_run.pictures](const std::vector<uint32_t>& px) {
+    std::vector<uint16_t> pic(px.size());
+    for (size_t i = 0; i < pic.size(); ++i) {
+      const uint32_t p = px[i];
+      pic[i] = static_cast<uint16_t>(((p >> 8) & 0xf800) | ((p >> 5) & 0x07e0) | ((p >> 3) & 0x001f));
+    }
+    auto& frames = pictures->frames;
+    if (frames.size() >= MAX_PICTURES) frames.erase(frames.begin());
+    frames.push_back(std::move(pic));
+  });
 }
 
 std::shared_ptr<const ReplayFrames> lastRunFrames() {

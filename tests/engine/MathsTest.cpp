@@ -1,9 +1,11 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Maths.h"
@@ -92,6 +94,39 @@ TEST(Maths, TheProgramsFloatFunctionsAreOurs) {
     const b2Rot r(a);
     EXPECT_EQ(r.s, engine::math::sin(static_cast<float>(a))) << a;
     EXPECT_EQ(r.c, engine::math::cos(static_cast<float>(a))) << a;
+  }
+}
+
+// Box2D's profiling timers are the program's no-ops too: the step reads no
+// clock, and its profile stays empty however long the step takes.
+TEST(Maths, BoxTwoDsProfilingTimersAreOurs) {
+  b2Timer t;
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_EQ(t.GetMilliseconds(), 0.0f);
+
+  b2World world(b2Vec2(0, -10));
+  b2BodyDef groundDef;
+  b2Body* ground = world.CreateBody(&groundDef);
+  b2PolygonShape floor;
+  floor.SetAsBox(50, 1);
+  ground->CreateFixture(&floor, 0);
+  b2CircleShape ball;
+  ball.m_radius = 0.5f;
+  for (int i = 0; i < 200; ++i) {
+    b2BodyDef d;
+    d.type = b2_dynamicBody;
+    d.bullet = i % 2 == 0;  // the time-of-impact pass runs too
+    d.position.Set(static_cast<float>(i % 40) - 20, 2 + static_cast<float>(i / 40));
+    world.CreateBody(&d)->CreateFixture(&ball, 1);
+  }
+  for (int step = 0; step < 30; ++step) {
+    world.Step(1.0f / 60, 8, 3);
+    const b2Profile& p = world.GetProfile();
+    EXPECT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.solve, 0.0f);
+    EXPECT_EQ(p.collide, 0.0f);
+    EXPECT_EQ(p.solveTOI, 0.0f);
+    EXPECT_EQ(p.broadphase, 0.0f);
   }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "engine/Maths.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 
@@ -172,6 +175,30 @@ TEST(Easing, EndpointsAndShapes) {
   for (int i = 0; i <= 100; ++i) peak = std::max(peak, ease(Easing::OutElastic, i / 100.0f));
   EXPECT_GT(peak, 1.0f);
   for (int i = 0; i <= 100; ++i) EXPECT_LE(ease(Easing::OutBounce, i / 100.0f), 1.0f + 1e-6f);
+}
+
+// The curves that raised two to a power keep their bits: the same values as
+// the plain pow forms give, at every step a 30 or 60 fps tween can take.
+TEST(Easing, PowerCurvesGiveThePowFormsBits) {
+  const float c4 = (2 * 3.14159265358979f) / 3;
+  for (int steps : {7, 30, 60, 90, 1000, 4096}) {
+    for (int i = 0; i <= steps; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(steps);
+      const float expo = t >= 1 ? 1 : 1 - engine::math::pow(2.0f, -10 * t);
+      const float elastic =
+          t <= 0 || t >= 1 ? t : engine::math::pow(2.0f, -10 * t) * engine::math::sin((t * 10 - 0.75f) * c4) + 1;
+      const float quad = t < 0.5f ? 2 * t * t : 1 - engine::math::pow(-2 * t + 2, 2.0f) / 2;
+      EXPECT_EQ(std::bit_cast<uint32_t>(ease(Easing::OutExpo, t)), std::bit_cast<uint32_t>(expo)) << t;
+      EXPECT_EQ(std::bit_cast<uint32_t>(ease(Easing::OutElastic, t)), std::bit_cast<uint32_t>(elastic)) << t;
+      EXPECT_EQ(std::bit_cast<uint32_t>(ease(Easing::InOutQuad, t)), std::bit_cast<uint32_t>(quad)) << t;
+    }
+  }
+  // Two to any power, whole or not, near or far, as pow has it.
+  for (double y : {-1100.0, -1074.5, -1024.0, -1023.0, -10.0, -9.999, -3.5, -1e-9, -0.0, 0.0, 0.25, 1.0, 7.75, 1023.0,
+                   1024.0, 1e6}) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(engine::math::powOf2(y)), std::bit_cast<uint64_t>(engine::math::pow(2.0, y)))
+        << y;
+  }
 }
 
 TEST_F(TimeTest, TweenReachesTargetAndCompletesOnce) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,6 +370,17 @@ TEST_F(SaveDataTest, UnreadableThingAtTheSavePathIsMovedAsideToo) {
   EXPECT_FALSE(SaveData::load());
   ASSERT_EQ(damagedFiles().size(), 1u);
   EXPECT_TRUE(fs::is_directory(damagedFiles()[0]));
+  SaveData::init();
+  EXPECT_TRUE(SaveData::save());
+  EXPECT_TRUE(fs::is_regular_file(savePath()));
+}
+
+// A FIFO with no writer used to block the start in open() for ever.
+TEST_F(SaveDataTest, FifoAtTheSavePathIsMovedAsideWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(savePath().c_str(), 0644), 0);
+  EXPECT_FALSE(SaveData::load());
+  ASSERT_EQ(damagedFiles().size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(damagedFiles()[0]));
   SaveData::init();
   EXPECT_TRUE(SaveData::save());
   EXPECT_TRUE(fs::is_regular_file(savePath()));

@@ -37,11 +37,14 @@ class DesktopRecorderTest : public UiFixture {
     SystemUtility::backKeyListener = nullptr;
     UiFixture::TearDown();
   }
-  // A frame as the runner runs it: the recorder sees it, then the logic.
+  // A frame as the runner runs it: the recorder sees it, then the logic
+  // with the recorder's hook, then the draw (none headless: the frame's end
+  // draws what a picture needs).
   void frame() {
     engine::recorder::frame(runner_++, 0);
     engine::runLogicFrame();
     Everyplay::captureStep();
+    engine::render::serveCaptures();
   }
   void runMs(double ms) {
     for (int i = 0; i < static_cast<int>(ms / engine::frameMs() + 0.5); ++i) frame();
@@ -72,6 +75,25 @@ TEST_F(DesktopRecorderTest, PicturesTheRunTenTimesASecondOnlyWhileRecording) {
   EXPECT_EQ(f->frames.size(), 12u);                  // 0.5 s + 0.5 s + 0.2 s
   EXPECT_EQ(centre(f->frames.front(), *f), 0xf800);  // red
   EXPECT_EQ(centre(f->frames.back(), *f), 0x001f);   // blue
+}
+
+// A picture is the frame the runner draws after the update that asked for
+// it, taken from that drawing: what changes after the draw is not in it, and
+// the frame's end draws nothing more.
+TEST_F(DesktopRecorderTest, APictureIsTakenFromTheFrameAsDrawn) {
+  auto screen = engine::newRect(&engine::stage(), 320, 480, 640, 960);
+  screen->setFillColor(0, 1, 0);
+  Everyplay::startRecoding();
+  engine::recorder::frame(runner_++, 0);
+  engine::runLogicFrame();
+  Everyplay::captureStep();
+  engine::render::drawFrame();
+  screen->setFillColor(1, 0, 0);
+  engine::render::serveCaptures();
+  auto f = Everyplay::lastRunFrames();
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->frames.size(), 1u);
+  EXPECT_EQ(centre(f->frames.front(), *f), 0x07e0);  // green, as drawn
 }
 
 TEST_F(DesktopRecorderTest, TheViewSavesTheRunPlaysItAndReportsOpenedThenClosed) {
