@@ -13,6 +13,9 @@ set_target_properties(pedalrush PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${PEDALRUSH_WEB_DIR}")
 add_dependencies(pedalrush font)
+# Box2D comes in by -l after the game's library (scripts/web-libs); the
+# cross-compiling search does not look in the cache folder, so say where.
+target_link_directories(pedalrush PRIVATE ${BOX2D_LIBRARY_DIRS})
 
 # Written to a file, so that no shell between here and the linker eats the
 # dollar signs of the names of SDL's JavaScript helpers.
@@ -35,7 +38,7 @@ target_link_options(pedalrush PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
   -sMAX_WEBGL_VERSION=2
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_funcs}"
   "SHELL:--preload-file ${web_images}@/images"
