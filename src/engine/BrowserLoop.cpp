@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/TextField.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -50,6 +53,35 @@ EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
 }
 EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
   return gErrors;
+}
+// The one-line text field on the stage, for the page's own input over it:
+// "left top right bottom focused" as fractions of the window, a line end, and
+// the text; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_text_field() {
+  static std::string out;
+  out.clear();
+  TextField* f = TextField::shown();
+  if (!f) return "";
+  const Vec2 a = f->localToContent(-f->fieldWidth() / 2, -f->fieldHeight() / 2);
+  const Vec2 b = f->localToContent(f->fieldWidth() / 2, f->fieldHeight() / 2);
+  const Vec2 fa = render::logicalToWindowFraction(a.x, a.y), fb = render::logicalToWindowFraction(b.x, b.y);
+  char head[128];
+  std::snprintf(head, sizeof head, "%.5f %.5f %.5f %.5f %d\n", static_cast<double>(fa.x), static_cast<double>(fa.y),
+                static_cast<double>(fb.x), static_cast<double>(fb.y), f->hasFocus() ? 1 : 0);
+  out = head + f->text();
+  return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_field_focus() {
+  if (TextField* f = TextField::shown()) f->focus();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_edit(const char* text, int deletes) {
+  typeText(text ? text : "", deletes);
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_submit() {
+  submitText();
+}
+EMSCRIPTEN_KEEPALIVE int pedalrush_fps() {
+  return fps();
 }
 EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
   return isSuspended() ? 1 : 0;

@@ -125,6 +125,15 @@ void requestExit(int code) {
   gExitRequested = true;
   gExitCode = code;
 }
+void requestRestart() {
+#ifdef __EMSCRIPTEN__
+  MAIN_THREAD_EM_ASM({
+    if (Module.restartGame) Module.restartGame();
+  });
+#else
+  requestExit(0);
+#endif
+}
 bool exitRequested() {
   return gExitRequested;
 }

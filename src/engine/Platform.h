@@ -24,6 +24,10 @@ void requestExit(int code = 0);
 bool exitRequested();
 int exitCode();
 void clearExitRequest();  // tests
+// A restart to take a setting read only at start (the frame rate): natively
+// the orderly exit, the player starts the game again; a page cannot close
+// itself, so in the browser the page loads again once its saves are kept.
+void requestRestart();
 
 // ---- Files ----
 void setDocumentsDir(const std::string& dir);

@@ -141,6 +141,16 @@ void feedText(const std::string& text, bool editing) {
   dispatchTextInput(text, editing);
 }
 
+void pressKey(Key key, const char* name) {
+  for (KeyPhase phase : {KeyPhase::Down, KeyPhase::Up}) {
+    KeyEvent k;
+    k.key = key;
+    k.phase = phase;
+    k.name = name;
+    feedKey(k);
+  }
+}
+
 void recordMark(ReplayEvent::Kind kind, int64_t ms = 0) {
   ReplayEvent e;
   e.frame = gTick;
@@ -761,6 +771,15 @@ int finishRun() {
 
 void runFrame() {
   detail::stepFrame(true);
+}
+
+void typeText(const std::string& text, int deletes) {
+  for (int i = 0; i < deletes; ++i) pressKey(Key::Back, "backspace");
+  if (!text.empty()) feedText(text, false);
+}
+
+void submitText() {
+  pressKey(Key::Enter, "enter");
 }
 
 int run() {
