@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "engine/Audio.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/FrameTimeHistogram.h"
@@ -230,6 +231,8 @@ void goAway() {
   }
   dispatchSystem(SystemEventType::Suspend);
   holdSounds();
+  // Away, the game may be ended without a word: what it saved is on disk first.
+  flushBackgroundWrites();
 }
 
 void comeBack() {
@@ -653,6 +656,7 @@ bool init(const Options& opt) {
 
 void shutdown() {
   clearGameState();
+  flushBackgroundWrites();
   gamepad::shutdown();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
@@ -752,6 +756,7 @@ bool loopDone() {
 // The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
   physics::traceSteps("");  // written out whole, for a page that reads it next
+  flushBackgroundWrites();
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
     std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
@@ -849,6 +854,7 @@ void initForTests(int f, const std::string& root) {
 
 void resetForTests() {
   clearGameState();
+  flushBackgroundWrites();
   gSections.clear();
   gQuit = false;
   gQuitCode = 0;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "EngineTestUtil.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -99,6 +100,34 @@ TEST_F(PlatformTest, FakeClockDrivesNow) {
   EXPECT_EQ(localNow().hour, 10);
   fake->advanceMs(500);
   EXPECT_EQ(engine::clock().nowMs() % 1000, 500);
+}
+
+// Writes handed to the background writer land in the order asked, the
+// newest content of a file last; reading a file through the engine waits for
+// its write, and a flush leaves nothing pending and no temporary file.
+TEST_F(PlatformTest, BackgroundWritesLandInOrderAndReadsWaitForThem) {
+  const std::string a = documentsPath("a.txt"), b = documentsPath("b.txt");
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(writeFileInBackground(i % 2 ? a : b, std::to_string(i)));
+    if (i % 50 == 0) {
+      EXPECT_EQ(readFile(i % 2 ? a : b).value_or(""), std::to_string(i));
+      EXPECT_EQ(readFile(i % 2 ? a : b, 64).value_or(""), std::to_string(i));
+    }
+  }
+  flushBackgroundWrites();
+  EXPECT_FALSE(backgroundWritePending(a));
+  EXPECT_FALSE(backgroundWritePending(b));
+  EXPECT_EQ(readFile(a).value_or(""), "299");
+  EXPECT_EQ(readFile(b).value_or(""), "298");
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(documentsDir())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 2);
+  // A write that cannot be done is reported and leaves the others alone.
+  ASSERT_TRUE(writeFileInBackground(documentsDir() + "/missing/dir/file.txt", "x"));
+  ASSERT_TRUE(writeFileInBackground(a, "after"));
+  flushBackgroundWrites();
+  EXPECT_EQ(readFile(a).value_or(""), "after");
+  EXPECT_FALSE(std::filesystem::exists(documentsDir() + "/missing"));
 }
 
 TEST_F(PlatformTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
