@@ -54,4 +54,20 @@ add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/audios/.stamp"
 add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${PEDALRUSH_WEB_DIR}/index.html"
   DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
-add_custom_target(web_page ALL DEPENDS "${PEDALRUSH_WEB_DIR}/index.html" "${PEDALRUSH_WEB_DIR}/audios/.stamp")
+# An installable app: its manifest, its service worker (offline play) and
+# the icons the native build's generator drew.
+set(web_app_files)
+foreach(f manifest.webmanifest sw.js)
+  add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/${f}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${f}" "${PEDALRUSH_WEB_DIR}/${f}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}")
+  list(APPEND web_app_files "${PEDALRUSH_WEB_DIR}/${f}")
+endforeach()
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/icon-${size}.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${native}/web/icon-${size}.png" "${PEDALRUSH_WEB_DIR}/icon-${size}.png"
+    DEPENDS "${native}/assets/assetgen.stamp")
+  list(APPEND web_app_files "${PEDALRUSH_WEB_DIR}/icon-${size}.png")
+endforeach()
+add_custom_target(web_page ALL DEPENDS "${PEDALRUSH_WEB_DIR}/index.html" "${PEDALRUSH_WEB_DIR}/audios/.stamp"
+  ${web_app_files})

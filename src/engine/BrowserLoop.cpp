@@ -80,6 +80,9 @@ EMSCRIPTEN_KEEPALIVE void pedalrush_text_edit(const char* text, int deletes) {
 EMSCRIPTEN_KEEPALIVE void pedalrush_text_submit() {
   submitText();
 }
+EMSCRIPTEN_KEEPALIVE void pedalrush_back_key() {
+  pressBackKey();
+}
 EMSCRIPTEN_KEEPALIVE int pedalrush_fps() {
   return fps();
 }

@@ -787,6 +787,10 @@ void submitText() {
   pressKey(Key::Enter, "enter");
 }
 
+void pressBackKey() {
+  pressKey(Key::Back, "back");
+}
+
 int run() {
 #ifdef __EMSCRIPTEN__
   detail::runInBrowser();  // never returns

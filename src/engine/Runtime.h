@@ -60,6 +60,8 @@ const Options& options();
 void typeText(const std::string& text, int deletes);
 // The browser input's Enter.
 void submitText();
+// The device's back key, from a browser's back gesture.
+void pressBackKey();
 
 // The frame rate the display runs at: exactly "30" in the file gives 30;
 // anything else, or no file, gives 60.

@@ -15,13 +15,16 @@ Checks, at a phone's size with touch:
     change in the settings starts the game again at the new rate;
   - a touch tap on the start button starts a race, and frames advance at the
     game's rate;
+  - the back gesture is the game's back key; a race keeps the screen on;
   - a hidden tab is away, and comes back without a burst of catching up;
   - sound suspended from outside comes back on a touch and on showing again;
   - a save written before a reload is read after it; a full store, a
     missing or throwing IndexedDB and no storage at all lose no save the
     browser could keep, stop nothing, and tell the player what was lost;
   - no frame threw.
-Then measures the frame rate with the CPU slowed six times. Every wait and
+Then measures the frame rate with the CPU slowed six times, checks that the
+page is installable (manifest, icons, service worker) and, with the server
+stopped, that the game starts from its offline copy. Every wait and
 every command is bounded in time, so a stuck browser fails the test.
 """
 import argparse
@@ -442,8 +445,17 @@ def main():
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
         check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        # The back gesture is the game's back key, and the page stays.
+        where = b.eval("location.href")
+        b.eval("history.back()")
+        b.pump(0.5)
+        backs, still = b.eval("[Module.backKeys(), location.href]")
+        check(backs == 1 and still == where and b.eval("Module.exitCode === undefined"),
+              f"the back gesture reaches the game as its back key and the page stays ({backs} back keys)")
         rate, refreshes = game_rate(b, 3)
         figures["fps"] = round(rate, 1)
+        wake = b.eval("({asked: Module.wake.asked, held: !!Module.wake.lock})")
+        check(wake["asked"] >= 1, f"a race asks to keep the screen on ({wake})")
         check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
 
         # Sound that a call or another app stopped comes back on the next
@@ -556,6 +568,23 @@ def main():
         b.send("Emulation.setCPUThrottlingRate", {"rate": 1})
         errors = b.eval("Module._pedalrush_errors()")
         check(errors == 0, f"no frame failed ({errors})")
+
+        # 6. An installable app that plays offline after one visit.
+        installable = b.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        manifest = b.send("Page.getAppManifest")
+        check(not installable and not manifest.get("errors"),
+              f"the page is installable ({installable or 'no errors'}; manifest {manifest.get('errors') or 'ok'})")
+        kept = b.wait_for("navigator.serviceWorker.ready.then(r => caches.open('pedalrush')).then(c => c.keys())"
+                          ".then(k => k.length >= 13 && k.length)", 60, "the offline copy")
+        httpd.shutdown()
+        httpd.server_close()
+        try:
+            open_page(b, live)
+            offline = b.eval("UTF8ToString(Module._pedalrush_scene())")
+        except TimeoutError:
+            offline = None
+        check(offline in ("Loading", "Title"), f"with the server gone the game starts from its offline copy "
+                                               f"({kept} files kept; scene {offline})")
     except Exception as e:  # a timeout or a dead browser is a failure, with what the page said
         check(False, f"{type(e).__name__}: {e}")
     finally:
