@@ -351,6 +351,13 @@ def start_race(b):
                       "the race to start")
 
 
+def game_wait(b, seconds):
+    """Waits for `seconds` of game time (a slowed page takes longer)."""
+    f0 = b.eval("Module._pedalrush_frames()")
+    frames = seconds * b.eval("Module._pedalrush_fps()")
+    b.wait_for(f"Module._pedalrush_frames() >= {f0 + frames}", seconds * 10 + 10, f"{seconds} s of game time")
+
+
 def game_rate(b, seconds):
     f0, r0, t0 = b.eval("[Module._pedalrush_frames(), Module._pedalrush_refreshes(), performance.now()]")
     b.pump(seconds)
@@ -511,9 +518,9 @@ def main():
         open_page(b, live)
         b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
         for x, y in ((320, 550), (320, 756), (52, 64), (320, 550)):  # start, party OK, settings, rename
-            b.pump(1.5)
+            game_wait(b, 1.5)
             tap(b, x, y)
-        b.pump(1.5)
+        game_wait(b, 1.5)
         FIELD = "UTF8ToString(Module._pedalrush_text_field())"
         head, _, text = (b.eval(FIELD) or "0 0 0 0 0\n").partition("\n")
         left, top, right, bottom, _ = (float(v) for v in head.split())
@@ -532,7 +539,7 @@ def main():
         b.pump(0.2)
         deleted = [b.eval(FIELD).partition("\n")[2], b.eval("document.getElementById('field').value")]
         tap(b, 320, 605)  # OK
-        b.pump(1.5)
+        game_wait(b, 1.5)
         stored = json.loads(b.wait_for(READ_SAVE, 20, "the save"))["main"]["playername"]
         check(focused == "field" and typed == text + "Rider" and cut == (text + "RiderABCDEFGHIJ")[:15] and
               deleted == [cut[:-1]] * 2 and stored == cut[:-1],
@@ -546,7 +553,7 @@ def main():
         before = b.eval("Module._pedalrush_fps()")
         b.eval("window.leftBehind = true")
         for x, y in ((320, 550), (320, 756), (52, 64), (320, 670), (205, 750)):  # start, party OK, settings, rate, OK
-            b.pump(1.5)
+            game_wait(b, 1.5)
             tap(b, x, y)
         try:
             b.wait_for(NEW_PAGE_DRAWN, 30, "the game to start again")
