@@ -1,10 +1,14 @@
 // The runner: options, engine start-up, the application, the frame loop,
 // then the report and screenshot on the way out.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppMain.h"
+#include "app/OnlineBoard.h"
+#include "app/RaceVerifier.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
 #include "engine/Replay.h"
@@ -21,6 +25,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
+  // A race replay is ridden headless in a folder of its own.
+  std::optional<RaceVerifier> verifier;
+  if (!opt->verifyRace.empty()) {
+    verifier.emplace();
+    if (!verifier->prepare(*opt, &error)) {
+      std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (!opt->replay.empty()) {
     // A damaged replay, or one from another build, would only play something else.
     auto replay = engine::loadReplay(opt->replay, &error);
@@ -32,7 +45,7 @@ int main(int argc, char** argv) {
     engine::playReplay(*replay);
     // A video is drawn offscreen, however the replay was played.
     if (!opt->exportVideo.empty()) opt->headless = true;
-    videoFrames = opt->frames.value_or(replay->length);
+    videoFrames = std::max<int64_t>(0, opt->frames.value_or(replay->length) - opt->exportFrom);
   }
   if (!engine::init(*opt)) {
     engine::shutdown();
@@ -48,9 +61,23 @@ int main(int argc, char** argv) {
       engine::shutdown();
       return 1;
     }
-    engine::setFrameSink([&video] { video->addFrame(); });
+    const int64_t from = opt->exportFrom;
+    engine::setFrameSink([&video, from] {
+      // Called before the frame counter moves on: this is frame runnerFrames().
+      if (engine::runnerFrames() >= from)
+        video->addFrame();
+      else
+        video->skipFrame();
+    });
   }
   AppMain::install();
+  if (verifier) verifier->install();
+  // The online boards: not while a ride is verified or a replay plays.
+  std::optional<OnlineBoard> online;
+  if (!verifier && opt->replay.empty()) {
+    online.emplace(OnlineBoard::serverFromSettings(opt->server));
+    online->install();
+  }
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
@@ -58,6 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int code = engine::run();
+  if (verifier) code = verifier->exitCode(code);
   if (video) {
     engine::setFrameSink(nullptr);
     if (video->finish(&error)) {
@@ -70,6 +98,7 @@ int main(int argc, char** argv) {
     video.reset();
   }
   AppMain::shutdown();
+  online.reset();
   engine::shutdown();
   return code;
 }

@@ -48,6 +48,7 @@ int64_t gTick = 0;
 std::vector<int> gHeldChannels;
 
 std::vector<std::shared_ptr<FrameHook>> gHooks;
+FrameHook gInputHook;
 std::function<void()> gFrameSink;
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
 
@@ -473,6 +474,10 @@ void stepWorlds() {
 
 void runLogic() {
   gDriverThisFrame = 0;
+  if (gInputHook) {
+    const FrameHook hook = gInputHook;  // it may replace itself
+    hook();
+  }
   audio::pumpEvents();
   advanceTimers();
   dispatchFrameListeners();
@@ -520,6 +525,7 @@ void clearGameState() {
   resetTime();
   resetInput();
   gHooks.clear();
+  gInputHook = nullptr;
 }
 
 void applyPlatform(const std::string& name) {
@@ -926,6 +932,10 @@ nlohmann::json buildReport() {
 
 void setFrameSink(std::function<void()> fn) {
   gFrameSink = std::move(fn);
+}
+
+void setInputHook(FrameHook fn) {
+  gInputHook = std::move(fn);
 }
 
 void addPostFrameHook(FrameHook fn) {

@@ -11,6 +11,10 @@
 namespace engine {
 
 struct Options {
+  bool daily = false;                 // --daily: straight into today's Daily Race
+  std::string raceReplay;             // --race-replay FILE: the race replay, written at the claim
+  std::string verifyRace;             // --verify-race FILE: ride it headless and report
+  std::optional<std::string> server;  // --server URL (empty: offline), kept in desktop.json
   std::string dataDir, tempDir;
   bool headless = false;
   bool draw = false;              // with headless: draw every frame
@@ -22,7 +26,12 @@ struct Options {
   std::string screenshot;
   std::string scene;
   bool autoplay = false;
-  std::optional<int> runs;  // with autoplay: recorded runs to play, then quit
+  // With autoplay: every run of at least this many metres is shared once
+  // from its result dialog (the desktop's video share).
+  std::optional<int> autoplayShare;
+  int64_t exportFrom = 0;                 // --export-from F: the video starts at runner frame F
+  std::optional<int> runs;                // with autoplay: recorded runs to play, then quit
+  std::optional<int64_t> autoplayMetres;  // with autoplay: the autopilot lets go of a race past this
   std::string report;
   std::string coursePreview;
   double distance = 0;
@@ -155,8 +164,12 @@ nlohmann::json buildReport();
 // drawn (a video export takes its picture and sound there).
 void setFrameSink(std::function<void()> fn);
 
-// Hooks that run after the logic of each frame (autopilot, soak checks).
+// One hook run with each frame's input, before its timers: what a player
+// would do then, played by a driver (a race replay's taps). nullptr clears it.
 using FrameHook = std::function<void()>;
+void setInputHook(FrameHook fn);
+
+// Hooks that run after the logic of each frame (autopilot, soak checks).
 void addPostFrameHook(FrameHook fn);
 
 }  // namespace engine

@@ -11,16 +11,20 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Scene.h"
+#include "meta/AchievementsDialog.h"
+#include "meta/BoardDialog.h"
 #include "meta/EventDialogs.h"
 #include "meta/GarageDialog.h"
 #include "meta/LotDialog1.h"
 #include "meta/MainMenu.h"
+#include "meta/OnlineBoardDialog.h"
 #include "meta/RepairDialog.h"
 #include "meta/SettingDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
+#include "services/LocalGameService.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 
@@ -168,6 +172,27 @@ void MainMenu::startRun() {
   tweens_.to(target, spin);
 }
 
+void MainMenu::openDailyBoards() {
+  OnlineBoardDialog::open(*dialogLayer_, [this](const DialogEvent& e) {
+    if (e.name == "ride") startDaily();
+  });
+}
+
+void MainMenu::startDaily() {
+  if (started_) return;
+  started_ = true;
+  for (DrawUtility::Button* b : {settings_.get(), garage_.get(), ranking_.get(), achievement_.get(), treasure_.get(),
+                                 lottery_.get(), heartFrame_.get(), play_.get(), daily_.get()})
+    if (b) b->isEnabled = false;
+  stopListening();
+  AudioManager::stopBGM();
+  timers_.cancelAll();
+  tweens_.cancelAll();
+  GameData::initToday(engine::now());
+  const bool fromRace = engine::SceneManager::currentName() == SceneNames::GAME;
+  engine::SceneManager::gotoScene(fromRace ? SceneNames::FOR_RETRY : SceneNames::GAME);
+}
+
 void MainMenu::back() {
   if (started_) return;  // the run is on its way
   SystemUtility::exit();
@@ -201,6 +226,15 @@ void MainMenu::setServiceButtonsEnabled(bool on) {
 }
 
 void MainMenu::showServiceScreen(bool achievements) {
+  // Our own service's screens are ours to draw.
+  if (const LocalGameService* local = GameService::localService()) {
+    if (achievements)
+      AchievementsDialog::open(*dialogLayer_, *local, nullptr);
+    else
+      BoardDialog::open(*dialogLayer_, *local, nullptr);
+    TobrelAnalytics::send(achievements ? "ViewedAchievement" : "ViewedRanking", 1);
+    return;
+  }
   if (achievements ? GameService::showAchievements() : GameService::showLeaderboards()) {
     TobrelAnalytics::send(achievements ? "ViewedAchievement" : "ViewedRanking", 1);
     return;
