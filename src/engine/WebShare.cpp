@@ -10,26 +10,25 @@
 #include <emscripten.h>
 
 // Starts the share; Module.pedalrushShareState is "" until the promise ends.
+// Plain functions, not arrows, and clang-format kept off: the macro's body
+// is JavaScript, and "=>" or "===" split by the formatter do not parse.
+// clang-format off
 EM_JS(void, pedalrush_web_share, (const char* text), {
-  const t = UTF8ToString(text);
+  var t = UTF8ToString(text);
   Module.pedalrushShareState = "";
-  const copy = () = > {
+  function copy() {
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(t).then(() = > { Module.pedalrushShareState = "copied"; },
-                                            () = > { Module.pedalrushShareState = "failed"; });
+      navigator.clipboard.writeText(t).then(function () { Module.pedalrushShareState = "copied"; },
+                                            function () { Module.pedalrushShareState = "failed"; });
     } else {
       Module.pedalrushShareState = "failed";
     }
-  };
+  }
   if (navigator.share) {
-    navigator.share({text : t})
-        .then(() = > { Module.pedalrushShareState = "shared"; }, (e) = >
-                                                                       {
-                                                                         if (e && e.name == "AbortError")
-                                                                           Module.pedalrushShareState = "cancelled";
-                                                                         else
-                                                                           copy();
-                                                                       });
+    navigator.share({text: t}).then(function () { Module.pedalrushShareState = "shared"; }, function (e) {
+      if (e && e.name == "AbortError") Module.pedalrushShareState = "cancelled";
+      else copy();
+    });
   } else {
     copy();
   }
@@ -37,10 +36,11 @@ EM_JS(void, pedalrush_web_share, (const char* text), {
 
 // 0 while waiting; then 1 shared, 2 copied, 3 cancelled, 4 failed.
 EM_JS(int, pedalrush_web_share_state, (), {
-  const s = Module.pedalrushShareState;
-  if (s == = undefined || s == = "") return 0;
-  return {shared : 1, copied : 2, cancelled : 3}[s] || 4;
+  var s = Module.pedalrushShareState;
+  if (s == undefined || s == "") return 0;
+  return {shared: 1, copied: 2, cancelled: 3}[s] || 4;
 });
+// clang-format on
 #endif
 
 namespace engine {
