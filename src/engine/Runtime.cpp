@@ -68,6 +68,11 @@ FrameTimeHistogram gUpdateUs, gDrawUs;
 FrameTimeHistogram gSceneUs;
 FrameTimeHistogram gDriverUs;
 int64_t gDriverThisFrame = 0;
+// Update times minute by minute of game time, so a long run shows where
+// along the way a frame got dear (p99 and max of each minute).
+FrameTimeHistogram gMinuteUs;
+int64_t gUpdateTotalUs = 0, gDriverTotalUs = 0;
+nlohmann::json gMinutes = nlohmann::json::array();
 
 // The first frame drawn in each scene: how long after the start it was on
 // screen, what drawing it took, and the memory then (the cold-start figures).
@@ -656,6 +661,9 @@ bool init(const Options& opt) {
   gDrawUs.clear();
   gSceneUs.clear();
   gDriverUs.clear();
+  gMinuteUs.clear();
+  gMinutes = nlohmann::json::array();
+  gUpdateTotalUs = gDriverTotalUs = 0;
   gFirstFrames = nlohmann::json::object();
   return true;
 }
@@ -720,7 +728,15 @@ void stepFrame(bool present) {
   // Timed only for a report.
   const bool sample = !gOptions.report.empty();
   if (sample) {
-    gUpdateUs.add(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame));
+    const int64_t updateUs = std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame);
+    gUpdateUs.add(updateUs);
+    gMinuteUs.add(updateUs);
+    gUpdateTotalUs += updateUs;
+    gDriverTotalUs += gDriverThisFrame;
+    if (gMinuteUs.count() >= static_cast<uint64_t>(60 * fps())) {
+      gMinutes.push_back({gMinuteUs.percentile(0.99), gMinuteUs.max()});
+      gMinuteUs.clear();
+    }
     if (gDriverThisFrame > 0) gDriverUs.add(gDriverThisFrame);
   }
 
@@ -918,6 +934,9 @@ nlohmann::json buildReport() {
   j["draw_us"] = percentiles(gDrawUs);
   j["scene_us"] = percentiles(gSceneUs);
   j["driver_us"] = percentiles(gDriverUs);
+  j["update_minutes_us"] = gMinutes;  // [p99, max] of each whole minute
+  j["update_total_us"] = gUpdateTotalUs;
+  j["driver_total_us"] = gDriverTotalUs;
   j["first_frames"] = gFirstFrames;
   j["scene_changes"] = gSceneUs.count();
   {

@@ -10,25 +10,31 @@
 #include <emscripten.h>
 
 // Starts the share; Module.pedalrushShareState is "" until the promise ends.
-// Plain functions, not arrows, and clang-format kept off: the macro's body
-// is JavaScript, and "=>" or "===" split by the formatter do not parse.
-// clang-format off
+// The preprocessor spaces out "=>" and "===", so plain functions and "=="
+// only.
 EM_JS(void, pedalrush_web_share, (const char* text), {
   var t = UTF8ToString(text);
   Module.pedalrushShareState = "";
+  function answer(s) {
+    return function() {
+      Module.pedalrushShareState = s;
+    };
+  }
   function copy() {
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(t).then(function () { Module.pedalrushShareState = "copied"; },
-                                            function () { Module.pedalrushShareState = "failed"; });
-    } else {
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(t).then(answer("copied"), answer("failed"));
+    else
       Module.pedalrushShareState = "failed";
-    }
   }
   if (navigator.share) {
-    navigator.share({text: t}).then(function () { Module.pedalrushShareState = "shared"; }, function (e) {
-      if (e && e.name == "AbortError") Module.pedalrushShareState = "cancelled";
-      else copy();
-    });
+    navigator.share({text : t})
+        .then(
+            answer("shared"), function(e) {
+              if (e && e.name == "AbortError")
+                Module.pedalrushShareState = "cancelled";
+              else
+                copy();
+            });
   } else {
     copy();
   }
@@ -38,9 +44,11 @@ EM_JS(void, pedalrush_web_share, (const char* text), {
 EM_JS(int, pedalrush_web_share_state, (), {
   var s = Module.pedalrushShareState;
   if (s == undefined || s == "") return 0;
-  return {shared: 1, copied: 2, cancelled: 3}[s] || 4;
+  if (s == "shared") return 1;
+  if (s == "copied") return 2;
+  if (s == "cancelled") return 3;
+  return 4;
 });
-// clang-format on
 #endif
 
 namespace engine {
