@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/PhysicsImpl.h"
 
@@ -583,6 +584,10 @@ void World::queryCircle(float x, float y, float r, Filter f, const std::function
 }
 
 void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(Body&)>& fn) {
+  std::as_const(*this).queryBox(xMin, yMin, xMax, yMax, [&](const Body& b) { fn(const_cast<Body&>(b)); });
+}
+
+void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(const Body&)>& fn) const {
   struct Gather : b2QueryCallback {
     std::vector<b2Body*> found;
     bool ReportFixture(b2Fixture* fx) override {
@@ -596,7 +601,7 @@ void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::
   box.upperBound = impl_->local(xMax, yMax);
   impl_->world.QueryAABB(&gather, box);
   for (b2Body* b : gather.found)
-    if (Body* body = bodyOf(b)) fn(*body);
+    if (const Body* body = bodyOf(b)) fn(*body);
 }
 
 size_t World::bodyCount() const {
