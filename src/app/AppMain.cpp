@@ -9,6 +9,7 @@
 #include "app/Notification.h"
 #include "app/Title.h"
 #include "autoplay/MetaAutopilot.h"
+#include "core/MultiLanguage.h"
 #include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
@@ -48,6 +49,21 @@ std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   r->setFillColor(0, 0, 0);
   r->name = "letterbox";
   return r;
+}
+
+// The browser could not keep a save: the player hears of it the game's way
+// and plays on.
+void showStorageNotice() {
+  switch (engine::takeStorageNotice()) {
+    case engine::StorageNotice::NotKept:
+      Toast::show(MultiLanguage::get("toast_save_not_kept"), 480);
+      break;
+    case engine::StorageNotice::MemoryOnly:
+      Toast::show(MultiLanguage::get("toast_save_memory_only"), 480);
+      break;
+    case engine::StorageNotice::None:
+      break;
+  }
 }
 
 // Calls a hook slot through a copy: the hook often replaces itself (a dialog
@@ -146,6 +162,7 @@ void install() {
   engine::setKeyListener(handleKey);
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
+  engine::addPostFrameHook(showStorageNotice);
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();

@@ -201,6 +201,8 @@ const Table& english() {
 
       // Race texts.
       {"toast_achieved_distance", "m achieved!!!"},
+      {"toast_save_not_kept", "Can't save your progress\nright now!!! Keep riding,\nI'll keep trying!"},
+      {"toast_save_memory_only", "This browser keeps no saves!!!\nYour progress is gone\nwhen you leave the page!"},
       {"tip_connect_bonus", "Connect bonus!! +"},
       {"tip_grade_good", "Good!! +"},
       {"tip_grade_nice", "Nice!! +"},

@@ -723,6 +723,15 @@ Vec2 windowToLogical(float x, float y) {
   return {lx, ly};
 }
 
+Vec2 logicalToWindowFraction(float x, float y) {
+  if (!gWindow) return {x, y};
+  int wx = 0, wy = 0, ww = 1, wh = 1;
+  SDL_RenderLogicalToWindow(gRenderer, x, y, &wx, &wy);
+  SDL_GetWindowSize(gWindow, &ww, &wh);
+  return {static_cast<float>(wx) / static_cast<float>(std::max(1, ww)),
+          static_cast<float>(wy) / static_cast<float>(std::max(1, wh))};
+}
+
 Vec2 normalizedToLogical(float nx, float ny) {
   // SDL's renderer has already made finger positions fractions of the
   // letterboxed game area (clamped to its edges), not of the window: mapping

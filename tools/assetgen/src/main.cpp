@@ -211,6 +211,21 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
+  // The browser version's manifest icons: beside the pictures, not among them.
+  ImageList icons;
+  addAppIcons(icons);
+  fs::create_directories(out / "web");
+  for (const ImageJob& job : icons) {
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.w, job.h);
+    cairo_t* cr = cairo_create(surf);
+    job.draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    const fs::path p = out / "web" / job.name;
+    if (cairo_surface_write_to_png(surf, p.c_str()) != CAIRO_STATUS_SUCCESS && firstError.empty())
+      firstError = "cannot write " + p.string();
+    cairo_surface_destroy(surf);
+  }
   if (!firstError.empty()) {
     std::cerr << "assetgen: " << firstError << "\n";
     return 1;
