@@ -10,6 +10,7 @@
 #include "app/Notification.h"
 #include "app/Title.h"
 #include "autoplay/MetaAutopilot.h"
+#include "core/MultiLanguage.h"
 #include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
@@ -47,6 +48,21 @@ std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   r->setFillColor(0, 0, 0);
   r->name = "letterbox";
   return r;
+}
+
+// The browser could not keep a save: the player hears of it the game's way
+// and plays on.
+void showStorageNotice() {
+  switch (engine::takeStorageNotice()) {
+    case engine::StorageNotice::NotKept:
+      Toast::show(MultiLanguage::get("toast_save_not_kept"), 480);
+      break;
+    case engine::StorageNotice::MemoryOnly:
+      Toast::show(MultiLanguage::get("toast_save_memory_only"), 480);
+      break;
+    case engine::StorageNotice::None:
+      break;
+  }
 }
 
 }  // namespace
@@ -98,6 +114,7 @@ void install() {
   engine::setKeyListener([](const engine::KeyEvent& e) { return router().key(e); });
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
+  engine::addPostFrameHook(showStorageNotice);
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();

@@ -107,7 +107,8 @@ constexpr Entry ENGLISH[] = {
     {"button_fps", "FPS "},
 
     // Hints.
-    {"hint_rename", "Up to 15 letters"},
+    {"hint_rename", "Up to 15 bytes (\xC3\xA4, \xC3\x9F: 2 each)"},
+    {"hint_rename_not_drawable", "Our font can't draw that one"},
     {"hint_garage", "Pick your ride!!"},
 
     // Share message: the score goes between the two parts.
@@ -210,7 +211,9 @@ constexpr Entry ENGLISH[] = {
     {"achievement_name_login_bonus_100", "Bonus Hundred"},
     {"achievement_ask_login_bonus_100", "Get a login bonus of 100 gems"},
 
-    // Item box labels on the course.
+    // Race texts.
+    {"toast_save_not_kept", "Can't save your progress\nright now!!! Keep riding,\nI'll keep trying!"},
+    {"toast_save_memory_only", "This browser keeps no saves!!!\nYour progress is gone\nwhen you leave the page!"},
     {"item_db", "Magic pot!!"},
     {"item_db2", "Big magic pot!!"},
     {"item_db_gold", "Gold pot!!"},

@@ -80,6 +80,7 @@ constexpr TextOption kTexts[] = {
     {"--record", &Options::record},
     {"--replay", &Options::replay},
     {"--export-video", &Options::exportVideo},
+    {"--trace-physics", &Options::tracePhysics},
     {"--race-replay", &Options::raceReplay},
     {"--verify-race", &Options::verifyRace},
 };

@@ -125,6 +125,15 @@ void requestExit(int code) {
   gExitRequested = true;
   gExitCode = code;
 }
+void requestRestart() {
+#ifdef __EMSCRIPTEN__
+  MAIN_THREAD_EM_ASM({
+    if (Module.restartGame) Module.restartGame();
+  });
+#else
+  requestExit(0);
+#endif
+}
 bool exitRequested() {
   return gExitRequested;
 }
@@ -253,6 +262,19 @@ void persistDocuments() {
     if (Module.persistDocuments) Module.persistDocuments();
   });
 #endif
+}
+
+namespace {
+std::vector<StorageNotice> gStorageNotices;
+}
+void postStorageNotice(StorageNotice n) {
+  if (n != StorageNotice::None) gStorageNotices.push_back(n);
+}
+StorageNotice takeStorageNotice() {
+  if (gStorageNotices.empty()) return StorageNotice::None;
+  const StorageNotice n = gStorageNotices.front();
+  gStorageNotices.erase(gStorageNotices.begin());
+  return n;
 }
 
 bool removeFile(const std::string& path) {

@@ -24,6 +24,10 @@ void requestExit(int code = 0);
 bool exitRequested();
 int exitCode();
 void clearExitRequest();  // tests
+// A restart to take a setting read only at start (the frame rate): natively
+// the orderly exit, the player starts the game again; a page cannot close
+// itself, so in the browser the page loads again once its saves are kept.
+void requestRestart();
 
 // ---- Files ----
 void setDocumentsDir(const std::string& dir);
@@ -50,6 +54,12 @@ bool removeFile(const std::string& path);
 // to IndexedDB by this (after each atomic write and when the tab hides);
 // elsewhere files are already on disk and it does nothing.
 void persistDocuments();
+// What the browser's storage said about keeping the documents folder, for
+// the game to tell the player (it keeps playing either way). The page posts
+// these; the game takes at most one a frame.
+enum class StorageNotice { None, NotKept, MemoryOnly };
+void postStorageNotice(StorageNotice n);
+StorageNotice takeStorageNotice();
 bool renameFile(const std::string& from, const std::string& to);
 
 // ---- Wall clock ----

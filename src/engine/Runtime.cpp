@@ -148,6 +148,16 @@ void feedText(const std::string& text, bool editing) {
   dispatchTextInput(text, editing);
 }
 
+void pressKey(Key key, const char* name) {
+  for (KeyPhase phase : {KeyPhase::Down, KeyPhase::Up}) {
+    KeyEvent k;
+    k.key = key;
+    k.phase = phase;
+    k.name = name;
+    feedKey(k);
+  }
+}
+
 void recordMark(ReplayEvent::Kind kind, int64_t ms = 0) {
   ReplayEvent e;
   e.frame = gTick;
@@ -629,6 +639,16 @@ bool init(const Options& opt) {
   }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
+  // FILE,FROM-TO adds every body of those steps.
+  if (!opt.tracePhysics.empty()) {
+    std::string file = opt.tracePhysics;
+    long long from = -1, to = -1;
+    if (size_t comma = file.rfind(','); comma != std::string::npos) {
+      std::sscanf(file.c_str() + comma + 1, "%lld-%lld", &from, &to);
+      file.resize(comma);
+    }
+    physics::traceSteps(file, from, to);
+  }
   SceneManager::sceneLayer();  // first on the stage, below every later layer
   if (!opt.headless) SDL_StartTextInput();
 
@@ -757,6 +777,7 @@ bool loopDone() {
 
 // The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
+  physics::traceSteps("");  // written out whole, for a page that reads it next
   flushBackgroundWrites();
   // Ended some other way than by --frames: the frame as it stands now.
   if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
@@ -777,6 +798,19 @@ int finishRun() {
 
 void runFrame() {
   detail::stepFrame(true);
+}
+
+void typeText(const std::string& text, int deletes) {
+  for (int i = 0; i < deletes; ++i) pressKey(Key::Back, "backspace");
+  if (!text.empty()) feedText(text, false);
+}
+
+void submitText() {
+  pressKey(Key::Enter, "enter");
+}
+
+void pressBackKey() {
+  pressKey(Key::Back, "back");
 }
 
 int run() {
@@ -865,6 +899,8 @@ void resetForTests() {
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
+  while (takeStorageNotice() != StorageNotice::None) {
+  }
   if (!gTestDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(gTestDir, ec);
@@ -903,6 +939,11 @@ nlohmann::json buildReport() {
   j["driver_total_us"] = gDriverTotalUs;
   j["first_frames"] = gFirstFrames;
   j["scene_changes"] = gSceneUs.count();
+  {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));
+    j["physics_digest"] = hex;
+  }
   for (const auto& [key, fn] : gSections)
     if (fn) j[key] = fn();
   return j;

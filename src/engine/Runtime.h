@@ -41,6 +41,7 @@ struct Options {
   std::string record;              // --record FILE
   std::string replay;              // --replay FILE
   std::string exportVideo;         // --export-video FILE.mp4 (with --replay)
+  std::string tracePhysics;        // --trace-physics FILE: a line a physics step
 };
 
 // One line of an --input script. Frames count from 0: the events of frame F
@@ -63,6 +64,13 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
 // script returns nullopt with a message in *error; the runner exits with 2.
 std::optional<Options> parseOptions(int argc, char** argv, std::string* error);
 const Options& options();
+// Text edited in a browser's own input over the game's field: `deletes`
+// backspaces, then the text typed, recorded as the keys and text they are.
+void typeText(const std::string& text, int deletes);
+// The browser input's Enter.
+void submitText();
+// The device's back key, from a browser's back gesture.
+void pressBackKey();
 
 // The frame rate the display runs at: exactly "30" in the file gives 30;
 // anything else, or no file, gives 60.

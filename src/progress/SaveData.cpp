@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/GameConst.h"
+#include "core/GoldModeInfo.h"
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
 #include "engine/BackgroundWrites.h"
@@ -519,7 +520,11 @@ void setGoldModeLevel(int n) {
   put(TOBREL, "goldModeLevel", n);
 }
 int getGoldDamage() {
-  return readInt(TOBREL, "goldDamage", 0, 0);
+  // Into the pot's range: a hand-edited save with more damage than the pot
+  // in play can take showed "-490/10" and a gauge out past the screen. A
+  // pot that would have broken stands one point short of it.
+  const int hp = GoldModeInfo::hpFor(getGoldModeLevel(), isExtraGoldMode());
+  return std::clamp(readInt(TOBREL, "goldDamage", 0, 0), 0, std::max(0, hp - 1));
 }
 void setGoldDamage(int n) {
   put(TOBREL, "goldDamage", n);

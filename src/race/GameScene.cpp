@@ -76,6 +76,11 @@ void GameScene::create() {
         return RaceEndFlow::Totals{score_.score(), score_.lastDistance()};
       },
       reportRun_);
+  // Under the menu the race is a picture: its score, commentary and skill
+  // name would show through round the menu's panels.
+  endFlow_->setMenuOpening([this] {
+    if (hudLayer_) hudLayer_->setVisible(false);
+  });
   endFlow_->setRaceReplaySource([this](const RaceEndFlow::Totals& t) { return raceReplay(t.score, t.distance); });
   buildCourse();
 

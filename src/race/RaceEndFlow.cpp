@@ -203,6 +203,7 @@ void RaceEndFlow::dailyEnd() {
 
 void RaceEndFlow::openMainMenu() {
   step_ = Step::Menu;
+  if (menuOpening_) menuOpening_();
   if (SaveData::getLife() > 0)
     timers_.set(MENU_MUSIC_DELAY_MS, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
   MainMenu::open(dialogLayer_);

@@ -53,6 +53,9 @@ class RaceEndFlow {
 
   // The player's crash, once the race has frozen itself.
   void onCrash();
+  // Called as the main menu opens over the frozen race (the race hides
+  // its head-up display, which showed through the menu).
+  void setMenuOpening(std::function<void()> fn) { menuOpening_ = std::move(fn); }
   Step step() const { return step_; }
   const std::optional<Record>& record() const { return record_; }
   void dispose();
@@ -82,6 +85,7 @@ class RaceEndFlow {
   std::function<Totals()> totals_;
   size_t reportRun_;
   TimerManager timers_;
+  std::function<void()> menuOpening_;
   Step step_ = Step::Racing;
   std::optional<Record> record_;
   std::function<RaceReplay(const Totals&)> replaySource_;

@@ -121,6 +121,11 @@ void Rider::applyForce(float fx, float fy) {
   if (auto* b = ball_ ? ball_->body() : nullptr) b->applyForce(fx, fy, ball_->x(), ball_->y());
 }
 
+float Rider::ballMass() const {
+  auto* b = ball_ ? ball_->body() : nullptr;
+  return b ? b->mass() : 0;
+}
+
 float Rider::spinRate() const {
   auto* b = ball_ ? ball_->body() : nullptr;
   return b ? b->angularVelocity() : 0;
@@ -176,8 +181,14 @@ void Rider::lockJump(double ms) {
   });
 }
 
+bool Rider::isJumpLocked() const {
+  if (!jumpLock_) return false;
+  if (!jumpLockTimer_) return true;  // held until released
+  return jumpLockTimer_->isPaused() || jumpLockTimer_->dueAt() - engine::nowMs() > 1e-6;
+}
+
 double Rider::jumpLockLeftMs() const {
-  if (!jumpLock_) return 0;
+  if (!isJumpLocked()) return 0;
   if (!jumpLockTimer_) return std::numeric_limits<double>::infinity();
   return std::max(0.0, jumpLockTimer_->dueAt() - engine::nowMs());
 }

@@ -5,8 +5,11 @@
 
 #include "app/AppMain.h"
 #include "app/Loading.h"
+#include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
 #include "support/ProbeScene.h"
+#include "engine/Platform.h"
+#include "support/DisplayQuery.h"
 #include "support/UiFixture.h"
 #include "ui/ModalStack.h"
 #include "ui/Toast.h"
@@ -125,6 +128,26 @@ TEST_F(AppMainTest, SuspendLeavesTheBackKeyAloneAndResumeReachesTheScene) {
   EXPECT_EQ(probe.resumes, 1);
   engine::dispatchSystem(engine::SystemEventType::Resume);
   EXPECT_EQ(probe.resumes, 2);
+}
+
+// The browser could not keep a save: the player reads it in a toast, one
+// notice a frame, and the game goes on.
+TEST_F(AppMainTest, StorageNoticesShowAsToastsOneAFrame) {
+  AppMain::install();
+  // A toast shows its text line by line.
+  auto showsFirstLine = [](const std::string& key) {
+    const std::string& text = MultiLanguage::get(key);
+    return testsupport::shows(*Toast::layer(), text.substr(0, text.find('\n')));
+  };
+  engine::postStorageNotice(engine::StorageNotice::NotKept);
+  engine::postStorageNotice(engine::StorageNotice::MemoryOnly);
+  frames(1);
+  ASSERT_NE(Toast::layer(), nullptr);
+  EXPECT_TRUE(showsFirstLine("toast_save_not_kept"));
+  EXPECT_FALSE(showsFirstLine("toast_save_memory_only"));
+  frames(1);
+  EXPECT_TRUE(showsFirstLine("toast_save_memory_only"));
+  EXPECT_EQ(engine::takeStorageNotice(), engine::StorageNotice::None);
 }
 
 TEST_F(AppMainTest, SceneOptionMustNameARegisteredScene) {

@@ -238,7 +238,7 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
 
 TEST_F(GoldPotTest, DecliningTheRetryReportsCanceledWithTheDamageUnchanged) {
   REQUIRE_GOLD_IMAGES();
-  SaveData::setGoldDamage(10);
+  SaveData::setGoldDamage(5);  // under the first pot's 10: a pot still standing
   std::vector<std::string> heard;
   RetryGoldModeDialog& offer =
       RetryGoldModeDialog::open(*layer, [&](const DialogEvent& e) { heard.push_back(e.name); });
@@ -248,7 +248,7 @@ TEST_F(GoldPotTest, DecliningTheRetryReportsCanceledWithTheDamageUnchanged) {
   tapOn(offer.noRetryButton());
   runMs(600);
   EXPECT_EQ(heard, (std::vector<std::string>{"canceled"}));
-  EXPECT_EQ(SaveData::getGoldDamage(), 10);
+  EXPECT_EQ(SaveData::getGoldDamage(), 5);
   EXPECT_EQ(SaveData::getGoldVideoCount(), 0);
 }
 
