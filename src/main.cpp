@@ -18,10 +18,12 @@
 
 int main(int argc, char** argv) {
   // Everything the game keeps lives in here. The engine's shutdown still
-  // asks the game for its report, so the Game ends after it.
-  std::optional<Game> game;
+  // asks the game for its report, so the Game ends after it. Static, not on
+  // main's stack: in the browser main unwinds when the page's frame loop
+  // takes over, and the Game must outlive that.
+  static std::optional<Game> game;
   game.emplace();
-  auto endEngine = [&game] {
+  auto endEngine = [] {
     engine::shutdown();
     game.reset();
   };
