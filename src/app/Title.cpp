@@ -69,8 +69,9 @@ void Title::didShow() {
   if (started_) return;
   started_ = true;
   // From the fourth play day a house advert comes first, one row after
-  // another; the title starts once it is closed.
-  if (SaveData::getPlayingDayCount() > START_AD_AFTER_DAYS) {
+  // another; the title starts once it is closed. Where there is no store
+  // for the advert to lead to, the title starts at once.
+  if (TobrelAd::hasStore() && SaveData::getPlayingDayCount() > START_AD_AFTER_DAYS) {
     TobrelAd::Options ad;
     ad.type = "single";
     ad.analytics = "LinkAtStart";

@@ -24,6 +24,7 @@ constexpr Entry ENGLISH[] = {
     {"label_lot_next", "What's next:"},
     {"label_lot_none", "None"},
     {"label_repair", "Watch a video and get a life!!"},
+    {"label_repair_gift", "All bikes broken...\nHave one fixed for free??"},
     {"label_game_score", "Score:"},
     {"label_game_distance", "Distance:"},
     {"label_distance_unit", "m"},
@@ -48,6 +49,7 @@ constexpr Entry ENGLISH[] = {
     {"label_gold_level", "Lv"},
     {"label_gold_damage", "Damage:"},
     {"label_gold_retry_1", "Watch a video and try again???"},
+    {"label_gold_retry_gift", "Missed da pot?? Try again???"},
     {"label_gold_retry_2", "U got 1 Ridiz Gem in da next run!!!"},
     {"label_gold_retry_3", "U got 2 Ridiz Gems in da next run!!!"},
     {"label_gold_retry_4", "I give u all 3 Ridiz Gems now!!!"},
@@ -56,6 +58,7 @@ constexpr Entry ENGLISH[] = {
     {"label_gold_prize_gem", " Ridiz Gems!!!"},
     {"label_retry_ready", "READY???"},
     {"label_lot_video", "You're out of Gems!!\nWatch a video and\nget 10 Ridiz Gems???"},
+    {"label_lot_gift", "You're out of Gems!!\nHave 10 Ridiz Gems\non the house???"},
     {"label_event_life", "Gold Pot Party!!\nSun 6:00AM - 6:00PM"},
 
     // Dialog titles.

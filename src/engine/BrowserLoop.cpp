@@ -41,10 +41,59 @@ double gLastMs = 0, gOwedMs = 0;
 int gErrors = 0;
 int64_t gRefreshes = 0;
 bool gShownFirst = false;
+
+// Shown all the way up: every group above it visible and not see-through.
+bool showing(const DisplayObject& o) {
+  for (const DisplayObject* p = &o; p; p = p->parent())
+    if (p->isRemoved() || !p->isVisible() || p->alpha() <= 0) return false;
+  return true;
+}
+
+// The last picture of a file drawn (the one on top), searched in tree order.
+const ImageObject* topImage(const Group& g, const std::string& file) {
+  const ImageObject* found = nullptr;
+  for (const auto& c : g.children()) {
+    if (auto* i = dynamic_cast<const ImageObject*>(c.get());
+        i && showing(*i) && (i->file() == file || i->file() == "images/" + file))
+      found = i;
+    if (c->isGroup())
+      if (const ImageObject* inner = topImage(static_cast<const Group&>(*c), file)) found = inner;
+  }
+  return found;
+}
+
+void shownTexts(const Group& g, std::string& out) {
+  for (const auto& c : g.children()) {
+    if (auto* t = dynamic_cast<const TextObject*>(c.get()); t && showing(*t)) out += t->text() + "\n";
+    if (c->isGroup()) shownTexts(static_cast<const Group&>(*c), out);
+  }
+}
 }  // namespace
 
 // What the page (and its smoke test) reads of the running game.
 extern "C" {
+// Where the topmost shown picture of a file is: "x y" of its centre as
+// fractions of the window; empty when none shows. Lets a test tap a
+// button wherever the layout puts it.
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_image_at(const char* file) {
+  static std::string out;
+  out.clear();
+  const ImageObject* i = topImage(stage(), file ? file : "");
+  if (!i) return "";
+  const Bounds b = i->contentBounds();
+  const Vec2 f = render::logicalToWindowFraction((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.5f %.5f", static_cast<double>(f.x), static_cast<double>(f.y));
+  out = text;
+  return out.c_str();
+}
+// Every text that shows, a line each (a text with line ends spans several).
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_texts() {
+  static std::string out;
+  out.clear();
+  shownTexts(stage(), out);
+  return out.c_str();
+}
 EMSCRIPTEN_KEEPALIVE double pedalrush_frames() {
   return static_cast<double>(frameCount());
 }

@@ -9,8 +9,9 @@
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& LotVideoDialog::offer() {
-  static constexpr RewardedVideo::Offer o{SaveData::getLotVideoCount, SaveData::setLotVideoCount,
-                                          "ViewdPlayLotUnityAds", "ViewdPlayLotVungle", "sys_message_no_lot_video"};
+  static constexpr RewardedVideo::Offer o{
+      SaveData::getLotVideoCount, SaveData::setLotVideoCount, "ViewdPlayLotUnityAds", "ViewdPlayLotVungle",
+      "sys_message_no_lot_video", "label_lot_video",          "label_lot_gift"};
   return o;
 }
 
@@ -20,7 +21,7 @@ LotVideoDialog::LotVideoDialog(engine::Group& parent, DialogListener listener) {
   auto gem = engine::newImage(panel(), DrawUtility::imageFile("item_score.png"), 0, -170);
   gem->setFillColor(0, 0.52f, 0.78f);
   gem->setScale(2);
-  addMessage(MultiLanguage::get("label_lot_video"), -10, 36, 44);
+  addMessage(RewardedVideo::question(offer()), -10, 36, 44);
   yes_ = addActionButton(
       MultiLanguage::get("button_yes"), -DialogLayout::PAIR_X, 170, [this](DrawUtility::Button&) { onYes(); },
       DialogLayout::PAIR_SCALE);

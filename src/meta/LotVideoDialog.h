@@ -2,6 +2,7 @@
 // Gems for a video: offered when the player cannot pay for a draw. Yes
 // shows a rewarded video and grants 10 gems whether or not one could be
 // shown ("addedGems", then the dialog closes); No closes. Reports "closed".
+// Where there are no videos (desktop, the browser) the gems are a gift.
 #include <memory>
 
 #include "meta/RewardedVideo.h"

@@ -11,6 +11,7 @@
 #include "engine/Alert.h"
 #include "engine/Platform.h"
 #include "meta/MetaState.h"
+#include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
 #include "progress/Progress.h"
 #include "progress/SaveData.h"
@@ -267,8 +268,7 @@ void MainMenu::buildButtons() {
   // own service (desktop, the browser) do.
   if (SystemUtility::isAndroid() || GameService::localService())
     achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
-  // The house adverts lead to store pages: none on desktop or in the browser.
-  if (!SystemUtility::isSimulator())
+  if (TobrelAd::hasStore())
     treasure_ = make("button_treasure.png", [this] {
       openHouseAdverts();
       TobrelAnalytics::send("ViewedMoreGames", 1);

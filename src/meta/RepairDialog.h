@@ -2,7 +2,9 @@
 // The repair offer: with every bike broken (no lives), one life for
 // watching a video. The video network alternates with the count of videos
 // asked for; when none can play, an alert says so and the life is given
-// anyway. Reports "addedLife" (the life is saved first), then "closed".
+// anyway. Where there are no videos (desktop, the browser) the life is a
+// gift. Reports "addedLife" (the life is saved first), then "closed".
+#include "meta/RewardedVideo.h"
 #include "ui/Dialog.h"
 
 class RepairDialog : public DialogBase {
@@ -11,13 +13,13 @@ class RepairDialog : public DialogBase {
   static RepairDialog& open(engine::Group& parent, DialogListener listener);
   // "unityad" for an even count of videos so far, "vungle" for an odd one.
   static const char* networkFor(int videoCount);
+  static const RewardedVideo::Offer& offer();
 
   DrawUtility::Button& yesButton() { return *yes_; }
   DrawUtility::Button& noButton() { return *no_; }
 
  private:
   void watch();
-  void onVideo(bool watched);
   void grant(const char* event);
 
   std::shared_ptr<DrawUtility::Button> yes_, no_;

@@ -10,9 +10,9 @@
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& RetryGoldModeDialog::offer() {
-  static constexpr RewardedVideo::Offer o{SaveData::getGoldVideoCount, SaveData::setGoldVideoCount,
-                                          "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
-                                          "sys_message_no_retry_video"};
+  static constexpr RewardedVideo::Offer o{
+      SaveData::getGoldVideoCount,  SaveData::setGoldVideoCount, "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
+      "sys_message_no_retry_video", "label_gold_retry_1",        "label_gold_retry_gift"};
   return o;
 }
 
@@ -30,7 +30,7 @@ RetryGoldModeDialog::RetryGoldModeDialog(engine::Group& parent, DialogListener l
   const GoldPot::Pot pot = GoldPot::current();
   view_ = std::make_unique<GoldPotView>(panel(), pot, SaveData::getGoldDamage());
   engine::newImage(panel(), DrawUtility::imageFile("missed.png"), 0, GoldPotView::POT_Y);
-  auto ask = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_gold_retry_1"), 0, 215, 32);
+  auto ask = DrawUtility::newTextWithShadow(panel(), RewardedVideo::question(offer()), 0, 215, 32);
   ask->setFillColor(0, 0, 0);
   auto gift =
       DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(runState().continueCount)), 0, 255, 30);

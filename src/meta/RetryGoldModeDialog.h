@@ -5,6 +5,7 @@
 // retries). Reports once, after closing: "retry" (the video was watched, or
 // could not be shown) or "canceled". The opener then opens the race's
 // retry-ready dialog on "retry"; nothing of the missed run is recorded.
+// Where there are no videos (desktop, the browser) the retry is a gift.
 #include <memory>
 
 #include "meta/GoldPotView.h"

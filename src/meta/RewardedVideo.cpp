@@ -10,11 +10,23 @@
 
 namespace RewardedVideo {
 
+bool isGift() {
+  return !VideoAd::hasNetwork();
+}
+
+std::string question(const Offer& offer) {
+  return MultiLanguage::get(isGift() ? offer.giftKey : offer.askKey);
+}
+
 std::string network(const Offer& offer) {
   return offer.getCount() % 2 == 0 ? "unityad" : "vungle";
 }
 
 void show(const Offer& offer, std::function<void(bool watched)> granted) {
+  if (isGift()) {
+    if (granted) granted(false);
+    return;
+  }
   const std::string net = network(offer);
   TobrelAnalytics::send(net == "unityad" ? offer.unityEvent : offer.vungleEvent, 1);
   auto setCount = offer.setCount;

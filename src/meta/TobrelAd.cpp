@@ -26,6 +26,10 @@ std::span<const Row> table() {
   return ROWS;
 }
 
+bool hasStore() {
+  return !SystemUtility::isSimulator();
+}
+
 int getAdNum() {
   return static_cast<int>(table().size());
 }

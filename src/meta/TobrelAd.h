@@ -27,6 +27,9 @@ struct Row {
 };
 std::span<const Row> table();
 int getAdNum();
+// The adverts lead to store pages: desktop and the browser have none, so
+// neither the title's advert nor the menu's list shows there.
+bool hasStore();
 
 struct Options {
   std::string type = "list";  // "list" or "single"

@@ -13,6 +13,10 @@ void init() {
   b->initUnityAd();
 }
 
+bool hasNetwork() {
+  return !SystemUtility::isSimulator();
+}
+
 void show(const std::string& network, bool option, std::function<void(bool)> callback) {
   auto* b = services::bridge();
   const bool vungle = network == "vungle" || network == "adcolony";

@@ -6,6 +6,9 @@
 namespace VideoAd {
 // On Android with the bridge: initVungle and initUnityAd.
 void init();
+// Desktop and the browser have no video network to serve a rewarded video:
+// the offers there give their reward without one (meta/RewardedVideo.h).
+bool hasNetwork();
 // network "vungle", "unityad" (or "adcolony", served by Vungle). The
 // callback gets true when the video was watched to the end; without the
 // bridge (or for an unknown network) false at once.

@@ -3,17 +3,19 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
+#include "engine/Platform.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
 
 namespace {
 
 // The title's start-up house advert: from the fourth play day, before the
-// title starts, one row after another.
+// title starts, one row after another; only where there is a store.
 class TitleAdvertTest : public ::testing::Test {
  protected:
-  void enter(int playingDays, int index) {
+  void enter(int playingDays, int index, engine::PlatformKind platform = engine::PlatformKind::Android) {
     racetest::enterScene("Title", 60, 0, [=] {
+      engine::setPlatform(platform);
       SaveData::setPlayingDayCount(playingDays);
       SaveData::setTobrelADIndex(index);
     });
@@ -53,6 +55,28 @@ TEST_F(TitleAdvertTest, FromTheFourthDayTheAdvertComesFirstAndTheRowTurnsOver) {
   AppMain::router().back();
   EXPECT_TRUE(engine::exitRequested()) << "once the advert has gone the back key is the exit";
   engine::clearExitRequest();
+}
+
+// The adverts lead to store pages: on desktop and in the browser (both
+// the simulator platform) there is none, so the title starts at once and
+// the rotation stays where it was.
+TEST_F(TitleAdvertTest, OnlyPlatformsWithAStoreShowTheAdvert) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  struct Case {
+    engine::PlatformKind platform;
+    bool advert;
+  };
+  for (const Case c : {Case{engine::PlatformKind::Desktop, false}, Case{engine::PlatformKind::Android, true},
+                       Case{engine::PlatformKind::IOS, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.platform));
+    enter(9, 2, c.platform);
+    EXPECT_EQ(TobrelAd::current() != nullptr, c.advert);
+    EXPECT_EQ(SaveData::getTobrelADIndex(), c.advert ? 3 : 2);
+    racetest::runMs(1100);
+    EXPECT_EQ(title->demoRidersMade(), c.advert ? 0 : 1);
+    TobrelAd::resetForTests();
+    racetest::leave();
+  }
 }
 
 }  // namespace

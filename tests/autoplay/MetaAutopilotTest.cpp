@@ -66,6 +66,7 @@ TEST_F(MetaAutopilotTest, TheRetryIsTakenForTheChainsFirstMissedPotOnly) {
   };
   for (const Case& c : {Case{0, "retry"}, Case{1, "canceled"}}) {
     SCOPED_TRACE(c.continues);
+    engine::setPlatform(engine::PlatformKind::Android);  // a phone with no video: the alert comes
     runState().continueCount = c.continues;
     std::string heard;
     RetryGoldModeDialog::open(*layer, [&](const DialogEvent& e) { heard = e.name; });
@@ -95,7 +96,10 @@ TEST(MetaAutopilotTitle, ClosesTheTitlesAdvertThenStarts) {
   if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
   for (int days : {3, 4, 9}) {
     SCOPED_TRACE(days);
-    racetest::enterScene("Title", 60, 0, [=] { SaveData::setPlayingDayCount(days); });
+    racetest::enterScene("Title", 60, 0, [=] {
+      engine::setPlatform(engine::PlatformKind::Android);  // a platform whose store the adverts lead to
+      SaveData::setPlayingDayCount(days);
+    });
     auto* title = dynamic_cast<Title*>(engine::SceneManager::current());
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(TobrelAd::current() != nullptr, days > Title::START_AD_AFTER_DAYS);

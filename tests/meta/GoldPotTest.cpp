@@ -190,6 +190,7 @@ TEST_F(GoldPotTest, LevelNineGoesToTheExtraPotWhichRepeatsWithARandomPrize) {
 
 TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
   REQUIRE_GOLD_IMAGES();
+  engine::setPlatform(engine::PlatformKind::Android);  // a phone without its bridge
   SaveData::setGoldModeLevel(2);
   SaveData::setGoldDamage(10);
   SaveData::save();

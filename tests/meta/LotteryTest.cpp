@@ -164,6 +164,7 @@ TEST_F(LotteryTest, NineGemsLeadToTheVideoOfferAcceptedOrNot) {
   };
   for (const Case c : {Case{true, 19}, Case{false, 9}}) {
     SCOPED_TRACE(c.accept);
+    engine::setPlatform(engine::PlatformKind::Android);  // a phone without its bridge
     SaveData::setLotGemNum(9);
     const int videos = SaveData::getLotVideoCount();
     events.clear();

@@ -41,6 +41,7 @@ TEST_F(RepairDialogTest, VideosAlternateByTheCountAndAWatchedOneGivesALifeBefore
 }
 
 TEST_F(RepairDialogTest, WithNoVideoAnAlertSaysSoAndTheLifeComesAnyway) {
+  engine::setPlatform(engine::PlatformKind::Android);  // a phone without its bridge
   SaveData::setLife(0);
   RepairDialog& d = openReady();
   tapOn(d.yesButton());
