@@ -49,15 +49,16 @@ bool showing(const DisplayObject& o) {
   return true;
 }
 
-// The last picture of a file drawn (the one on top), searched in tree order.
-const ImageObject* topImage(const Group& g, const std::string& file) {
-  const ImageObject* found = nullptr;
+// The last shown picture of a file, or text, in tree order: the one on top.
+const DisplayObject* topNamed(const Group& g, const std::string& name) {
+  const DisplayObject* found = nullptr;
   for (const auto& c : g.children()) {
-    if (auto* i = dynamic_cast<const ImageObject*>(c.get());
-        i && showing(*i) && (i->file() == file || i->file() == "images/" + file))
-      found = i;
+    const auto* i = dynamic_cast<const ImageObject*>(c.get());
+    const auto* t = dynamic_cast<const TextObject*>(c.get());
+    if (((i && (i->file() == name || i->file() == "images/" + name)) || (t && t->text() == name)) && showing(*c))
+      found = c.get();
     if (c->isGroup())
-      if (const ImageObject* inner = topImage(static_cast<const Group&>(*c), file)) found = inner;
+      if (const DisplayObject* inner = topNamed(static_cast<const Group&>(*c), name)) found = inner;
   }
   return found;
 }
@@ -72,26 +73,30 @@ void shownTexts(const Group& g, std::string& out) {
 
 // What the page (and its smoke test) reads of the running game.
 extern "C" {
-// Where the topmost shown picture of a file is: "x y" of its centre as
-// fractions of the window; empty when none shows. Lets a test tap a
-// button wherever the layout puts it.
-EMSCRIPTEN_KEEPALIVE const char* pedalrush_image_at(const char* file) {
+// Where the topmost shown picture of a file (or text) is: "x y" of its
+// centre as fractions of the window; empty when none shows. Lets a test
+// tap a button wherever the layout puts it.
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_find(const char* name) {
   static std::string out;
   out.clear();
-  const ImageObject* i = topImage(stage(), file ? file : "");
-  if (!i) return "";
-  const Bounds b = i->contentBounds();
+  // The system overlay (alerts) is drawn above the stage.
+  const DisplayObject* o = topNamed(systemOverlay(), name ? name : "");
+  if (!o) o = topNamed(stage(), name ? name : "");
+  if (!o) return "";
+  const Bounds b = o->contentBounds();
   const Vec2 f = render::logicalToWindowFraction((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   char text[64];
   std::snprintf(text, sizeof text, "%.5f %.5f", static_cast<double>(f.x), static_cast<double>(f.y));
   out = text;
   return out.c_str();
 }
-// Every text that shows, a line each (a text with line ends spans several).
+// Every text that shows, the stage's then the alerts', a line each (a text
+// with line ends spans several).
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_texts() {
   static std::string out;
   out.clear();
   shownTexts(stage(), out);
+  shownTexts(systemOverlay(), out);
   return out.c_str();
 }
 EMSCRIPTEN_KEEPALIVE double pedalrush_frames() {

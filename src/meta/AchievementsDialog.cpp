@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float PAGER_Y = 386;
+constexpr float PAGER_Y = 378;
 
 std::string dateText(int64_t t) {
   const engine::LocalTime d = engine::localTime(t);
@@ -24,7 +24,7 @@ AchievementsDialog::AchievementsDialog(engine::Group& parent, const LocalGameSer
     : service_(service), facts_(Achievements::factsFromSave(service.bestDistance())) {
   using DrawUtility::Button;
   begin(parent, std::move(listener));
-  addFrame(1.0f, 1.1f);
+  addFrame(1.0f, 1.15f);
   addTitle(MultiLanguage::get("title_achievements"), -392, 46);
   auto count = DrawUtility::newText(
       panel(), std::to_string(service.unlockedCount()) + MultiLanguage::get("label_achievement_count"), 0, -346, 24);

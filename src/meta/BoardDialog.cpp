@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float TAB_Y = -330;
-constexpr float OK_Y = 390;
+constexpr float OK_Y = 372;
 constexpr float TEXT = 24;
 constexpr float MAIN_X = 70;    // right edge of the board's own number
 constexpr float OTHER_X = 180;  // right edge of the other number
@@ -61,7 +61,7 @@ BoardDialog::BoardDialog(engine::Group& parent, const LocalGameService& service,
     : service_(service), onlineSource_(std::move(online)) {
   using DrawUtility::Button;
   begin(parent, std::move(listener));
-  addFrame(1.0f, 1.1f);
+  addFrame(1.0f, 1.15f);
   addTitle(MultiLanguage::get("title_ranking"), -392, 46);
 
   // Two tabs, or three with the online boards.

@@ -21,6 +21,10 @@ Checks, at a phone's size with touch:
   - a save written before a reload is read after it; a full store, a
     missing or throwing IndexedDB and no storage at all lose no save the
     browser could keep, stop nothing, and tell the player what was lost;
+  - the board and achievements screens open from the menu and close with
+    the back key, empty, partly filled and full (captured whole for a
+    person to look at, into build-web/screens), and the result's share goes
+    through Web Share or the clipboard and counts as completed;
   - no frame threw.
 Then measures the frame rate with the CPU slowed six times, checks that the
 page is installable (manifest, icons, service worker) and, with the server
@@ -40,6 +44,7 @@ import zlib
 
 import races
 import saves
+import services
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 LOGICAL_W, LOGICAL_H = 640, 960
@@ -562,6 +567,10 @@ def main():
             after = None
         check(before == 60 and after == 30, f"the frame-rate change restarts the game at the new rate ({before} then {after})")
         saves.fresh_origin(b, base)
+
+        # 4e. Our own boards, achievements and share.
+        services.check_screens(b, base, open_page, check, os.path.join(opt.web_dir, "..", "screens"))
+        services.check_share(b, base, open_page, check)
         open_page(b, live)
 
         # 5. Phone-like speed: the CPU slowed six times.
