@@ -8,6 +8,7 @@
 #include "app/Loading.h"
 #include "app/MetaAutopilot.h"
 #include "app/Notification.h"
+#include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -134,6 +135,10 @@ void install() {
     }
   });
   engine::setKeyListener(handleKey);
+  // A save that cannot be written does not stop play; the player hears of
+  // it once, and again when saving works again.
+  engine::setDocumentsWriteListener(
+      [](bool writable) { Toast::show(MultiLanguage::get(writable ? "toast_save_working" : "toast_save_failed")); });
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
   engine::setTouchObserver(FocusNavigator::hide);
@@ -184,6 +189,7 @@ void resume() {
 }
 
 void shutdown() {
+  engine::setDocumentsWriteListener(nullptr);
   MainMenu::dismiss();
   TobrelAd::dismiss();
 }
@@ -194,6 +200,7 @@ engine::Group& dialogLayer() {
 }
 
 void resetForTests() {
+  engine::setDocumentsWriteListener(nullptr);
   LoginBonusDialog::resetForTests();
   MetaAutopilot::resetForTests();
   LifeTimer::stop();

@@ -123,6 +123,8 @@ const Table& english() {
 
       // Race texts.
       {"toast_achieved_distance", "m achieved!!!"},
+      {"toast_save_failed", "Progress can't be saved!!\nIs the disk full?"},
+      {"toast_save_working", "Progress is saved again!!"},
       {"tip_connect_bonus", "Connect bonus!! +"},
       {"tip_grade_good", "Good!! +"},
       {"tip_grade_nice", "Nice!! +"},

@@ -31,6 +31,16 @@ int gExitCode = 0;
 
 std::string gDocumentsDir, gTempDir;
 bool gDocumentsReady = false, gTempReady = false;
+bool gDocumentsWritable = true;
+std::function<void(bool)> gDocumentsWriteListener;
+
+// A write into the documents folder worked or not: tell on a change only.
+void noteDocumentsWrite(const std::string& path, bool ok) {
+  if (gDocumentsDir.empty() || path.compare(0, gDocumentsDir.size() + 1, gDocumentsDir + "/") != 0) return;
+  if (ok == gDocumentsWritable) return;
+  gDocumentsWritable = ok;
+  if (gDocumentsWriteListener) gDocumentsWriteListener(ok);
+}
 
 std::string defaultDataDir() {
 #ifdef __EMSCRIPTEN__
@@ -140,6 +150,7 @@ void clearExitRequest() {
 void setDocumentsDir(const std::string& dir) {
   gDocumentsDir = dir;
   gDocumentsReady = false;
+  gDocumentsWritable = true;
 }
 void setTempDir(const std::string& dir) {
   gTempDir = dir;
@@ -219,7 +230,27 @@ void removeStaleTempFiles(const std::string& path) {
   for (const auto& p : stale) std::filesystem::remove(p, ec);
 }
 
+void setDocumentsWriteListener(std::function<void(bool writable)> fn) {
+  gDocumentsWriteListener = std::move(fn);
+  gDocumentsWritable = true;
+}
+
+bool documentsWritable() {
+  return gDocumentsWritable;
+}
+
+namespace {
+bool writeWhole(const std::string& path, const std::string& content);
+}
+
 bool writeFileAtomic(const std::string& path, const std::string& content) {
+  const bool ok = writeWhole(path, content);
+  noteDocumentsWrite(path, ok);
+  return ok;
+}
+
+namespace {
+bool writeWhole(const std::string& path, const std::string& content) {
   std::filesystem::path target(path);
   std::filesystem::path folder = folderOf(target);
   // Unique per process so two writers never share a temporary file.
@@ -246,6 +277,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content) {
   persistDocuments();
   return true;
 }
+}  // namespace
 
 void persistDocuments() {
 #ifdef __EMSCRIPTEN__

@@ -2,6 +2,7 @@
 // Files, wall clock with local calendar, random source and platform identity.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 // Removes the temporary files writeFileAtomic left beside path when a
 // process died mid-write; those of live processes are kept.
 void removeStaleTempFiles(const std::string& path);
+// Told when writing into the documents folder stops working (a full or
+// read-only disk) and when it works again: once each time it changes, never
+// for every failed write. The game tells the player; play goes on.
+void setDocumentsWriteListener(std::function<void(bool writable)> fn);
+bool documentsWritable();  // as the last write into the folder found it
 bool removeFile(const std::string& path);
 // In the browser the documents folder lives in memory and is written through
 // to IndexedDB by this (after each atomic write and when the tab hides);

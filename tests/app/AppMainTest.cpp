@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/AppMain.h"
 #include "app/Loading.h"
+#include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/Platform.h"
+#include "progress/SaveData.h"
 #include "support/UiFixture.h"
 #include "ui/Toast.h"
 
@@ -55,6 +59,24 @@ TEST_F(AppMainTest, KeyRouting) {
   };
   for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
   EXPECT_EQ(backs, 1);
+}
+
+// Play goes on when the save cannot be written; the player is told once,
+// and again when it can.
+TEST_F(AppMainTest, ASaveThatCannotBeWrittenIsToldOnceAndItsReturnToo) {
+  AppMain::install();
+  ASSERT_NE(Toast::layer(), nullptr);
+  const int before = Toast::layer()->numChildren();
+  std::filesystem::remove_all(engine::documentsDir());
+  EXPECT_FALSE(SaveData::save());
+  EXPECT_FALSE(SaveData::save());
+  EXPECT_EQ(Toast::layer()->numChildren(), before + 1);
+  std::filesystem::create_directories(engine::documentsDir());
+  EXPECT_TRUE(SaveData::save());
+  EXPECT_TRUE(SaveData::save());
+  EXPECT_EQ(Toast::layer()->numChildren(), before + 2);
+  EXPECT_FALSE(MultiLanguage::get("toast_save_failed").empty());
+  EXPECT_FALSE(MultiLanguage::get("toast_save_working").empty());
 }
 
 TEST_F(AppMainTest, BackHandlerMayReplaceItself) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/Platform.h"
@@ -117,6 +118,27 @@ TEST_F(PlatformTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
   // A folder that does not exist: a failure, and nothing half-written.
   EXPECT_FALSE(writeFileAtomic(documentsDir() + "/missing/dir/file.txt", "x"));
   EXPECT_FALSE(readFile(documentsDir() + "/missing/dir/file.txt"));
+}
+
+// A full or read-only disk is told once, not at every save, and so is its end.
+TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
+  std::vector<bool> told;
+  setDocumentsWriteListener([&](bool writable) { told.push_back(writable); });
+  const std::string save = documentsPath("save.dat");
+  ASSERT_TRUE(writeFileAtomic(save, "1"));
+  EXPECT_TRUE(told.empty());
+  std::filesystem::remove_all(documentsDir());
+  EXPECT_FALSE(writeFileAtomic(save, "2"));
+  EXPECT_FALSE(writeFileAtomic(save, "3"));
+  EXPECT_FALSE(documentsWritable());
+  // Files outside the documents folder are none of the player's progress.
+  EXPECT_TRUE(writeFileAtomic(tempPath("x.txt"), "x"));
+  EXPECT_EQ(told, std::vector<bool>{false});
+  std::filesystem::create_directories(documentsDir());
+  EXPECT_TRUE(writeFileAtomic(save, "4"));
+  EXPECT_TRUE(writeFileAtomic(save, "5"));
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+  setDocumentsWriteListener(nullptr);
 }
 
 TEST_F(PlatformTest, FoldersAreCreatedOnFirstUse) {

@@ -1,0 +1,76 @@
+#include "engine/runner/RunReport.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/Time.h"
+
+namespace engine::runner {
+namespace {
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
+
+nlohmann::json percentiles(const FrameTimeHistogram& h) {
+  nlohmann::json j;
+  j["p50"] = h.percentile(0.5);
+  j["p99"] = h.percentile(0.99);
+  j["max"] = h.max();
+  return j;
+}
+
+}  // namespace
+
+int64_t microsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void RunReport::clearTimes() {
+  update.clear();
+  draw.clear();
+  scene.clear();
+  driver.clear();
+  firstFrames_ = nlohmann::json::object();
+}
+
+void RunReport::firstFrame(const std::string& sceneName, int64_t drawUs) {
+  if (sceneName.empty() || firstFrames_.contains(sceneName)) return;
+  firstFrames_[sceneName] = {{"at_us", microsSince(start_)},
+                             {"draw_us", drawUs},
+                             {"rss_kb", statusKb("VmRSS:")},
+                             {"peak_rss_kb", statusKb("VmHWM:")}};
+}
+
+void RunReport::setSection(const std::string& key, std::function<nlohmann::json()> fn) {
+  for (auto& s : sections_)
+    if (s.first == key) {
+      s.second = std::move(fn);
+      return;
+    }
+  sections_.emplace_back(key, std::move(fn));
+}
+
+nlohmann::json RunReport::build(int64_t runnerFrames) const {
+  nlohmann::json j;
+  j["frames"] = frameCount();
+  j["runner_frames"] = runnerFrames;  // away frames too
+  j["fps"] = fps();
+  j["update_us"] = percentiles(update);
+  j["draw_us"] = percentiles(draw);
+  j["scene_us"] = percentiles(scene);
+  j["driver_us"] = percentiles(driver);
+  j["first_frames"] = firstFrames_;
+  j["scene_changes"] = scene.count();
+  for (const auto& [key, fn] : sections_)
+    if (fn) j[key] = fn();
+  return j;
+}
+
+}  // namespace engine::runner
