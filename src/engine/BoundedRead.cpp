@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/BackgroundWrites.h"
+
 namespace engine {
 
 std::size_t maxBytesOf(FileKind kind) {
@@ -103,11 +105,14 @@ BoundedRead readRegular(const std::string& path, std::size_t maxBytes, bool keep
 
 }  // namespace
 
+// A file the background writer still owes is read once it is written.
 BoundedRead readBounded(const std::string& path, std::size_t maxBytes) {
+  if (backgroundWritePending(path)) flushBackgroundWrites();
   return readRegular(path, maxBytes, false);
 }
 
 BoundedRead readBoundedPrefix(const std::string& path, std::size_t maxBytes) {
+  if (backgroundWritePending(path)) flushBackgroundWrites();
   return readRegular(path, maxBytes, true);
 }
 

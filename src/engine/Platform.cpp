@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -31,15 +32,15 @@ int gExitCode = 0;
 
 std::string gDocumentsDir, gTempDir;
 bool gDocumentsReady = false, gTempReady = false;
-bool gDocumentsWritable = true;
+// Written by whichever thread wrote (the background writer too); told to the
+// game on its own thread by deliverDocumentsWriteNews.
+std::atomic<bool> gDocumentsWritable{true};
+bool gToldWritable = true;
 std::function<void(bool)> gDocumentsWriteListener;
 
-// A write into the documents folder worked or not: tell on a change only.
 void noteDocumentsWrite(const std::string& path, bool ok) {
   if (gDocumentsDir.empty() || path.compare(0, gDocumentsDir.size() + 1, gDocumentsDir + "/") != 0) return;
-  if (ok == gDocumentsWritable) return;
   gDocumentsWritable = ok;
-  if (gDocumentsWriteListener) gDocumentsWriteListener(ok);
 }
 
 std::string defaultDataDir() {
@@ -151,6 +152,7 @@ void setDocumentsDir(const std::string& dir) {
   gDocumentsDir = dir;
   gDocumentsReady = false;
   gDocumentsWritable = true;
+  gToldWritable = true;
 }
 void setTempDir(const std::string& dir) {
   gTempDir = dir;
@@ -233,6 +235,14 @@ void removeStaleTempFiles(const std::string& path) {
 void setDocumentsWriteListener(std::function<void(bool writable)> fn) {
   gDocumentsWriteListener = std::move(fn);
   gDocumentsWritable = true;
+  gToldWritable = true;
+}
+
+void deliverDocumentsWriteNews() {
+  const bool now = gDocumentsWritable;
+  if (now == gToldWritable) return;
+  gToldWritable = now;
+  if (gDocumentsWriteListener) gDocumentsWriteListener(now);
 }
 
 bool documentsWritable() {

@@ -48,9 +48,13 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 void removeStaleTempFiles(const std::string& path);
 // Told when writing into the documents folder stops working (a full or
 // read-only disk) and when it works again: once each time it changes, never
-// for every failed write. The game tells the player; play goes on.
+// for every failed write, at the end of a frame. The game tells the player;
+// play goes on.
 void setDocumentsWriteListener(std::function<void(bool writable)> fn);
 bool documentsWritable();  // as the last write into the folder found it
+// Tells the listener of a change since the last call; the frame loop calls it
+// once a frame, on the game thread, whichever thread did the write.
+void deliverDocumentsWriteNews();
 bool removeFile(const std::string& path);
 // In the browser the documents folder lives in memory and is written through
 // to IndexedDB by this (after each atomic write and when the tab hides);

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "engine/Audio.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/Gamepad.h"
@@ -130,6 +131,8 @@ void goAway() {
   }
   dispatchSystem(SystemEventType::Suspend);
   holdSounds();
+  // Away, the game may be ended without a word: what it saved is on disk first.
+  flushBackgroundWrites();
 }
 
 void comeBack() {
@@ -264,6 +267,9 @@ void endFrame() {
   }
   ++gTick;
   gRunner.clock.afterFrame(gTick);
+  // A save that failed or worked again on the background writer is told here,
+  // on the game thread.
+  deliverDocumentsWriteNews();
 }
 
 // What a run or a test leaves behind: the scene, the stage, timers, tweens,
@@ -376,6 +382,7 @@ bool init(const Options& opt) {
 
 void shutdown() {
   clearGameState();
+  flushBackgroundWrites();
   gamepad::shutdown();
   render::shutdown();
   if (gAudioStarted) audio::shutdown();
@@ -464,6 +471,7 @@ bool loopDone() {
 }
 
 int finishRun() {
+  flushBackgroundWrites();
   return gRunner.finish(exitRequested() ? exitCode() : gQuitCode);
 }
 
@@ -540,6 +548,7 @@ void initForTests(int f, const std::string& root) {
 
 void resetForTests() {
   clearGameState();
+  flushBackgroundWrites();
   gRunner.report.clearSections();
   gQuit = false;
   gQuitCode = 0;

@@ -10,6 +10,7 @@
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "progress/SaveText.h"
 #include "progress/Utf8.h"
@@ -194,7 +195,8 @@ bool save() {
     return false;
   }
   const std::string path = filePath();
-  return g_writer ? g_writer(path, text) : engine::writeFileAtomic(path, text);
+  // The fsyncs happen on the engine's writer, in order, off the frame.
+  return g_writer ? g_writer(path, text) : engine::writeFileInBackground(path, std::move(text));
 }
 
 void init() {

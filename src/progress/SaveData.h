@@ -30,7 +30,8 @@ inline constexpr int MAX_NESTING = 16;
 // copied aside under the same kind of name. Temporary files left by a save
 // that died part-way are removed first.
 bool load();
-// Writes the whole object atomically; false on failure (memory stays).
+// Hands the whole object to the engine's writer, which writes it atomically
+// off the frame, in order; false when that fails (memory stays).
 bool save();
 // Replaces memory with the creation values; does not write the file.
 void init();
@@ -144,7 +145,7 @@ void setStartedEventFlg(bool f);
 std::string filePath();
 // The in-memory object (read-only; for reports and tests).
 const nlohmann::json& object();
-// How the file is written; engine::writeFileAtomic unless replaced (tests
+// How the file is written; engine::writeFileInBackground unless replaced (tests
 // use it to fail a save part-way). nullptr restores the default.
 using FileWriter = std::function<bool(const std::string& path, const std::string& content)>;
 void setFileWriter(FileWriter w);

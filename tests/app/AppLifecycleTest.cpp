@@ -7,6 +7,7 @@
 
 #include "app/AppMain.h"
 #include "core/SystemUtility.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Notifications.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
@@ -42,13 +43,16 @@ class AppLifecycleTest : public UiFixture {
   }
   void setLocal(int y, int mo, int d, int h, int mi, int s) { clock->set(engine::makeLocalTime(y, mo, d, h, mi, s)); }
   std::string path(const std::string& name) { return (docs_ / name).string(); }
+  // Saves land off the game thread: on disk once the writer is done.
   std::string read(const std::string& name) {
+    engine::flushBackgroundWrites();
     std::ifstream f(path(name), std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
   }
   void write(const std::string& name, const std::string& text) {
+    engine::flushBackgroundWrites();
     std::ofstream f(path(name), std::ios::binary);
     f << text;
   }

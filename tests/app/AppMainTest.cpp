@@ -8,6 +8,7 @@
 #include "app/Loading.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
 #include "support/UiFixture.h"
@@ -67,13 +68,20 @@ TEST_F(AppMainTest, ASaveThatCannotBeWrittenIsToldOnceAndItsReturnToo) {
   AppMain::install();
   ASSERT_NE(Toast::layer(), nullptr);
   const int before = Toast::layer()->numChildren();
+  // Saved as the game saves: on the background writer, told at a frame's end.
+  auto saveAndFrame = [] {
+    SaveData::save();
+    engine::flushBackgroundWrites();
+    engine::runLogicFrame();
+  };
+  engine::flushBackgroundWrites();
   std::filesystem::remove_all(engine::documentsDir());
-  EXPECT_FALSE(SaveData::save());
-  EXPECT_FALSE(SaveData::save());
+  saveAndFrame();
+  saveAndFrame();
   EXPECT_EQ(Toast::layer()->numChildren(), before + 1);
   std::filesystem::create_directories(engine::documentsDir());
-  EXPECT_TRUE(SaveData::save());
-  EXPECT_TRUE(SaveData::save());
+  saveAndFrame();
+  saveAndFrame();
   EXPECT_EQ(Toast::layer()->numChildren(), before + 2);
   EXPECT_FALSE(MultiLanguage::get("toast_save_failed").empty());
   EXPECT_FALSE(MultiLanguage::get("toast_save_working").empty());

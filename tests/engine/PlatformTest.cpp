@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 
@@ -102,6 +103,34 @@ TEST_F(PlatformTest, FakeClockDrivesNow) {
   EXPECT_EQ(engine::clock().nowMs() % 1000, 500);
 }
 
+// Writes handed to the background writer land in the order asked, the
+// newest content of a file last; reading a file through the engine waits for
+// its write, and a flush leaves nothing pending and no temporary file.
+TEST_F(PlatformTest, BackgroundWritesLandInOrderAndReadsWaitForThem) {
+  const std::string a = documentsPath("a.txt"), b = documentsPath("b.txt");
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(writeFileInBackground(i % 2 ? a : b, std::to_string(i)));
+    if (i % 50 == 0) {
+      EXPECT_EQ(readFile(i % 2 ? a : b).value_or(""), std::to_string(i));
+      EXPECT_EQ(readFile(i % 2 ? a : b, 64).value_or(""), std::to_string(i));
+    }
+  }
+  flushBackgroundWrites();
+  EXPECT_FALSE(backgroundWritePending(a));
+  EXPECT_FALSE(backgroundWritePending(b));
+  EXPECT_EQ(readFile(a).value_or(""), "299");
+  EXPECT_EQ(readFile(b).value_or(""), "298");
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(documentsDir())) entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 2);
+  // A write that cannot be done is reported and leaves the others alone.
+  ASSERT_TRUE(writeFileInBackground(documentsDir() + "/missing/dir/file.txt", "x"));
+  ASSERT_TRUE(writeFileInBackground(a, "after"));
+  flushBackgroundWrites();
+  EXPECT_EQ(readFile(a).value_or(""), "after");
+  EXPECT_FALSE(std::filesystem::exists(documentsDir() + "/missing"));
+}
+
 TEST_F(PlatformTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
   const std::string path = documentsPath("save.dat");
   ASSERT_TRUE(writeFileAtomic(path, "first"));
@@ -126,6 +155,7 @@ TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
   setDocumentsWriteListener([&](bool writable) { told.push_back(writable); });
   const std::string save = documentsPath("save.dat");
   ASSERT_TRUE(writeFileAtomic(save, "1"));
+  deliverDocumentsWriteNews();
   EXPECT_TRUE(told.empty());
   std::filesystem::remove_all(documentsDir());
   EXPECT_FALSE(writeFileAtomic(save, "2"));
@@ -133,10 +163,13 @@ TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
   EXPECT_FALSE(documentsWritable());
   // Files outside the documents folder are none of the player's progress.
   EXPECT_TRUE(writeFileAtomic(tempPath("x.txt"), "x"));
+  deliverDocumentsWriteNews();
+  deliverDocumentsWriteNews();
   EXPECT_EQ(told, std::vector<bool>{false});
   std::filesystem::create_directories(documentsDir());
   EXPECT_TRUE(writeFileAtomic(save, "4"));
   EXPECT_TRUE(writeFileAtomic(save, "5"));
+  deliverDocumentsWriteNews();
   EXPECT_EQ(told, (std::vector<bool>{false, true}));
   setDocumentsWriteListener(nullptr);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Notification.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Display.h"
 #include "engine/Notifications.h"
 #include "engine/Platform.h"
@@ -111,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_clock->set(start);
 
   const fs::path save = g_dir / SaveData::FILE_NAME;
+  // The last input's saves land off the game thread: done before this one's file goes down.
+  engine::flushBackgroundWrites();
   writePlain(save, data, size);
 
   // Start-up as the game does it.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/BackgroundWrites.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"
@@ -21,11 +22,15 @@ namespace fs = std::filesystem;
 
 class SaveDataTest : public testsupport::ProgressEnv {
  protected:
+  // Saves land off the game thread: the file is read or written by hand
+  // once they are on disk, as the runner waits for them at exit.
   void writeRaw(const std::string& text) {
+    engine::flushBackgroundWrites();
     std::ofstream f(savePath(), std::ios::binary);
     f << text;
   }
   std::string readRaw(const fs::path& p) {
+    engine::flushBackgroundWrites();
     std::ifstream f(p, std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
@@ -372,6 +377,7 @@ TEST_F(SaveDataTest, UnreadableThingAtTheSavePathIsMovedAsideToo) {
   EXPECT_TRUE(fs::is_directory(damagedFiles()[0]));
   SaveData::init();
   EXPECT_TRUE(SaveData::save());
+  engine::flushBackgroundWrites();
   EXPECT_TRUE(fs::is_regular_file(savePath()));
 }
 
@@ -383,6 +389,7 @@ TEST_F(SaveDataTest, FifoAtTheSavePathIsMovedAsideWithoutWaiting) {
   EXPECT_TRUE(fs::is_fifo(damagedFiles()[0]));
   SaveData::init();
   EXPECT_TRUE(SaveData::save());
+  engine::flushBackgroundWrites();
   EXPECT_TRUE(fs::is_regular_file(savePath()));
 }
 
