@@ -2,9 +2,12 @@
 // then the report and screenshot on the way out.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppMain.h"
+#include "app/OnlineBoard.h"
+#include "app/RaceVerifier.h"
 #include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
 #include "engine/Replay.h"
@@ -21,6 +24,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!opt->coursePreview.empty()) return CoursePreview::run(*opt);
+  // A race replay is ridden headless in a folder of its own.
+  std::optional<RaceVerifier> verifier;
+  if (!opt->verifyRace.empty()) {
+    verifier.emplace();
+    if (!verifier->prepare(*opt, &error)) {
+      std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+      return 2;
+    }
+  }
   if (!opt->replay.empty()) {
     // A damaged replay, or one from another build, would only play something else.
     auto replay = engine::loadReplay(opt->replay, &error);
@@ -51,6 +63,13 @@ int main(int argc, char** argv) {
     engine::setFrameSink([&video] { video->addFrame(); });
   }
   AppMain::install();
+  if (verifier) verifier->install();
+  // The online boards: not while a ride is verified or a replay plays.
+  std::optional<OnlineBoard> online;
+  if (!verifier && opt->replay.empty()) {
+    online.emplace(OnlineBoard::serverFromSettings(opt->server));
+    online->install();
+  }
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
@@ -58,6 +77,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int code = engine::run();
+  if (verifier) code = verifier->exitCode(code);
   if (video) {
     engine::setFrameSink(nullptr);
     if (video->finish(&error)) {
@@ -70,6 +90,7 @@ int main(int argc, char** argv) {
     video.reset();
   }
   AppMain::shutdown();
+  online.reset();
   engine::shutdown();
   return code;
 }

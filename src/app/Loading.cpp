@@ -3,10 +3,13 @@
 #include "app/AppMain.h"
 #include "core/ChallengeList.h"
 #include "core/FPSManager.h"
+#include "core/GameData.h"
 #include "core/MultiLanguage.h"
 #include "core/SceneNames.h"
 #include "core/SkillList.h"
+#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "progress/ChallengeTarget.h"
 #include "progress/LifeTimer.h"
 #include "progress/Session.h"
@@ -47,6 +50,12 @@ std::string Loading::nextScene() {
 }
 
 void Loading::didShow() {
+  // --daily: straight into today's race, as its menu button would start it.
+  if (engine::options().daily) {
+    GameData::initToday(engine::now());
+    engine::SceneManager::gotoScene(SceneNames::GAME);
+    return;
+  }
   const std::string next = nextScene();
   if (!next.empty()) engine::SceneManager::gotoScene(next);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // State of the run being played; survives scene changes.
+#include <cstdint>
 #include <string>
 
 #include "core/GameMode.h"
@@ -14,5 +15,14 @@ struct GameData {
   static int goldDamage;
   static int continueCount;
   static bool isFreeLife;
+  // A Daily Race: normal mode, no held skill, no carried gems, the random
+  // source seeded with raceSeed as the race is built; nothing is recorded.
+  static bool isDaily;
+  static uint64_t raceSeed;
+  static std::string dailyDate;  // "YYYY-MM-DD" (UTC) of the seed
   static void init();
+  // init, then the day's race (its date and seed).
+  static void initDaily(const std::string& date, uint64_t seed);
+  // init, then the race of the UTC day holding now (seconds since the epoch).
+  static void initToday(int64_t now);
 };

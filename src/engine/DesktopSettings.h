@@ -7,6 +7,7 @@ namespace engine {
 
 struct DesktopSettings {
   bool fullscreen = false;
+  std::string server;  // the online boards' address; empty: offline
 };
 
 // The file's path in the documents folder.

@@ -65,6 +65,7 @@ constexpr FlagOption kFlags[] = {
     {"--autoplay", &Options::autoplay},
     {"--debug-physics", &Options::debugPhysics},
     {"--debug-notifications", &Options::debugNotifications},
+    {"--daily", &Options::daily},
 };
 struct TextOption {
   const char* name;
@@ -81,6 +82,8 @@ constexpr TextOption kTexts[] = {
     {"--record", &Options::record},
     {"--replay", &Options::replay},
     {"--export-video", &Options::exportVideo},
+    {"--race-replay", &Options::raceReplay},
+    {"--verify-race", &Options::verifyRace},
 };
 
 template <class T, size_t N>
@@ -121,6 +124,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (!parseLocalTime(v)) return fail("--clock needs a local time like 2026-12-20T05:59:00, got \"" + v + "\"");
       o.clock = v;
+    } else if (a == "--server") {
+      // Empty is allowed: it means offline.
+      if (!value(v)) return fail(a + " needs a value (an empty one means offline)");
+      if (!v.empty() && v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+        return fail("--server needs an http:// or https:// address, or \"\" for offline");
+      if (v.size() > 512) return fail("--server address too long");
+      o.server = v;
     } else if (a == "--frames") {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 0) return fail("--frames needs a whole number from 0");
@@ -129,6 +139,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 1 || n > 1000000) return fail("--runs needs a whole number from 1");
       o.runs = static_cast<int>(n);
+    } else if (a == "--autoplay-metres") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 0 || n > 10000000)
+        return fail("--autoplay-metres needs a whole number of metres from 0");
+      o.autoplayMetres = n;
     } else if (a == "--seed") {
       uint64_t n;
       if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number from 0");
@@ -145,8 +160,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay");
+  if (o.autoplayMetres && !o.autoplay) return fail("--autoplay-metres needs --autoplay");
   if (!o.exportVideo.empty() && o.replay.empty()) return fail("--export-video needs --replay FILE");
   if (!o.replay.empty() && !o.inputFile.empty()) return fail("--replay plays its own input: leave out --input");
+  if (!o.verifyRace.empty() && (o.autoplay || o.daily || !o.replay.empty() || !o.inputFile.empty()))
+    return fail("--verify-race rides its own taps: leave out --autoplay, --daily, --replay and --input");
+  if (!o.verifyRace.empty() && o.report.empty()) return fail("--verify-race needs --report R.json");
 
   if (!o.exportVideo.empty() && sameFile(o.exportVideo, o.replay))
     return fail("--export-video would write over the replay it plays");

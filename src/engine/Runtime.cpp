@@ -53,6 +53,7 @@ int64_t gTick = 0;
 std::vector<int> gHeldChannels;
 
 std::vector<std::shared_ptr<FrameHook>> gHooks;
+FrameHook gInputHook;
 std::function<void()> gFrameSink;
 int64_t gDriverThisFrame = 0;
 
@@ -240,6 +241,10 @@ void stepWorlds() {
 
 void runLogic() {
   gDriverThisFrame = 0;
+  if (gInputHook) {
+    const FrameHook hook = gInputHook;  // it may replace itself
+    hook();
+  }
   audio::pumpEvents();
   advanceTimers();
   dispatchFrameListeners();
@@ -282,6 +287,7 @@ void clearGameState() {
   resetTime();
   resetInput();
   gHooks.clear();
+  gInputHook = nullptr;
 }
 
 void applyPlatform(const std::string& name) {
@@ -591,6 +597,10 @@ nlohmann::json buildReport() {
 
 void setFrameSink(std::function<void()> fn) {
   gFrameSink = std::move(fn);
+}
+
+void setInputHook(FrameHook fn) {
+  gInputHook = std::move(fn);
 }
 
 void addPostFrameHook(FrameHook fn) {

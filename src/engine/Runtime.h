@@ -33,6 +33,10 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
 inline constexpr double kMaxPreviewDistance = 5000;
 
 struct Options {
+  bool daily = false;                 // --daily: straight into today's Daily Race
+  std::string raceReplay;             // --race-replay FILE: the race replay, written at the claim
+  std::string verifyRace;             // --verify-race FILE: ride it headless and report
+  std::optional<std::string> server;  // --server URL (empty: offline), kept in desktop.json
   std::string dataDir, tempDir;
   bool headless = false;
   bool draw = false;              // with headless: draw every frame
@@ -44,7 +48,8 @@ struct Options {
   std::string screenshot;
   std::string scene;
   bool autoplay = false;
-  std::optional<int> runs;  // with autoplay: recorded runs to play, then quit
+  std::optional<int> runs;                // with autoplay: recorded runs to play, then quit
+  std::optional<int64_t> autoplayMetres;  // with autoplay: the autopilot lets go of a race past this
   std::string report;
   std::string coursePreview;
   double distance = 0;
@@ -155,8 +160,12 @@ nlohmann::json buildReport();
 // drawn (a video export takes its picture and sound there).
 void setFrameSink(std::function<void()> fn);
 
-// Hooks that run after the logic of each frame (autopilot, soak checks).
+// One hook run with each frame's input, before its timers: what a player
+// would do then, played by a driver (a race replay's taps). nullptr clears it.
 using FrameHook = std::function<void()>;
+void setInputHook(FrameHook fn);
+
+// Hooks that run after the logic of each frame (autopilot, soak checks).
 void addPostFrameHook(FrameHook fn);
 
 }  // namespace engine

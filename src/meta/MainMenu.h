@@ -79,6 +79,9 @@ class MainMenu {
   DrawUtility::Button& settingsButton() { return *settings_; }
   DrawUtility::Button& garageButton() { return *garage_; }
   DrawUtility::Button& rankingButton() { return *ranking_; }
+  DrawUtility::Button& dailyButton() { return *daily_; }
+  // Today's Daily Race: no life asked or spent, nothing of the save rides along.
+  void startDaily();
   DrawUtility::Button* achievementButton() { return achievement_.get(); }
   DrawUtility::Button& treasureButton() { return *treasure_; }
   DrawUtility::Button& lotteryButton() { return *lottery_; }
@@ -132,6 +135,7 @@ class MainMenu {
   // announcements, each opened with its handler above (the garage and the
   // adverts on the menu's parent, the others in its dialog layer).
   void openSettings();
+  void openDailyBoards();
   void openGarage();
   void openLottery();
   void openHouseAdverts();
@@ -151,6 +155,7 @@ class MainMenu {
   std::shared_ptr<engine::TextObject> overText_, timerText_, nameText_, lotText_;
   std::shared_ptr<DrawUtility::ShadowText> skillText_;
   std::shared_ptr<engine::ImageObject> badge_, lotBadge_;
+  std::shared_ptr<DrawUtility::Button> daily_;
   std::shared_ptr<DrawUtility::Button> play_, heartFrame_, settings_, garage_, ranking_, achievement_, treasure_,
       lottery_;
   engine::TimerPtr blinkTimer_;

@@ -15,6 +15,7 @@
 #include "meta/GarageDialog.h"
 #include "meta/LotDialog1.h"
 #include "meta/MainMenu.h"
+#include "meta/OnlineBoardDialog.h"
 #include "meta/RepairDialog.h"
 #include "meta/SettingDialog.h"
 #include "meta/TobrelAd.h"
@@ -166,6 +167,27 @@ void MainMenu::startRun() {
     tweens_.to(target, grow);
   };
   tweens_.to(target, spin);
+}
+
+void MainMenu::openDailyBoards() {
+  OnlineBoardDialog::open(*dialogLayer_, [this](const DialogEvent& e) {
+    if (e.name == "ride") startDaily();
+  });
+}
+
+void MainMenu::startDaily() {
+  if (started_) return;
+  started_ = true;
+  for (DrawUtility::Button* b : {settings_.get(), garage_.get(), ranking_.get(), achievement_.get(), treasure_.get(),
+                                 lottery_.get(), heartFrame_.get(), play_.get(), daily_.get()})
+    if (b) b->isEnabled = false;
+  stopListening();
+  AudioManager::stopBGM();
+  timers_.cancelAll();
+  tweens_.cancelAll();
+  GameData::initToday(engine::now());
+  const bool fromRace = engine::SceneManager::currentName() == SceneNames::GAME;
+  engine::SceneManager::gotoScene(fromRace ? SceneNames::FOR_RETRY : SceneNames::GAME);
 }
 
 void MainMenu::back() {

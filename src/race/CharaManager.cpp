@@ -5,6 +5,7 @@
 #include "core/SecretMode.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
+#include "progress/RaceRules.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 
@@ -16,7 +17,7 @@ RiderEnv defaultRiderEnv() {
   env.pauseBGM = [](int slot) { AudioManager::pauseBGM(slot); };
   env.resumeBGM = [](int slot) { AudioManager::resumeBGM(slot); };
   env.stopBGM = [](int slot) { AudioManager::stopBGM(slot); };
-  env.skillNo = [] { return SaveData::getSkillNo(); };
+  env.skillNo = [] { return RaceRules::skillNo(); };
   env.costumeID = [] { return SaveData::getCostumeID(); };
   env.random = [](int lo, int hi) { return static_cast<int>(engine::random(lo, hi)); };
   return env;

@@ -9,6 +9,7 @@
 #include "course/BodyAttr.h"
 #include "course/CourseState.h"
 #include "engine/Runtime.h"
+#include "progress/RaceRules.h"
 #include "progress/SaveData.h"
 #include "race/Autopilot.h"
 #include "race/GameScene.h"
@@ -63,7 +64,7 @@ bool GameScene::autopilotLookAhead(float px) {
   const LookAhead::Frame now{px, p.y(), vel.x, vel.y};
   const bool tapNow = autopilotPilot_.decide(autopilotFrame_, now, fps, [&](LookAhead::Probe& probe) {
     const LookAhead::RiderRules r =
-        LookAhead::rulesOf(p, chara_->forceScale(), SaveData::getSkillNo() == SkillList::HIGHER_JUMPS,
+        LookAhead::rulesOf(p, chara_->forceScale(), RaceRules::skillNo() == SkillList::HIGHER_JUMPS,
                            course_->getCameraLimitY() + 350, autopilotFrame_ - autopilotJumpFrame_);
     // Only what the course has made bodies for can be ridden: the stretch
     // ends at the first piece still waiting in the build queue.
@@ -225,7 +226,7 @@ void GameScene::autopilotFlightModel() {
   r.speedFloor = !player_->isBlocked();
   r.gravity = physics_->gravity().y * engine::physics::POINTS_PER_METRE;
   // A one-step jump force F gives F / fps / mass m/s; at least the base force.
-  const float force = -PlayerRider::jumpForce(SaveData::getSkillNo() == SkillList::HIGHER_JUMPS, 0);
+  const float force = -PlayerRider::jumpForce(RaceRules::skillNo() == SkillList::HIGHER_JUMPS, 0);
   const float mass = player_->ball()->body() ? player_->ball()->body()->mass() : 0.1745f;
   const float k = chara_->forceScale();
   r.jumpSpeed = force * k * static_cast<float>(SystemUtility::FPS_C) / v.fps / std::max(mass, 0.01f) *

@@ -11,13 +11,16 @@
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/Broadcast.h"
+#include "course/CourseExternal.h"
 #include "course/CourseState.h"
 #include "engine/Display.h"
 #include "engine/Fonts.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
+#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "meta/MainMenu.h"
+#include "progress/RaceRules.h"
 #include "progress/SaveData.h"
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
@@ -47,6 +50,11 @@ GameScene::~GameScene() {
 
 void GameScene::create() {
   g_current = this;
+  // The day's race is the same for everyone: the random source starts from
+  // its seed here, so nothing drawn in the menus, the title or an earlier
+  // race changes it.
+  if (GameData::isDaily) engine::seedRandom(GameData::raceSeed);
+  riderName_ = commentatorPlayerName();
   autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
@@ -67,11 +75,11 @@ void GameScene::create() {
         return RaceEndFlow::Totals{score_.score(), score_.lastDistance()};
       },
       reportRun_);
+  endFlow_->setRaceReplaySource([this](const RaceEndFlow::Totals& t) { return raceReplay(t.score, t.distance); });
   buildCourse();
 
   hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);
-  hud_->build(SaveData::getSkillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(),
-              GameData::superDropNum);
+  hud_->build(RaceRules::skillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(), GameData::superDropNum);
   if (GameData::superDropNum >= GameConst::MAX_BIG_GEM) {
     course_->setDBAppearFlg(true);
     hud_->startPulse();
@@ -96,7 +104,13 @@ void GameScene::create() {
 
   loops_.add([this] { raceLoop(); });
   loops_.add([this] {
-    if (autoplay_) autopilotStep();
+    afterLoopSlot_ = true;
+    if (playback_)
+      playTapsIn(RaceReplay::Slot::AfterLoop);
+    else if (autoplay_ &&
+             !(engine::options().autoplayMetres && score_.lastDistance() >= *engine::options().autoplayMetres))
+      autopilotStep();
+    afterLoopSlot_ = false;
   });
 
   static const char* const TRACKS[] = {"pazuno", "pazuno2", "pazuno3"};
@@ -198,6 +212,9 @@ void GameScene::destroy() {
 
 void GameScene::tap() {
   if (!inputReady_ || !inputOn_ || paused_ || crashed_ || !player_) return;
+  // A replay's own taps are the only ones while it plays.
+  if (playback_ && !playingTap_) return;
+  taps_.push_back({raceFrame_, afterLoopSlot_ ? RaceReplay::Slot::AfterLoop : RaceReplay::Slot::Input});
   const PlayerRider::JumpResult j = player_->jump();
   if (!j.jumped || j.count < 3) return;
   if (Broadcast::instance().getStatus().category == "greet") return;
@@ -229,7 +246,51 @@ void GameScene::speedUp() {
     player_->setMaxSpeed(std::min<float>(s + SPEED_UP_STEP, GameConst::PLAYER_MAX_SPEED));
 }
 
+void GameScene::playTaps(std::vector<RaceReplay::Tap> taps) {
+  playback_ = std::move(taps);
+  playbackAt_ = 0;
+  refusedTaps_ = 0;
+}
+
+void GameScene::playInputTaps() {
+  // A paused race runs no frame of its own: its taps wait with it.
+  if (playback_ && !paused_) playTapsIn(RaceReplay::Slot::Input);
+}
+
+void GameScene::playTapsIn(RaceReplay::Slot slot) {
+  const std::vector<RaceReplay::Tap>& taps = *playback_;
+  while (playbackAt_ < taps.size() && taps[playbackAt_].frame == raceFrame_ && taps[playbackAt_].slot == slot) {
+    ++playbackAt_;
+    const size_t before = taps_.size();
+    playingTap_ = true;
+    tap();
+    playingTap_ = false;
+    if (taps_.size() == before) ++refusedTaps_;
+  }
+  // A tap the race never came to (its frame passed while refused) counts too.
+  while (playbackAt_ < taps.size() && (taps[playbackAt_].frame < raceFrame_ ||
+                                       (taps[playbackAt_].frame == raceFrame_ && taps[playbackAt_].slot < slot))) {
+    ++playbackAt_;
+    ++refusedTaps_;
+  }
+}
+
+RaceReplay GameScene::raceReplay(long long score, int distance) const {
+  RaceReplay r;
+  r.game = engine::gameVersion();
+  r.fps = engine::fps();
+  r.seed = GameData::raceSeed;
+  r.date = GameData::dailyDate;
+  r.name = riderName_;
+  r.frames = raceFrame_;
+  r.taps = taps_;
+  r.distance = distance;
+  r.score = score;
+  return r;
+}
+
 void GameScene::raceLoop() {
+  ++raceFrame_;
   if (crashed_ || !player_) return;
   const int d = RaceScoring::metresAt(player_->x());
   GameData::scoreDistance = d;
@@ -242,7 +303,7 @@ void GameScene::raceLoop() {
 }
 
 void GameScene::rivalRule() {
-  if (SaveData::getSkillNo() == SkillList::NO_MORE_LUCIFER) return;
+  if (RaceRules::skillNo() == SkillList::NO_MORE_LUCIFER) return;
   course_->setFlatFlg(true);
   timers_.set(3000, [this](const engine::TimerEvent&) {
     timers_.set(1000, [this](const engine::TimerEvent&) {

@@ -6,7 +6,9 @@
 // what must stop and hands the crash to its end-of-run flow.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Registries.h"
 #include "core/SceneNames.h"
@@ -18,6 +20,7 @@
 #include "race/CharaManager.h"
 #include "race/LookAhead.h"
 #include "race/RaceEndFlow.h"
+#include "race/RaceReplay.h"
 #include "race/RaceScoring.h"
 #include "race/RiderCourse.h"
 
@@ -52,6 +55,19 @@ class GameScene : public engine::Scene {
   void setAutoplay(bool on);
   // The report listener given to every rider of the race.
   void onReport(const RiderReport& r);
+
+  // Rides these taps instead of listening (a race replay being verified):
+  // each at its race frame and slot, through tap(). Taps the race refuses
+  // are counted, since the ride is then not the one recorded.
+  void playTaps(std::vector<RaceReplay::Tap> taps);
+  // The replay's taps due with this frame's input (called before the
+  // frame's timers by whoever plays the replay).
+  void playInputTaps();
+  int refusedTaps() const { return refusedTaps_; }
+  // Race frames run so far (the race loop's turns; a paused frame is none).
+  int64_t raceFrame() const { return raceFrame_; }
+  // The race so far as a race replay, claiming the totals given.
+  RaceReplay raceReplay(long long score, int distance) const;
 
   // The running race scene, if any (key routing, tests).
   static GameScene* current();
@@ -128,6 +144,15 @@ class GameScene : public engine::Scene {
   size_t reportRun_ = 0;
   std::string lastSection_;
   bool autoplay_ = false;
+  int64_t raceFrame_ = 0;
+  bool afterLoopSlot_ = false;         // the autopilot's turn in the frame
+  std::vector<RaceReplay::Tap> taps_;  // every tap that reached the jump
+  std::optional<std::vector<RaceReplay::Tap>> playback_;
+  size_t playbackAt_ = 0;
+  int refusedTaps_ = 0;
+  bool playingTap_ = false;
+  std::string riderName_;  // as the commentator had it at the start
+  void playTapsIn(RaceReplay::Slot slot);
   Autopilot::View autopilotView_;  // reused every frame
   float autopilotBestX_ = -1e9f;
   int autopilotStuckFrames_ = 0;

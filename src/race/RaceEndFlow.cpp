@@ -1,11 +1,16 @@
 #include "race/RaceEndFlow.h"
 
+#include <cstdio>
+
 #include "core/ChallengeList.h"
 #include "core/GameConst.h"
 #include "core/GameData.h"
 #include "core/GoldModeInfo.h"
+#include "core/ServiceHooks.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 #include "meta/CharityDialog.h"
+#include "meta/DailyResultDialog.h"
 #include "meta/GoldModeDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/NextChallengeDialog.h"
@@ -42,7 +47,9 @@ void RaceEndFlow::onCrash() {
 
 void RaceEndFlow::afterCrashSecond() {
   Everyplay::stopRecoding();
-  if (GameData::gameMode == GameMode::Gold)
+  if (GameData::isDaily)
+    dailyEnd();
+  else if (GameData::gameMode == GameMode::Gold)
     goldStep();
   else
     recordAndShowResult(std::nullopt);
@@ -219,6 +226,28 @@ void RaceEndFlow::rateStep(long long score, std::function<void()> then) {
     SaveData::save();
     then();
   });
+}
+
+void RaceEndFlow::dailyEnd() {
+  const Totals t = totals_ ? totals_() : Totals{};
+  step_ = Step::DailyResult;
+  RaceReport::run(reportRun_).gameMode = "daily";
+  if (replaySource_) {
+    dailyClaim_ = replaySource_(t);
+    const std::string& path = engine::options().raceReplay;
+    if (!path.empty() && !saveRaceReplay(path, *dailyClaim_))
+      std::fprintf(stderr, "pedalrush: cannot write race replay %s\n", path.c_str());
+    // A ride being verified ends here: its claim is what it is asked for.
+    if (!engine::options().verifyRace.empty()) return;
+  }
+  AudioManager::stopBGM();
+  AudioManager::playSE("result");
+  DailyResultDialog::open(dialogLayer_, t.score, t.distance, GameData::dailyDate, [this](const DialogEvent& e) {
+    if (e.name == "closed") openMainMenu();
+  });
+  // The online board sends it in the background (and tells the dialog the
+  // rank); offline, it keeps it for later.
+  if (dailyClaim_ && ServiceHooks::dailyRaceEnded) ServiceHooks::dailyRaceEnded(raceReplayToText(*dailyClaim_));
 }
 
 void RaceEndFlow::openMainMenu() {

@@ -13,6 +13,7 @@
 
 #include "core/Registries.h"
 #include "engine/Display.h"
+#include "race/RaceReplay.h"
 
 // What the gold damage dialog passes on: whether the pot broke and its prize.
 struct GoldResult {
@@ -38,7 +39,7 @@ class RaceEndFlow {
   };
 
   // Where the chain stands (tests, the report).
-  enum class Step { Racing, Waiting, Gold, Result, NextChallenge, Rating, Charity, Menu, Retried };
+  enum class Step { Racing, Waiting, Gold, Result, NextChallenge, Rating, Charity, Menu, Retried, DailyResult };
 
   // The run's score and distance, read when the run is recorded.
   struct Totals {
@@ -51,6 +52,11 @@ class RaceEndFlow {
   ~RaceEndFlow();
   RaceEndFlow(const RaceEndFlow&) = delete;
   RaceEndFlow& operator=(const RaceEndFlow&) = delete;
+
+  // A Daily Race's end takes its race replay from here (the race scene's taps).
+  void setRaceReplaySource(std::function<RaceReplay(const Totals&)> source) { replaySource_ = std::move(source); }
+  // What a finished Daily Race claims, once its second after the crash is up.
+  const std::optional<RaceReplay>& dailyClaim() const { return dailyClaim_; }
 
   // The player's crash, once the race has frozen itself.
   void onCrash();
@@ -74,6 +80,8 @@ class RaceEndFlow {
   void openGoldDamageDialog(std::function<void(const std::optional<GoldResult>&)> done);
   void openGoldRetryOffer(std::function<void(bool retry)> done);
   void recordAndShowResult(const std::optional<GoldResult>& gold);
+  // A Daily Race records nothing: its claim, its replay and its own result.
+  void dailyEnd();
   void afterResult();
   void openMainMenu();
 
@@ -83,5 +91,7 @@ class RaceEndFlow {
   TimerManager timers_;
   Step step_ = Step::Racing;
   std::optional<Record> record_;
+  std::function<RaceReplay(const Totals&)> replaySource_;
+  std::optional<RaceReplay> dailyClaim_;
   bool disposed_ = false;
 };
