@@ -150,7 +150,9 @@ class Api {
     s.set_payload_max_length(kMaxBody);
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
-    s.set_keep_alive_max_count(1000);
+    s.set_keep_alive_max_count(100000);
+    // Small answers go out at once, not after the client's delayed acknowledgement.
+    s.set_tcp_nodelay(true);
     s.new_task_queue = [n = cfg_.httpThreads] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       cors(req, res);

@@ -1,5 +1,6 @@
 // The runner: options, engine start-up, the application, the frame loop,
 // then the report and screenshot on the way out.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     engine::playReplay(*replay);
     // A video is drawn offscreen, however the replay was played.
     if (!opt->exportVideo.empty()) opt->headless = true;
-    videoFrames = opt->frames.value_or(replay->length);
+    videoFrames = std::max<int64_t>(0, opt->frames.value_or(replay->length) - opt->exportFrom);
   }
   if (!engine::init(*opt)) {
     engine::shutdown();
@@ -60,7 +61,14 @@ int main(int argc, char** argv) {
       engine::shutdown();
       return 1;
     }
-    engine::setFrameSink([&video] { video->addFrame(); });
+    const int64_t from = opt->exportFrom;
+    engine::setFrameSink([&video, from] {
+      // Called before the frame counter moves on: this is frame runnerFrames().
+      if (engine::runnerFrames() >= from)
+        video->addFrame();
+      else
+        video->skipFrame();
+    });
   }
   AppMain::install();
   if (verifier) verifier->install();

@@ -161,6 +161,8 @@ void start() {
   // The engine's scene manager tears a replaced scene down by design.
   engine::SceneManager::gotoScene(Loading::NAME);
   Toast::createLayer();
+  // Desktop and the browser keep their own boards and achievements.
+  if (SystemUtility::isSimulator()) ServiceWiring::installLocalGameService();
   appDialogLayer = engine::newGroup(&engine::stage());
   appDialogLayer->name = "appDialogLayer";
   // The letterbox bands lie outside the logical screen, above everything.
@@ -205,6 +207,7 @@ void resetForTests() {
   MetaAutopilot::resetForTests();
   LifeTimer::stop();
   Session::resetForTests();
+  GameService::setLocalService(nullptr);
   started = false;
   appDialogLayer.reset();
   topCover.reset();

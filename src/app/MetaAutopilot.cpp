@@ -13,6 +13,7 @@
 #include "meta/LotDialog2.h"
 #include "meta/LotResultDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/ResultDialog.h"
 #include "meta/RetryGoldModeDialog.h"
 #include "progress/SaveData.h"
 #include "race/PauseScreen.h"
@@ -65,6 +66,12 @@ DrawUtility::Button* choose(DialogBase& d) {
   if (auto* retry = dynamic_cast<RetryGoldModeDialog*>(&d))
     return GameData::continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
   if (auto* ready = dynamic_cast<ReadyDialog*>(&d)) return &ready->readyButton();
+  // --autoplay-share M: a run of M metres or more is shared once.
+  if (auto* result = dynamic_cast<ResultDialog*>(&d)) {
+    const auto& share = engine::options().autoplayShare;
+    if (share && result->shareButton() && !result->hasShared() && result->distance() >= *share)
+      return result->shareButton();
+  }
   return d.mainButton();
 }
 

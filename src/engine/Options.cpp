@@ -139,6 +139,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 1 || n > 1000000) return fail("--runs needs a whole number from 1");
       o.runs = static_cast<int>(n);
+    } else if (a == "--autoplay-share") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 0 || n > 1000000000)
+        return fail("--autoplay-share needs a whole number of metres from 0");
+      o.autoplayShare = static_cast<int>(n);
+    } else if (a == "--export-from") {
+      int64_t n;
+      if (!value(v) || !parseInt(v, n) || n < 0) return fail("--export-from needs a whole number from 0");
+      o.exportFrom = n;
     } else if (a == "--autoplay-metres") {
       int64_t n;
       if (!value(v) || !parseInt(v, n) || n < 0 || n > 10000000)
@@ -160,6 +169,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
   }
   if (!o.coursePreview.empty() && o.distance <= 0) return fail("--course-preview needs --distance M");
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay");
+  if (o.autoplayShare && !o.autoplay) return fail("--autoplay-share needs --autoplay");
+  if (o.exportFrom > 0 && o.exportVideo.empty()) return fail("--export-from needs --export-video FILE");
   if (o.autoplayMetres && !o.autoplay) return fail("--autoplay-metres needs --autoplay");
   if (!o.exportVideo.empty() && o.replay.empty()) return fail("--export-video needs --replay FILE");
   if (!o.replay.empty() && !o.inputFile.empty()) return fail("--replay plays its own input: leave out --input");

@@ -48,6 +48,10 @@ struct Options {
   std::string screenshot;
   std::string scene;
   bool autoplay = false;
+  // With autoplay: every run of at least this many metres is shared once
+  // from its result dialog (the desktop's video share).
+  std::optional<int> autoplayShare;
+  int64_t exportFrom = 0;                 // --export-from F: the video starts at runner frame F
   std::optional<int> runs;                // with autoplay: recorded runs to play, then quit
   std::optional<int64_t> autoplayMetres;  // with autoplay: the autopilot lets go of a race past this
   std::string report;

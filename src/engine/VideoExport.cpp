@@ -54,7 +54,7 @@ struct VideoExport::Impl {
   SwsContext* sws = nullptr;
   int fps = 60;
   int rate = 44100;
-  int64_t total = 0, written = 0, samplesOut = 0;
+  int64_t total = 0, written = 0, skipped = 0, samplesOut = 0;
   std::vector<uint32_t> pixels;
   std::vector<float> left, right;  // sound waiting for a whole encoder frame
   std::map<int, Voice> voices;
@@ -118,12 +118,16 @@ struct VideoExport::Impl {
   }
 
   // This frame's share of the sound: exactly rate / fps samples on average.
-  void mixFrame() {
-    const int64_t from = written * rate / fps, to = (written + 1) * rate / fps;
+  // A skipped frame only moves the voices on.
+  void mixFrame(bool emit = true) {
+    const int64_t frame = written + skipped;
+    const int64_t from = frame * rate / fps, to = (frame + 1) * rate / fps;
     const size_t n = static_cast<size_t>(to - from);
     const size_t base = left.size();
-    left.resize(base + n, 0.0f);
-    right.resize(base + n, 0.0f);
+    if (emit) {
+      left.resize(base + n, 0.0f);
+      right.resize(base + n, 0.0f);
+    }
     const int ch = std::max(1, audio::outputChannels());
     for (auto it = voices.begin(); it != voices.end();) {
       Voice& v = it->second;
@@ -132,8 +136,10 @@ struct VideoExport::Impl {
         const float vol = audio::effectiveVolume(it->first) / 32768.0f;
         for (size_t i = 0; i < n; ++i) {
           const int16_t* s = v.data + v.pos * static_cast<size_t>(ch);
-          left[base + i] += s[0] * vol;
-          right[base + i] += s[ch > 1 ? 1 : 0] * vol;
+          if (emit) {
+            left[base + i] += s[0] * vol;
+            right[base + i] += s[ch > 1 ? 1 : 0] * vol;
+          }
           if (++v.pos >= v.frames) {
             if (v.loops == 0) {
               ended = true;
@@ -146,7 +152,7 @@ struct VideoExport::Impl {
       }
       it = ended ? voices.erase(it) : std::next(it);
     }
-    flushAudio(false);
+    if (emit) flushAudio(false);
   }
 
   void flushAudio(bool last) {
@@ -269,6 +275,13 @@ void VideoExport::addFrame() {
                  static_cast<long long>(m.total), pct);
     std::fflush(stderr);
   }
+}
+
+void VideoExport::skipFrame() {
+  Impl& m = *impl_;
+  if (!m.headerDone || !m.error.empty()) return;
+  m.mixFrame(false);
+  ++m.skipped;
 }
 
 bool VideoExport::finish(std::string* error) {

@@ -19,6 +19,9 @@ class VideoExport {
   bool open(const std::string& path, int fps, int64_t totalFrames, std::string* error);
   // Once a runner frame: the frame's picture and its share of the sound.
   void addFrame();
+  // A runner frame before the video starts: nothing is drawn or written,
+  // but the sounds playing move on, so music begun earlier is in step.
+  void skipFrame();
   // Flushes the encoders and writes the file's index.
   bool finish(std::string* error);
   int64_t framesWritten() const;

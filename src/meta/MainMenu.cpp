@@ -12,6 +12,7 @@
 #include "engine/Platform.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
+#include "services/GameService.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/Dialog.h"
 
@@ -266,16 +267,21 @@ void MainMenu::buildButtons() {
     openGarage();
   });
   ranking_ = make("button_ranking.png", [this] { showServiceScreen(false); });
-  if (SystemUtility::isAndroid()) achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
-  treasure_ = make("button_treasure.png", [this] {
-    openHouseAdverts();
-    TobrelAnalytics::send("ViewedMoreGames", 1);
-  });
+  // Game Center has no achievements button of its own here; Android and our
+  // own service (desktop, the browser) do.
+  if (SystemUtility::isAndroid() || GameService::localService())
+    achievement_ = make("button_achievement.png", [this] { showServiceScreen(true); });
+  // The house adverts lead to store pages: none on desktop or in the browser.
+  if (!SystemUtility::isSimulator())
+    treasure_ = make("button_treasure.png", [this] {
+      openHouseAdverts();
+      TobrelAnalytics::send("ViewedMoreGames", 1);
+    });
   lottery_ = make("button_lot_icon.png", [this] { openLottery(); });
 
   std::vector<DrawUtility::Button*> all = {garage_.get(), ranking_.get()};
   if (achievement_) all.push_back(achievement_.get());
-  all.push_back(treasure_.get());
+  if (treasure_) all.push_back(treasure_.get());
   all.push_back(lottery_.get());
   const float step = all.size() > 4 ? 112.0f : 130.0f;
   float x = 320 - step * static_cast<float>(all.size() - 1) / 2;

@@ -83,7 +83,8 @@ class MainMenu {
   // Today's Daily Race: no life asked or spent, nothing of the save rides along.
   void startDaily();
   DrawUtility::Button* achievementButton() { return achievement_.get(); }
-  DrawUtility::Button& treasureButton() { return *treasure_; }
+  // Null on desktop and in the browser (no store for the adverts to lead to).
+  DrawUtility::Button* treasureButton() { return treasure_.get(); }
   DrawUtility::Button& lotteryButton() { return *lottery_; }
 
   // The back key while the menu is on top.

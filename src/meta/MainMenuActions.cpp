@@ -11,6 +11,8 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Scene.h"
+#include "meta/AchievementsDialog.h"
+#include "meta/BoardDialog.h"
 #include "meta/EventDialogs.h"
 #include "meta/GarageDialog.h"
 #include "meta/LotDialog1.h"
@@ -22,6 +24,7 @@
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
+#include "services/LocalGameService.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 
@@ -223,6 +226,15 @@ void MainMenu::setServiceButtonsEnabled(bool on) {
 }
 
 void MainMenu::showServiceScreen(bool achievements) {
+  // Our own service's screens are ours to draw.
+  if (const LocalGameService* local = GameService::localService()) {
+    if (achievements)
+      AchievementsDialog::open(*dialogLayer_, *local, nullptr);
+    else
+      BoardDialog::open(*dialogLayer_, *local, nullptr);
+    TobrelAnalytics::send(achievements ? "ViewedAchievement" : "ViewedRanking", 1);
+    return;
+  }
   if (achievements ? GameService::showAchievements() : GameService::showLeaderboards()) {
     TobrelAnalytics::send(achievements ? "ViewedAchievement" : "ViewedRanking", 1);
     return;

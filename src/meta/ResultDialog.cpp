@@ -1,11 +1,17 @@
 #include "meta/ResultDialog.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
 #include "core/SecretMode.h"
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
+#include "engine/DesktopShare.h"
 #include "engine/Platform.h"
+#include "engine/Runtime.h"
 #include "engine/Share.h"
 #include "meta/DailySNSBonusDialog.h"
 #include "progress/SaveData.h"
@@ -24,10 +30,30 @@ void noApp(const char* message, const char* button) {
   engine::Alert::show("", MultiLanguage::get(message), {MultiLanguage::get(button)}, nullptr);
 }
 
+void tell(const std::string& message) {
+  engine::Alert::show("", message, {MultiLanguage::get("button_ok")}, nullptr);
+}
+
+// Desktop and the browser have no share apps: one share of our own instead.
+bool ownShare() {
+  return SystemUtility::isSimulator();
+}
+
+std::string videoFileName() {
+  const engine::LocalTime t = engine::localNow();
+  char name[64];
+  std::snprintf(name, sizeof name, "pedalrush-%04d%02d%02d-%02d%02d%02d.mp4", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return name;
+}
+
+constexpr float SHARE_Y = 85;
+constexpr float BAR_W = 300;
+
 }  // namespace
 
 ResultDialog::ResultDialog(engine::Group& parent, long long score, bool newBest, int distance, DialogListener listener)
-    : score_(score) {
+    : score_(score), distance_(distance) {
   using DrawUtility::Button;
   begin(parent, std::move(listener), 0);
   // Above the panel: the hidden spots, then the group the bonus dialog opens in.
@@ -38,7 +64,8 @@ ResultDialog::ResultDialog(engine::Group& parent, long long score, bool newBest,
   addFrame(0.85f, 0.6f);
   // The rival leans out over the frame's top edge.
   engine::newImage(panel(), DrawUtility::imageFile("result_normal.png"), -130, -215);
-  const bool replays = Everyplay::isSupported();
+  const bool own = ownShare();
+  const bool replays = !own && Everyplay::isSupported();
   if (score >= GameConst::SHARE_SOCRE) {
     balloon_ =
         DrawUtility::newButton(panel(), "result_balloon2.png", 105, -225, 1, 1, [this](Button&) { shareBalloon(); });
@@ -58,7 +85,20 @@ ResultDialog::ResultDialog(engine::Group& parent, long long score, bool newBest,
                                            0, 0, 40);
   distanceLine->setFillColor(0, 0, 0);
 
-  const int shares = replays ? 4 : 3;
+  // Phones keep their platform's own way of telling a new best.
+  if (newBest && own) {
+    auto mark = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_new_best"), 170, -128, 38);
+    mark->setFillColor(0.9f, 0.1f, 0.1f);
+    mark->setRotation(-10);
+    newBestMark_ = mark;
+  }
+
+  if (own) {
+    share_ = DrawUtility::newButton(panel(), engine::isBrowser() ? "button_share.png" : "button_movie.png", 0, SHARE_Y,
+                                    1, 1, [this](Button&) { shareOwn(); });
+    addButton(share_);
+  }
+  const int shares = own ? 0 : replays ? 4 : 3;
   float x = -50.0f * static_cast<float>(shares - 1);
   auto share = [&](const char* image, std::function<void()> onTap) {
     auto b = DrawUtility::newButton(panel(), image, x, 85, 1, 1, [onTap = std::move(onTap)](Button&) { onTap(); });
@@ -66,9 +106,11 @@ ResultDialog::ResultDialog(engine::Group& parent, long long score, bool newBest,
     x += 100;
     return b;
   };
-  instagram_ = share("button_instagram.png", [this] { shareInstagram(); });
-  twitter_ = share("button_twitter.png", [this] { shareTwitter(); });
-  facebook_ = share("button_facebook.png", [this] { shareFacebook(); });
+  if (!own) {
+    instagram_ = share("button_instagram.png", [this] { shareInstagram(); });
+    twitter_ = share("button_twitter.png", [this] { shareTwitter(); });
+    facebook_ = share("button_facebook.png", [this] { shareFacebook(); });
+  }
   if (replays) replay_ = share("button_movie.png", [this] { shareReplay(); });
 
   ok_ = DrawUtility::newTextButton(panel(), "mydialog_button_black.png", MultiLanguage::get("button_ok"), 0, 180, 1, 1,
@@ -135,8 +177,8 @@ void ResultDialog::removeLayers() {
 
 void ResultDialog::setShareAway(bool away) {
   shareAway_ = away;
-  for (auto* b :
-       {instagram_.get(), twitter_.get(), facebook_.get(), replay_.get(), ok_.get(), pauseSpot_.get(), sun_.get()})
+  for (auto* b : {instagram_.get(), twitter_.get(), facebook_.get(), replay_.get(), share_.get(), ok_.get(),
+                  pauseSpot_.get(), sun_.get()})
     if (b) b->isEnabled = !away;
 }
 
@@ -259,7 +301,9 @@ void ResultDialog::shareReplay() {
 }
 
 void ResultDialog::shareBalloon() {
-  if (Everyplay::isSupported())
+  if (share_)
+    shareOwn();
+  else if (Everyplay::isSupported())
     shareReplay();
   else
     shareTwitter();
@@ -275,4 +319,91 @@ void ResultDialog::hiddenTap(int& count, int threshold, const char* mode, const 
   } else {
     AudioManager::playSE("hit");
   }
+}
+
+void ResultDialog::shareOwn() {
+  if (shareAway_) return;
+  shared_ = true;
+  if (engine::isBrowser())
+    shareBrowser();
+  else
+    shareDesktop();
+}
+
+void ResultDialog::shareBrowser() {
+  claimBonus();
+  setShareAway(true);
+  std::weak_ptr<int> alive = alive_;
+  engine::webShare(SocialShare::message(score_), [this, alive](const std::string& action) {
+    if (alive.expired()) return;
+    setShareAway(false);
+    if (action == "shared" || action == "copied") {
+      grantBonus();
+      completed("SharedViaEveryplay");
+      if (action == "copied") tell(MultiLanguage::get("sys_message_share_copied"));
+    } else if (action == "failed") {
+      tell(MultiLanguage::get("sys_message_share_failed_web"));
+    }
+  });
+}
+
+void ResultDialog::shareDesktop() {
+  // The text first: it is on the clipboard whatever becomes of the video.
+  engine::copyToClipboard(SocialShare::message(score_));
+  const std::string folder = engine::videosFolder();
+  const auto run = Everyplay::saveLastRun(engine::tempPath("share.replay"));
+  std::string error;
+  auto video = std::make_unique<engine::BackgroundVideo>();
+  if (folder.empty() || !run ||
+      !video->start(run->path, folder + "/" + videoFileName(), run->startFrame, engine::tempPath("share-export"),
+                    &error)) {
+    tell(MultiLanguage::get("sys_message_share_failed"));
+    return;
+  }
+  claimBonus();
+  video_ = std::move(video);
+  setShareAway(true);
+  share_->setVisible(false);
+  // Where the share button stood: a bar and how far it has got.
+  progress_ = engine::newGroup(panel());
+  progress_->setY(SHARE_Y);
+  auto track = engine::newRoundedRect(progress_.get(), 0, 12, BAR_W + 8, 26, 13);
+  track->setFillColor(0.2f, 0.16f, 0.25f);
+  progressFill_ = engine::newRect(progress_.get(), -BAR_W / 2, 12, BAR_W, 18);
+  progressFill_->setFillColor(0.25f, 0.75f, 0.35f);
+  progressFill_->setAnchor(0, 0.5f);
+  progressFill_->setScale(0.001f, 1);
+  progressText_ = DrawUtility::newText(progress_.get(), MultiLanguage::get("label_share_progress") + "0%", 0, -22, 26);
+  progressText_->setFillColor(0.1f, 0.1f, 0.15f);
+  loops_.add([this] { pollVideo(); });
+}
+
+void ResultDialog::pollVideo() {
+  if (!video_) return;
+  video_->poll();
+  const double p = video_->progress();
+  progressFill_->setScale(static_cast<float>(std::max(0.001, p)), 1);
+  progressText_->setText(MultiLanguage::get("label_share_progress") + std::to_string(static_cast<int>(p * 100)) + "%");
+  if (!video_->isRunning()) videoEnded();
+}
+
+void ResultDialog::videoEnded() {
+  loops_.clearAll();
+  if (progress_ && !progress_->isRemoved()) progress_->removeSelf();
+  share_->setVisible(true);
+  setShareAway(false);
+  const bool ok = video_->succeeded();
+  const std::string path = video_->outPath();
+  // What the share took, for the report.
+  nlohmann::json figures = {
+      {"file", path}, {"ok", ok}, {"seconds", video_->seconds()}, {"longest_frame_ms", video_->longestFrameMs()}};
+  engine::setReportSection("video_share", [figures] { return figures; });
+  video_.reset();
+  if (!ok) {
+    tell(MultiLanguage::get("sys_message_share_failed"));
+    return;
+  }
+  tell(MultiLanguage::get("sys_message_share_saved_1") + path + MultiLanguage::get("sys_message_share_saved_2"));
+  grantBonus();
+  completed("SharedViaEveryplay");
 }

@@ -8,7 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/Registries.h"
 #include "ui/Dialog.h"
+
+namespace engine {
+class BackgroundVideo;
+}
 
 class ResultDialog : public DialogBase {
  public:
@@ -25,15 +30,26 @@ class ResultDialog : public DialogBase {
   // replay button where replays are not recorded).
   DrawUtility::Button* balloon() const { return balloon_.get(); }
   DrawUtility::Button* replayButton() const { return replay_.get(); }
+  // Desktop and the browser: the one share button (the others are null).
+  DrawUtility::Button* shareButton() const { return share_.get(); }
+  // The "New best!" mark (desktop and the browser), or null.
+  engine::DisplayObject* newBestMark() const { return newBestMark_.get(); }
+  // The desktop's video while it is being made, or null.
+  const engine::BackgroundVideo* video() const { return video_.get(); }
+  long long score() const { return score_; }
+  int distance() const { return distance_; }
   DrawUtility::Button& okButton() { return *ok_; }
-  DrawUtility::Button& instagramButton() { return *instagram_; }
-  DrawUtility::Button& twitterButton() { return *twitter_; }
-  DrawUtility::Button& facebookButton() { return *facebook_; }
+  // Phones only (null on desktop and in the browser).
+  DrawUtility::Button* instagramButton() { return instagram_.get(); }
+  DrawUtility::Button* twitterButton() { return twitter_.get(); }
+  DrawUtility::Button* facebookButton() { return facebook_.get(); }
   DrawUtility::Button& pauseSpot() { return *pauseSpot_; }
   DrawUtility::Button& sunSpot() { return *sun_; }
   engine::Group& topGroup() { return *top_; }
   bool isBonusPending() const { return bonusPending_; }
   bool isShareAway() const { return shareAway_; }
+  // Our own share was started from this dialog (desktop and the browser).
+  bool hasShared() const { return shared_; }
 
   // The daily share bonus. Claim: today's bonus, if not yet taken, is taken
   // (and saved) and becomes pending. Grant: a pending bonus adds
@@ -54,6 +70,13 @@ class ResultDialog : public DialogBase {
   void shareInstagram();
   void shareReplay();
   void shareBalloon();
+  // Desktop: the run's video made in the background, saved in the videos
+  // folder, the text on the clipboard. Browser: the page's share sheet.
+  void shareOwn();
+  void shareDesktop();
+  void shareBrowser();
+  void pollVideo();
+  void videoEnded();
   // Every completed share: the achievement and the share's analytics event.
   void completed(const char* event);
   // Android: the buttons rest while the player is away in the other app.
@@ -65,10 +88,19 @@ class ResultDialog : public DialogBase {
   void removeLayers();
 
   long long score_;
-  std::shared_ptr<DrawUtility::Button> balloon_, instagram_, twitter_, facebook_, replay_, ok_, pauseSpot_, sun_;
+  int distance_;
+  std::shared_ptr<DrawUtility::Button> balloon_, instagram_, twitter_, facebook_, replay_, share_, ok_, pauseSpot_,
+      sun_;
+  engine::DisplayPtr newBestMark_;
+  std::unique_ptr<engine::BackgroundVideo> video_;
+  engine::GroupPtr progress_;
+  std::shared_ptr<engine::RectObject> progressFill_;
+  std::shared_ptr<engine::TextObject> progressText_;
+  LoopManager loops_;
   engine::GroupPtr hidden_, top_;
   bool bonusPending_ = false;
   bool shareAway_ = false;
+  bool shared_ = false;
   bool resumeArmed_ = false;
   int pauseTaps_ = 0, sunTaps_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // share callbacks answer later

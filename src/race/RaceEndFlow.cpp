@@ -95,8 +95,7 @@ RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const 
   r.distance = distance;
 
   r.newBest = score > SaveData::getBestScore();
-  if (r.newBest) GameService::sendHiscore(score);
-  GameService::sendDistance(distance);
+  GameService::submitRun(score, distance, r.newBest, SaveData::getCostumeID());
   TobrelAnalytics::send("GameOver", 1);
   TobrelAnalytics::send("GameScore", score);
   TobrelAnalytics::send("GameDistance", distance);
@@ -211,7 +210,7 @@ bool RaceEndFlow::isRatingDue(long long score) {
 }
 
 void RaceEndFlow::rateStep(long long score, std::function<void()> then) {
-  if (!isRatingDue(score)) {
+  if (!RateDialog::hasStore() || !isRatingDue(score)) {
     then();
     return;
   }

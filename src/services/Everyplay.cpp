@@ -175,6 +175,13 @@ void captureStep() {
 std::shared_ptr<const ReplayFrames> lastRunFrames() {
   return g_run.pictures;
 }
+std::optional<SavedRun> saveLastRun(const std::string& path) {
+  if (!g_desktop || g_run.startFrame < 0 || !engine::recorder::isOn()) return std::nullopt;
+  const int64_t last = g_run.endFrame >= 0 ? g_run.endFrame : engine::runnerFrames();
+  if (!engine::saveReplay(path, engine::recorder::snapshot(last))) return std::nullopt;
+  return SavedRun{path, g_run.startFrame, last};
+}
+
 const std::string& lastSavedReplay() {
   return g_lastSaved;
 }

@@ -16,8 +16,10 @@
 // folder ("replay-YYYYMMDD-HHMMSS.replay", for `pedalrush --replay`), then
 // opens the replay view over the frozen race; "opened" comes at once,
 // "closed" when the player closes it.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct ReplayFrames;
@@ -36,6 +38,14 @@ void showView(long long score, std::function<void(const std::string&)> callback)
 // The desktop recorder: the last run's pictures and the file its replay was
 // last saved to by showView (empty before).
 std::shared_ptr<const ReplayFrames> lastRunFrames();
+// The desktop recorder: saves the last run's replay (the process's inputs
+// up to the run's end) to path; the run's first and last runner frames.
+// Nothing when there is no recorded run.
+struct SavedRun {
+  std::string path;
+  int64_t startFrame = 0, endFrame = 0;
+};
+std::optional<SavedRun> saveLastRun(const std::string& path);
 const std::string& lastSavedReplay();
 // Takes a picture when one is due (the runner calls it after each frame's logic).
 void captureStep();

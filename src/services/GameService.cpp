@@ -5,6 +5,8 @@
 
 #include "core/GameConst.h"
 #include "core/SystemUtility.h"
+#include "engine/Platform.h"
+#include "services/LocalGameService.h"
 #include "services/NativeBridge.h"
 
 namespace GameService {
@@ -12,6 +14,12 @@ namespace {
 
 std::shared_ptr<GameCenter> g_gameCenter;
 std::optional<bool> g_signedIn;  // iOS: the last Game Center answer
+std::shared_ptr<LocalGameService> g_local;
+
+// Our own service stands in only where no platform has one.
+LocalGameService* local() {
+  return g_local && SystemUtility::isSimulator() ? g_local.get() : nullptr;
+}
 
 // Store identifiers, as configured in each console for this game.
 const std::map<std::string, std::string>& androidIds() {
@@ -62,6 +70,14 @@ void setGameCenter(std::shared_ptr<GameCenter> gc) {
   g_gameCenter = std::move(gc);
 }
 
+void setLocalService(std::shared_ptr<LocalGameService> s) {
+  g_local = std::move(s);
+}
+
+LocalGameService* localService() {
+  return local();
+}
+
 std::string identifier(const std::string& key) {
   if (!isGameKey(key)) return {};
   if (SystemUtility::isIOS()) return iosId(key);
@@ -72,6 +88,10 @@ void login(std::function<void(const std::string&)> callback) {
   const auto report = [&](const char* what) {
     if (callback) callback(what);
   };
+  if (local()) {
+    report("succeeded");
+    return;
+  }
   if (SystemUtility::isSimulator()) {
     report("failed");
     return;
@@ -103,6 +123,7 @@ void login(std::function<void(const std::string&)> callback) {
 }
 
 bool isLoggedIn() {
+  if (local()) return true;
   if (SystemUtility::isAndroid()) {
     auto* b = services::bridge();
     return b && b->isGooglePlaySignedIn();
@@ -113,7 +134,8 @@ bool isLoggedIn() {
 
 namespace {
 void submit(const char* board, long long value) {
-  if (!isLoggedIn()) return;
+  // Our own boards take whole runs (submitRun).
+  if (local() || !isLoggedIn()) return;
   if (SystemUtility::isAndroid()) {
     auto* b = services::bridge();
     if (std::string(board) == "score")
@@ -133,7 +155,20 @@ void sendDistance(long long metres) {
   submit("distance", metres);
 }
 
+void submitRun(long long score, long long metres, bool newBest, int costume) {
+  if (auto* l = local()) {
+    l->submitRun(score, metres, costume, engine::now());
+    return;
+  }
+  if (newBest) sendHiscore(score);
+  sendDistance(metres);
+}
+
 void unlockAchievement(const std::string& key) {
+  if (auto* l = local()) {
+    l->unlock(key);
+    return;
+  }
   if (!isGameKey(key) || !isLoggedIn()) return;
   if (SystemUtility::isAndroid())
     services::bridge()->unlockAchievement(identifier(key));
@@ -141,8 +176,9 @@ void unlockAchievement(const std::string& key) {
     g_gameCenter->unlockAchievement(identifier(key));
 }
 
+// Our own service's screens are the meta game's (the main menu opens them).
 bool showLeaderboards() {
-  if (!isLoggedIn()) return false;
+  if (local() || !isLoggedIn()) return false;
   if (SystemUtility::isAndroid())
     services::bridge()->showLeaderBoards();
   else
@@ -151,7 +187,7 @@ bool showLeaderboards() {
 }
 
 bool showAchievements() {
-  if (!isLoggedIn()) return false;
+  if (local() || !isLoggedIn()) return false;
   if (SystemUtility::isAndroid())
     services::bridge()->showAchievements();
   else
@@ -198,6 +234,7 @@ void unlockLoginBonusAchievement(long long bonus) {
 void resetForTests() {
   g_gameCenter.reset();
   g_signedIn.reset();
+  g_local.reset();
 }
 
 }  // namespace GameService

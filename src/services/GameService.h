@@ -1,11 +1,15 @@
 #pragma once
 // Leaderboards and achievements: Google Play Games on Android (through the
-// bridge), Game Center on iOS (through the platform's game network). Every
-// request is skipped silently while signed out.
+// bridge), Game Center on iOS (through the platform's game network), and our
+// own service on desktop and in the browser (services/LocalGameService.h),
+// where the player is always signed in. Every request is skipped silently
+// while signed out.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+class LocalGameService;
 
 namespace GameService {
 
@@ -22,6 +26,11 @@ class GameCenter {
 };
 void setGameCenter(std::shared_ptr<GameCenter> gc);
 
+// Desktop and the browser: the application installs our own service at
+// start. Null on the phones (and before start); ignored under --platform.
+void setLocalService(std::shared_ptr<LocalGameService> s);
+LocalGameService* localService();
+
 // The store identifier of a leaderboard ("score", "distance") or an
 // achievement key on the platform in force; empty for an unknown key.
 std::string identifier(const std::string& key);
@@ -34,6 +43,10 @@ void sendDistance(long long metres);
 void unlockAchievement(const std::string& key);
 bool showLeaderboards();
 bool showAchievements();
+
+// A recorded run: the platform's service gets the score when it is a new
+// best and the distance always; our own puts the whole run on its boards.
+void submitRun(long long score, long long metres, bool newBest, int costume);
 
 void unlockHiscoreAchievement(long long score);
 void unlockLongRideAchievement(long long metres);

@@ -7,6 +7,10 @@
 
 namespace RateDialog {
 
+bool hasStore() {
+  return !SystemUtility::isSimulator();
+}
+
 void show(std::function<void(const std::string&)> callback) {
   auto* b = services::bridge();
   if (!b) {

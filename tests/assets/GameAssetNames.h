@@ -38,8 +38,10 @@ inline std::vector<std::string> gameImages() {
   range(v, "lot_", 0, 6, ".png", 2);
   range(v, "winner_", 1, 3, ".png");
   for (const char* k : {"close", "next", "pause"}) v.push_back(std::string("button_kind_") + k + ".png");
+  for (const char* k : {"score", "ride", "road", "gem", "lot", "clock", "streak", "share", "bonus"})
+    v.push_back(std::string("medal_") + k + ".png");
   for (const char* k : {"achievement", "facebook", "garage", "heart", "heart_gold", "instagram", "lot_icon", "movie",
-                        "play", "ranking", "setting", "treasure", "true", "twitter"})
+                        "play", "ranking", "setting", "share", "treasure", "true", "twitter"})
     v.push_back(std::string("button_") + k + ".png");
   for (const char* k : {"slimepop", "skyhopper", "sushitower", "nekocafe", "rocketgolf"})
     v.push_back(std::string("tobrel_ad_") + k + ".png");

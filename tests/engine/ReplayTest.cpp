@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "EngineTestUtil.h"
+#include "engine/DesktopShare.h"
 #include "engine/Platform.h"
 #include "engine/Replay.h"
 
@@ -323,6 +327,55 @@ TEST_F(ReplayTest, AReplayExportsToAnH264VideoWithSoundFrameForFrame) {
   // Without a replay there is nothing to export.
   EXPECT_EQ(runGame("--export-video " + mp4, &err), 2);
   EXPECT_NE(err.find("--replay"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's share: the same exporter, as a second process that this
+// one only polls, from a chosen frame on.
+TEST_F(ReplayTest, ABackgroundVideoIsMadeFromItsFrameOnWhileTheCallerPolls) {
+  ASSERT_EQ(std::system("command -v ffprobe >/dev/null"), 0) << "scripts/bootstrap installs ffmpeg";
+  const std::string dir = tempPath("bg");
+  const std::string replay = dir + "/run.replay";
+  std::string err;
+  ASSERT_EQ(runGame("--headless --seed 4 --clock 2026-12-20T10:00:00 --scene Game --autoplay --frames 120 --data-dir " +
+                        dir + " --record " + replay,
+                    &err),
+            0)
+      << err;
+  const std::string mp4 = dir + "/part.mp4";
+  engine::BackgroundVideo video;
+  ASSERT_TRUE(video.start(replay, mp4, 80, dir + "/work", &err, PEDALRUSH_BINARY)) << err;
+  EXPECT_TRUE(video.isRunning());
+  double seen = 0;
+  for (int i = 0; i < 6000 && video.isRunning(); ++i) {  // at most a minute
+    video.poll();
+    EXPECT_GE(video.progress(), seen);
+    seen = video.progress();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(video.isRunning());
+  EXPECT_TRUE(video.succeeded());
+  EXPECT_DOUBLE_EQ(video.progress(), 1.0);
+  EXPECT_GT(video.longestFrameMs(), 0);
+  EXPECT_EQ(probe(mp4, "codec_name,nb_read_frames").substr(0, 34), "codec_name=h264\nnb_read_frames=40\n");
+
+  // Dropped while it works, it is stopped and leaves no half a file.
+  const std::string cut = dir + "/cut.mp4";
+  {
+    engine::BackgroundVideo early;
+    ASSERT_TRUE(early.start(replay, cut, 0, dir + "/work2", &err, PEDALRUSH_BINARY)) << err;
+    // The file is begun as the exporter opens, long before its last frame.
+    for (int i = 0; i < 3000 && early.isRunning() && !std::filesystem::exists(cut); ++i) {
+      early.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(early.isRunning());
+    ASSERT_TRUE(std::filesystem::exists(cut));
+  }
+  EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
 }  // namespace

@@ -92,8 +92,12 @@ TEST_F(MenuDialogsTest, TheGarageClearsTheBadgeAndItsChoiceRedrawsTheRider) {
 }
 
 TEST_F(MenuDialogsTest, TheTreasureButtonShowsTheAdvertListAndTheSettingsRenameTheRider) {
+  // The adverts lead to a phone's store: the desktop has no button for them.
+  EXPECT_EQ(open().treasureButton(), nullptr);
+  engine::setPlatform(engine::PlatformKind::Android);
   MainMenu& m = open();
-  tapOn(m.treasureButton());
+  ASSERT_NE(m.treasureButton(), nullptr);
+  tapOn(*m.treasureButton());
   ASSERT_NE(TobrelAd::current(), nullptr);
   EXPECT_TRUE(TobrelAd::current()->isList());
   runMs(1100);

@@ -67,7 +67,45 @@ TEST_F(ResultDialogTest, TheBalloonShowsFromTheShareScoreOn) {
   EXPECT_EQ(best.replayButton(), nullptr);
 }
 
+TEST_F(ResultDialogTest, OnTheDesktopTheRowIsOneShareAndANewBestIsMarked) {
+  ResultDialog& plain = open(1000, false);
+  ASSERT_NE(plain.shareButton(), nullptr);
+  EXPECT_EQ(plain.twitterButton(), nullptr);
+  EXPECT_EQ(plain.facebookButton(), nullptr);
+  EXPECT_EQ(plain.instagramButton(), nullptr);
+  EXPECT_EQ(plain.replayButton(), nullptr);
+  EXPECT_EQ(plain.newBestMark(), nullptr);
+  ResultDialog& best = open(1000, true);
+  ASSERT_NE(best.newBestMark(), nullptr);
+  auto* mark = dynamic_cast<DrawUtility::ShadowText*>(best.newBestMark());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->front()->text(), MultiLanguage::get("label_new_best"));
+  // Phones keep their own way of telling it.
+  engine::setPlatform(engine::PlatformKind::Android);
+  ResultDialog& phone = open(1000, true);
+  EXPECT_EQ(phone.newBestMark(), nullptr);
+  EXPECT_EQ(phone.shareButton(), nullptr);
+  EXPECT_NE(phone.twitterButton(), nullptr);
+}
+
+TEST_F(ResultDialogTest, ADesktopShareWithoutARecordedRunSaysSoAndCountsForNothing) {
+  ResultDialog& d = openLanded(700000);
+  tapOn(*d.shareButton());
+  auto alert = engine::Alert::top();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), MultiLanguage::get("sys_message_share_failed"));
+  alert->press(1);
+  frames(1);
+  EXPECT_FALSE(SaveData::isDailyShareBonus());
+  EXPECT_FALSE(d.isShareAway());
+  EXPECT_EQ(d.video(), nullptr);
+  EXPECT_TRUE(d.okButton().isEnabled);
+}
+
 TEST_F(ResultDialogTest, WhereReplaysAreRecordedTheBalloonOffersTheReplayAndItsViewEarnsTheBonus) {
+  // A phone's recorder (played here by the desktop one): the desktop itself
+  // has its own share instead.
+  engine::setPlatform(engine::PlatformKind::IOS);
   Everyplay::initDesktopForTests();
   SaveData::setLife(2);
   SaveData::setLifeTime(now() - 10);
@@ -111,13 +149,15 @@ TEST_F(ResultDialogTest, DropsInWithTheButtonsOffAndTheBackKeyWaitsForOk) {
 }
 
 TEST_F(ResultDialogTest, WithoutTheAppsEachShareOnlyShowsItsAlert) {
+  engine::setPlatform(engine::PlatformKind::Android);
   ResultDialog& d = openLanded(1000);
   const std::pair<DrawUtility::Button*, const char*> cases[] = {
-      {&d.twitterButton(), "sys_message_no_twitter_android"},
-      {&d.facebookButton(), "sys_message_no_facebook_android"},
-      {&d.instagramButton(), "sys_message_no_instagram"},
+      {d.twitterButton(), "sys_message_no_twitter_android"},
+      {d.facebookButton(), "sys_message_no_facebook_android"},
+      {d.instagramButton(), "sys_message_no_instagram"},
   };
   for (const auto& [button, message] : cases) {
+    ASSERT_NE(button, nullptr) << message;
     tapOn(*button);
     auto alert = engine::Alert::top();
     ASSERT_NE(alert, nullptr) << message;
@@ -136,7 +176,7 @@ TEST_F(ResultDialogTest, TheFirstShareOfTheDayOnAndroidGivesFiveLivesAndTheSecon
   SaveData::setLife(3);
   SaveData::setLifeTime(now() - 10);
   ResultDialog& d = openLanded(700000);
-  tapOn(d.twitterButton());
+  tapOn(*d.twitterButton());
   EXPECT_TRUE(d.isShareAway());
   EXPECT_FALSE(d.okButton().isEnabled);
   EXPECT_FALSE(d.sunSpot().isEnabled);
@@ -161,7 +201,7 @@ TEST_F(ResultDialogTest, TheFirstShareOfTheDayOnAndroidGivesFiveLivesAndTheSecon
   EXPECT_EQ(DialogBase::showing<DailySNSBonusDialog>(), nullptr);
   EXPECT_EQ(closed, 0);
   // A second share the same day: counted, no more lives.
-  tapOn(d.facebookButton());
+  tapOn(*d.facebookButton());
   SystemUtility::resumeEventListener();
   EXPECT_EQ(SaveData::getLife(), 8);
   EXPECT_EQ(DialogBase::showing<DailySNSBonusDialog>(), nullptr);
@@ -176,13 +216,13 @@ TEST_F(ResultDialogTest, OnIosACancelledSheetUsesTheBonusUpAndALaterShareInTheSa
   SaveData::setLife(1);
   SaveData::setLifeTime(now() - 10);
   ResultDialog& d = openLanded(1000);
-  tapOn(d.twitterButton());
+  tapOn(*d.twitterButton());
   ASSERT_EQ(sheet->shown.size(), 1u);
   EXPECT_EQ(sheet->shown[0], "twitter:" + engine::tempPath("capture.png"));
   EXPECT_TRUE(SaveData::isDailyShareBonus());
   sheet->pending("cancelled");
   EXPECT_EQ(SaveData::getLife(), 1);
-  tapOn(d.facebookButton());
+  tapOn(*d.facebookButton());
   sheet->pending("sent");
   EXPECT_EQ(SaveData::getLife(), 6);
   EXPECT_GT(SaveData::getLifeTime(), 0);  // six lives: the refill clock runs on

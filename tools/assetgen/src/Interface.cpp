@@ -289,6 +289,20 @@ void socialButton(cairo_t* cr, const std::string& kind) {
     cairo_stroke(cr);
     circle(cr, c + 12, c - 15, 3);
     cairo_fill(cr);
+  } else if (kind == "share") {
+    roundButtonBase(cr, c, c - 3, 38, pal::green, 5);
+    // Three dots joined: the sign for sharing.
+    cairo_move_to(cr, c + 14, c - 17);
+    cairo_line_to(cr, c - 12, c - 3);
+    cairo_line_to(cr, c + 14, c + 11);
+    setColor(cr, pal::white);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    for (auto [x, y] : {std::pair{c + 14, c - 17}, {c - 12, c - 3}, {c + 14, c + 11}}) {
+      circle(cr, x, y, 8);
+      setColor(cr, pal::white);
+      cairo_fill(cr);
+    }
   } else {  // movie
     roundButtonBase(cr, c, c - 3, 38, pal::red, 5);
     roundRect(cr, c - 22, c - 18, 30, 26, 5);
@@ -319,6 +333,60 @@ void playButton(cairo_t* cr) {
   fillOutline(cr, pal::white, 4);
 }
 
+// Achievement medals, 80 across: a ribbon, a gold disc and the family's sign.
+constexpr int kMedal = 80;
+
+void medal(cairo_t* cr, const std::string& kind) {
+  const double c = kMedal / 2.0, cy = c + 6;
+  polygon(cr, {{c - 22, 7}, {c - 8, 7}, {c + 4, cy - 16}, {c - 10, cy - 16}});
+  fillOutline(cr, pal::red, 3);
+  polygon(cr, {{c + 22, 7}, {c + 8, 7}, {c - 4, cy - 16}, {c + 10, cy - 16}});
+  fillOutline(cr, pal::blue, 3);
+  circle(cr, c, cy, 28);
+  gradientOutline(cr, cy - 28, cy + 28, hex(0xffe070), hex(0xe09a10), 4);
+  circle(cr, c, cy, 20);
+  setColor(cr, withAlpha(pal::white, 0.35));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  if (kind == "score") {
+    star(cr, c, cy, 15, 6.5, 5);
+    fillOutline(cr, pal::yellow, 2.5);
+  } else if (kind == "ride") {
+    for (double x : {c - 9, c + 9}) {
+      circle(cr, x, cy + 3, 7);
+      setColor(cr, pal::ink);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+    }
+    polygon(cr, {{c - 9, cy + 3}, {c - 2, cy - 9}, {c + 7, cy - 9}, {c + 1, cy + 3}});
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  } else if (kind == "road") {
+    cairo_rectangle(cr, c - 9, cy - 14, 3, 28);
+    setColor(cr, pal::ink);
+    cairo_fill(cr);
+    polygon(cr, {{c - 6, cy - 14}, {c + 12, cy - 8}, {c - 6, cy - 1}});
+    fillOutline(cr, pal::red, 2.5);
+  } else if (kind == "gem") {
+    polygon(cr, {{c - 13, cy - 4}, {c - 6, cy - 12}, {c + 6, cy - 12}, {c + 13, cy - 4}, {c, cy + 13}});
+    fillOutline(cr, hex(0x40c8f0), 2.5);
+  } else if (kind == "clock") {
+    circle(cr, c, cy, 14);
+    fillOutline(cr, pal::white, 2.5);
+    cairo_move_to(cr, c, cy);
+    cairo_line_to(cr, c, cy - 10);
+    cairo_move_to(cr, c, cy);
+    cairo_line_to(cr, c + 7, cy + 3);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  } else {
+    const std::string sign = kind == "lot" ? "?" : kind == "streak" ? "7" : kind == "share" ? "!" : "+";
+    outlinedText(cr, sign, c, cy + 1, 28, pal::white, pal::ink, 3);
+  }
+}
+
 }  // namespace
 
 void addInterface(ImageList& out) {
@@ -333,13 +401,17 @@ void addInterface(ImageList& out) {
     std::string kind = k;
     out.push_back({"button_" + kind + ".png", kIcon, kIcon, [kind](cairo_t* cr) { iconButton(cr, kind); }});
   }
-  for (const char* k : {"twitter", "facebook", "instagram", "movie"}) {
+  for (const char* k : {"twitter", "facebook", "instagram", "movie", "share"}) {
     std::string kind = k;
     out.push_back({"button_" + kind + ".png", kSocial, kSocial, [kind](cairo_t* cr) { socialButton(cr, kind); }});
   }
   out.push_back({"button_heart.png", 120, 120, [](cairo_t* cr) { heartButton(cr, false); }});
   out.push_back({"button_heart_gold.png", 120, 120, [](cairo_t* cr) { heartButton(cr, true); }});
   out.push_back({"button_play.png", 320, 120, playButton});
+  for (const char* k : {"score", "ride", "road", "gem", "lot", "clock", "streak", "share", "bonus"}) {
+    std::string kind = k;
+    out.push_back({"medal_" + kind + ".png", kMedal, kMedal, [kind](cairo_t* cr) { medal(cr, kind); }});
+  }
   addPanels(out);
   addFaces(out);
 }
