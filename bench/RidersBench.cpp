@@ -57,8 +57,8 @@ struct Track {
     world = WorldGroup::create(nullptr, &physics);
     ground = engine::newRect(world->courseLayer.get(), 500000, 10, 1000000, 20);
     auto a = std::make_unique<BodyAttr>();
-    a->attr = "ground";
-    a->attr2 = "normal";
+    a->attr = Attr::Ground;
+    a->attr2 = Attr2::Normal;
     a->id = 1;
     ground->userData = std::move(a);
     engine::physics::BodyDef def;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "autoplay/RacePilot.h"
 #include "core/GameData.h"
 #include "core/SystemUtility.h"
 #include "engine/Runtime.h"
@@ -38,7 +39,7 @@ GameScene* startRace(int fps) {
   for (int i = 0; i < 5 && !GameScene::current(); ++i) engine::runLogicFrame();
   GameScene* g = GameScene::current();
   if (g) {
-    g->setAutoplay(true);
+    g->setDriver(std::make_unique<RacePilot>());
     // Past the zoom-in, so the frames measured are the race itself.
     for (int i = 0; i < fps * 2; ++i) engine::runLogicFrame();
   }

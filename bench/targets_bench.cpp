@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "autoplay/RacePilot.h"
 #include "core/GameData.h"
 #include "core/SystemUtility.h"
 #include "engine/Physics.h"
@@ -97,7 +98,7 @@ GameScene* startRace(uint64_t seed, int fps) {
   for (int i = 0; i < 5 && !GameScene::current(); ++i) engine::runLogicFrame();
   GameScene* g = GameScene::current();
   if (!g) return nullptr;
-  g->setAutoplay(true);
+  g->setDriver(std::make_unique<RacePilot>());
   for (int i = 0; i < fps * 2; ++i) engine::runLogicFrame();
   return g;
 }

@@ -6,12 +6,15 @@
 
 #include "app/GameScenes.h"
 #include "app/Loading.h"
-#include "app/MetaAutopilot.h"
 #include "app/Notification.h"
+#include "app/Title.h"
+#include "autoplay/MetaAutopilot.h"
 #include "core/MultiLanguage.h"
+#include "core/SceneNames.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
@@ -33,6 +36,13 @@ bool started = false;
 engine::GroupPtr appDialogLayer;
 std::shared_ptr<engine::RectObject> topCover, bottomCover;
 std::set<std::string> sceneNames;
+std::unique_ptr<MetaAutopilot> metaPilot;  // with --autoplay
+
+DrawUtility::Button* titleStartButton() {
+  if (engine::SceneManager::currentName() != SceneNames::TITLE) return nullptr;
+  auto* title = dynamic_cast<Title*>(engine::SceneManager::current());
+  return title ? &title->startButton() : nullptr;
+}
 
 std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   auto r = engine::newRect(&engine::stage(), 320, (top + bottom) / 2, 640, bottom - top);
@@ -144,7 +154,12 @@ void install() {
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
-  if (engine::options().autoplay) MetaAutopilot::install();
+  if (engine::options().autoplay && !metaPilot) {
+    metaPilot = std::make_unique<MetaAutopilot>(titleStartButton);
+    engine::addPostFrameHook([] {
+      if (metaPilot) metaPilot->step();
+    });
+  }
   start();
 }
 
@@ -204,7 +219,7 @@ engine::Group& dialogLayer() {
 void resetForTests() {
   engine::setDocumentsWriteListener(nullptr);
   LoginBonusDialog::resetForTests();
-  MetaAutopilot::resetForTests();
+  metaPilot.reset();
   LifeTimer::stop();
   Session::resetForTests();
   GameService::setLocalService(nullptr);

@@ -5,6 +5,8 @@
 #include "app/AppMain.h"
 #include "app/ForRetry.h"
 #include "app/Title.h"
+#include "autoplay/RacePilot.h"
+#include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "race/GameScene.h"
 
@@ -12,7 +14,12 @@ namespace GameScenes {
 
 void registerAll() {
   AppMain::registerScene(Title::NAME, [] { return std::make_unique<Title>(); });
-  AppMain::registerScene(GameScene::NAME, [] { return std::make_unique<GameScene>(); });
+  AppMain::registerScene(GameScene::NAME, [] {
+    auto race = std::make_unique<GameScene>();
+    // --autoplay: the pilot plays every race in place of a finger.
+    if (engine::options().autoplay) race->setDriver(std::make_unique<RacePilot>());
+    return race;
+  });
   AppMain::registerScene(ForRetry::NAME, [] { return std::make_unique<ForRetry>(); });
 }
 

@@ -23,16 +23,28 @@ struct CachedBounds {
   }
 };
 
+// What a course body is to a rider that touches it. A closed set, compared
+// every frame: the names are only for debug output (attrName, attr2Name).
+enum class Attr : unsigned char { None, Ground, Cliff, Wall, WallDown, ItemScore, Item, JumpRamp, Cannon };
+// The finer kind: a gem's place in its row, a cliff's side of its hole, a
+// plank, a trap or a rock.
+enum class Attr2 : unsigned char { None, Normal, Last, First, Big, Bridge, BridgeBom, Drop, Bird, Rockfall };
+
+// "ground", "cliff", "wall", "walldown", "item_score", "item", "jumpramp", "cannon", "".
+const char* attrName(Attr a);
+// "normal", "last", "first", "big", "bridge", "bridgebom", "drop", "bird", "rockfall", "".
+const char* attr2Name(Attr2 a);
+
 struct BodyAttr : engine::UserData {
-  std::string attr;   // "ground", "cliff", "wall", "walldown", "item_score", "item", "jumpramp", "cannon", ""
-  std::string attr2;  // "normal", "last", "first", "big", "bridge", "bridgebom", "drop", "bird", "rockfall", ""
-  int id = -1;        // road and ceiling segments
+  Attr attr = Attr::None;
+  Attr2 attr2 = Attr2::None;
+  int id = -1;                           // road and ceiling segments
   bool continueGround = false;           // ground segment followed by another ground segment
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // segment end points
   std::weak_ptr<engine::Group> wholeLayer;
   // Gems.
   std::string color;
-  std::vector<std::weak_ptr<engine::DisplayObject>> scoreObjs;  // on a "last" gem
+  std::vector<std::weak_ptr<engine::DisplayObject>> scoreObjs;  // on a Last gem
   bool already = false;                                         // set by the rider that took the gem
   // Item boxes.
   std::string item;  // item kind

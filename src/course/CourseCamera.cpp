@@ -36,7 +36,7 @@ void updateCameraLimit(CourseState& s) {
   const engine::Affine toScreen = engine::worldTransform(*s.world);
   for (const auto& seg : s.roads) {
     const BodyAttr* a = bodyAttr(seg.get());
-    if (!a || a->attr != "ground") continue;
+    if (!a || a->attr != Attr::Ground) continue;
     if (toScreen.apply(std::max(a->x1, a->x2), 0).x < 600) s.cameraLimit = (a->y1 + a->y2) / 2 + 800;
   }
 }

@@ -85,17 +85,17 @@ engine::DisplayPtr makeGem(CourseState& s, float x, float y, bool isBig, bool is
   if (isBig && GameData::superDropNum >= GameConst::MAX_BIG_GEM) return nullptr;
   auto gem = courseImage(s.world->courseLayer.get(), "item_score.png", 100, 100);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "item_score";
+  a->attr = Attr::ItemScore;
   gem->setFillColor(nextGemColor(s, &a->color));
   if (isLast) {
-    a->attr2 = "last";
+    a->attr2 = Attr2::Last;
     gem->setScale(0.2f);
     if (line) a->scoreObjs = *line;
   } else if (isBig) {
-    a->attr2 = "big";
+    a->attr2 = Attr2::Big;
     gem->setScale(0.4f);
   } else {
-    a->attr2 = "normal";
+    a->attr2 = Attr2::Normal;
     gem->setScale(0.1f);
   }
   gem->setPosition(x, y);
@@ -109,8 +109,8 @@ engine::DisplayPtr makeGem(CourseState& s, float x, float y, bool isBig, bool is
 engine::DisplayPtr makeFallingGem(CourseState& s, float x, float y) {
   auto gem = courseImage(s.world->courseLayer.get(), "item_score.png", 100, 100);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "item_score";
-  a->attr2 = "big";
+  a->attr = Attr::ItemScore;
+  a->attr2 = Attr2::Big;
   gem->setFillColor(nextGemColor(s, &a->color));
   gem->setScale(0.4f);
   gem->setPosition(x, y);

@@ -46,8 +46,8 @@ void makePlank(CourseState& s, const engine::DisplayPtr& a, const engine::Displa
   plank->setRotation(d.turn);
   moveInto(a, plank);
   auto attr = std::make_unique<BodyAttr>();
-  attr->attr = "ground";
-  attr->attr2 = d.explosive ? "bridgebom" : "bridge";
+  attr->attr = Attr::Ground;
+  attr->attr2 = d.explosive ? Attr2::BridgeBom : Attr2::Bridge;
   plank->userData = std::move(attr);
   if (!s.physics) return;
   // The plank's body and its two pivots come together, after both ends' bodies.
@@ -88,7 +88,7 @@ void makeJumpRamp(CourseState& s) {
   img->setPosition(s.cursorX + 30, s.cursorY - 15);
   img->setScale(0.5f);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "jumpramp";
+  a->attr = Attr::JumpRamp;
   img->userData = std::move(a);
   addBody(s, *img, BodyType::Static,
           ShapeDef::box(50, 24).withMaterial(1, 1, 0.15f).withFilter(PhysicsConst::NORMAL_FILTER));
@@ -104,7 +104,7 @@ void makeCannon(CourseState& s, float dx, float dy) {
   img->setPosition(s.cursorX + 100, s.cursorY - 30);
   img->setScale(0.5f);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "cannon";
+  a->attr = Attr::Cannon;
   img->userData = std::move(a);
   addBody(s, *img, BodyType::Static,
           ShapeDef::box(70, 70).withMaterial(1, 1, 0).withFilter(PhysicsConst::NORMAL_FILTER));
@@ -130,7 +130,7 @@ void makeSpike(CourseState& s, bool sideways, float dx, float dy) {
   }
   img->setScale(0.3f);
   auto a = std::make_unique<BodyAttr>();
-  a->attr2 = "drop";
+  a->attr2 = Attr2::Drop;
   img->userData = std::move(a);
   // The box is given in the image's own frame and so turns with it.
   addBody(s, *img, BodyType::Static,

@@ -140,7 +140,7 @@ void makeItemBox(CourseState& s, float dx) {
   auto text = DrawUtility::newTextWithShadow(group.get(), label, bx, by + labelDy, 30);
   text->setFillColor(0, 0, 0);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "item";
+  a->attr = Attr::Item;
   a->item = kind;
   a->itemGroup = group;
   box->userData = std::move(a);
@@ -233,8 +233,8 @@ void startBirdAttack(CourseState& s) {
         const float startY = s.player->y() - 100;
         crow->setPosition(s.worldXOfScreen(680), startY);
         auto a = std::make_unique<BodyAttr>();
-        a->attr = "ground";
-        a->attr2 = "bird";
+        a->attr = Attr::Ground;
+        a->attr2 = Attr2::Bird;
         crow->userData = std::move(a);
         addBody(s, *crow, BodyType::Static,
                 ShapeDef::box(crow->width(), crow->height())
@@ -281,8 +281,8 @@ void startRockAttack(CourseState& s) {
           auto rock = courseImage(s.world->courseLayer.get(), "rockfall.png", 60, 60);
           rock->setPosition(s.worldXOfScreen(rx[i]), py - ry[i]);
           auto a = std::make_unique<BodyAttr>();
-          a->attr = "ground";
-          a->attr2 = "rockfall";
+          a->attr = Attr::Ground;
+          a->attr2 = Attr2::Rockfall;
           rock->userData = std::move(a);
           addBody(s, *rock, BodyType::Dynamic,
                   ShapeDef::circle(std::min(rock->width(), rock->height()) / 2)

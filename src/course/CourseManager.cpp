@@ -64,7 +64,7 @@ void walkObjects(CourseState& s) {
       switch (o.kind) {
         case ObjKind::Gem:
         case ObjKind::FallingGem:
-          if (o.kind == ObjKind::Gem && a && a->attr2 != "big" && o.obj->isVisible() && s.player &&
+          if (o.kind == ObjKind::Gem && a && a->attr2 != Attr2::Big && o.obj->isVisible() && s.player &&
               o.obj->x() < playerX - 20 && GameData::itemConnectGetNum > 0)
             GameData::itemConnectGetNum = 0;
           drop = right < 0;
@@ -76,7 +76,7 @@ void walkObjects(CourseState& s) {
           }
           break;
         case ObjKind::Trap:
-          if (a && a->isTrap && a->attr2 == "drop" && right < CourseState::TRAP_RELEASE_SCREEN_X) {
+          if (a && a->isTrap && a->attr2 == Attr2::Drop && right < CourseState::TRAP_RELEASE_SCREEN_X) {
             a->isTrap = false;
             // Its body may still wait in the build queue: make the queue's
             // front up to it now rather than leave the trap hanging.

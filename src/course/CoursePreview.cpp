@@ -31,7 +31,7 @@ void collect(CourseManager& course, const StandInRider& rider, bool& potRide) {
     if (!o.obj->isVisible() || o.obj->x() > rider.x()) continue;
     const BodyAttr* a = bodyAttr(o.obj.get());
     if (!a) continue;
-    if (o.kind == ObjKind::Gem && a->attr2 == "big") {
+    if (o.kind == ObjKind::Gem && a->attr2 == Attr2::Big) {
       o.obj->setVisible(false);
       if (++GameData::superDropNum >= GameConst::MAX_BIG_GEM) course.setDBAppearFlg(true);
     } else if (o.kind == ObjKind::ItemBox && (a->item == "db" || a->item == "db2")) {
@@ -52,7 +52,7 @@ bool roadRange(const CourseState& s, float x0, float x1, float* lo, float* hi) {
   bool any = false;
   for (const auto& seg : s.roads) {
     const BodyAttr* a = bodyAttr(seg.get());
-    if (!a || a->attr != "ground" || a->x2 < x0 || a->x1 > x1) continue;
+    if (!a || a->attr != Attr::Ground || a->x2 < x0 || a->x1 > x1) continue;
     for (float y : {a->y1, a->y2}) {
       *lo = any ? std::min(*lo, y) : y;
       *hi = any ? std::max(*hi, y) : y;

@@ -25,16 +25,16 @@ std::string imagePath(const std::string& name) {
 
 void classify(BodyAttr& a, float dx, float dy, float length, const std::deque<engine::DisplayPtr>& list) {
   if (dx != 0) {
-    a.attr = "ground";
-    a.attr2 = "normal";
+    a.attr = Attr::Ground;
+    a.attr2 = Attr2::Normal;
     return;
   }
   if (length == CLIFF_LENGTH) {
-    a.attr = "cliff";
-    a.attr2 = (!list.empty() && isGround(*list.back())) ? "last" : "first";
+    a.attr = Attr::Cliff;
+    a.attr2 = (!list.empty() && isGround(*list.back())) ? Attr2::Last : Attr2::First;
   } else {
-    a.attr = dy < 0 ? "wall" : "walldown";
-    a.attr2 = "normal";
+    a.attr = dy < 0 ? Attr::Wall : Attr::WallDown;
+    a.attr2 = Attr2::Normal;
   }
 }
 
@@ -84,7 +84,7 @@ std::shared_ptr<engine::RectObject> makeSegment(CourseState& s, float x1, float 
   attr->x2 = x1 + dx;
   attr->y2 = y1 + dy;
   attr->wholeLayer = layer;
-  const bool ground = attr->attr == "ground";
+  const bool ground = attr->attr == Attr::Ground;
   rect->userData = std::move(attr);
   if (ground) dress(*layer, x1, y1, dx, dy, length, ceiling, list);
   return rect;
@@ -136,8 +136,8 @@ void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf)
 }  // namespace
 
 Material segmentMaterial(const BodyAttr& a) {
-  if (a.attr == "ground") return {1, 0.15f};
-  if (a.attr == "cliff") return {0, 0.5f};
+  if (a.attr == Attr::Ground) return {1, 0.15f};
+  if (a.attr == Attr::Cliff) return {0, 0.5f};
   return {0, 0.15f};
 }
 
@@ -149,7 +149,7 @@ BodyAttr& attrOf(const engine::DisplayObject& obj) {
 
 bool isGround(const engine::DisplayObject& obj) {
   auto* a = bodyAttr(&obj);
-  return a && a->attr == "ground";
+  return a && a->attr == Attr::Ground;
 }
 
 bool isGone(const engine::DisplayObject& obj) {
@@ -258,7 +258,7 @@ float cliffLine(const BodyAttr& cliff) {
 void maybeBridge(CourseState& s) {
   if (s.ceilings.size() <= 2) return;
   const BodyAttr& latest = attrOf(*s.ceilings.back());
-  if (latest.attr != "cliff" || latest.attr2 != "first") return;
+  if (latest.attr != Attr::Cliff || latest.attr2 != Attr2::First) return;
   const BodyAttr& before = attrOf(*s.ceilings[s.ceilings.size() - 2]);
   const float width = latest.x2 - before.x2;
   if (width >= 500) return;
@@ -288,8 +288,8 @@ void makeMouthFace(CourseState& s, const engine::RectObject& first, float x, flo
   face->setPosition(x, line - CLIFF_LENGTH / 2);
   face->setAlpha(0);
   auto a = std::make_unique<BodyAttr>();
-  a->attr = "cliff";
-  a->attr2 = "first";
+  a->attr = Attr::Cliff;
+  a->attr2 = Attr2::First;
   a->x1 = a->x2 = x;
   a->y1 = line - CLIFF_LENGTH;
   a->y2 = line;
@@ -338,8 +338,8 @@ void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bo
       s.ceilingHold = 0;
     }
   }
-  if (cliff && !s.ceilings.empty() && attrOf(*s.ceilings.back()).attr == "cliff" &&
-      attrOf(*s.ceilings.back()).attr2 == "last") {
+  if (cliff && !s.ceilings.empty() && attrOf(*s.ceilings.back()).attr == Attr::Cliff &&
+      attrOf(*s.ceilings.back()).attr2 == Attr2::Last) {
     const float farLine = y1 + dy - (CLIFF_LENGTH + 10);
     hold = std::max(0.0f, farLine - cliffLine(attrOf(*s.ceilings.back())));
     s.ceilingHold = hold;
@@ -355,15 +355,15 @@ void makeCeilingPiece(CourseState& s, float x1, float y1, float dx, float dy, bo
     trap->setScale(0.3f);
     trap->setPosition(x1 + dx / 2, y1 - hold + 13);
     auto ta = std::make_unique<BodyAttr>();
-    ta->attr = "ground";
+    ta->attr = Attr::Ground;
     ta->isTrap = true;
     const float d = s.distance();
     const int64_t odds = d > 3000 ? 3 : d > 2000 ? 4 : 6;
-    if (s.rnd(1, odds) == 1) ta->attr2 = "drop";
+    if (s.rnd(1, odds) == 1) ta->attr2 = Attr2::Drop;
     // A trap that stays up is smooth: a spinning rider pressed against its
     // face by the speed floor would otherwise climb it into the corner with
     // the ceiling and hang there.
-    const float friction = ta->attr2 == "drop" ? 1.0f : 0.0f;
+    const float friction = ta->attr2 == Attr2::Drop ? 1.0f : 0.0f;
     trap->userData = std::move(ta);
     addBody(s, *trap, BodyType::Static,
             ShapeDef::box(20, 30).withMaterial(0.5f, friction, 0).withFilter(PhysicsConst::NORMAL_FILTER));

@@ -9,7 +9,7 @@
 bool StandInRider::roadY(float x, float* y) const {
   for (auto it = course_.roads.rbegin(); it != course_.roads.rend(); ++it) {
     const BodyAttr* a = bodyAttr(it->get());
-    if (!a || a->attr != "ground") continue;
+    if (!a || a->attr != Attr::Ground) continue;
     const float lo = std::min(a->x1, a->x2), hi = std::max(a->x1, a->x2);
     if (x >= lo && x <= hi) {
       *y = a->y1 + (a->y2 - a->y1) * (hi > lo ? (x - a->x1) / (a->x2 - a->x1) : 0);

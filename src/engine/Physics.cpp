@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/PhysicsImpl.h"
 
@@ -113,7 +114,7 @@ void World::Impl::createRaw(Body& body, const BodyDef& def) {
   }
   b2BodyDef bd;
   bd.type = toB2Type(def.type);
-  bd.position = toB2(o.x(), o.y());
+  bd.position = local(o.x(), o.y());
   bd.angle = o.rotation() / DEG_PER_RAD;
   bd.bullet = def.bullet;
   bd.fixedRotation = def.fixedRotation;
@@ -175,13 +176,32 @@ void World::Impl::flushDeferred() {
 }
 
 void World::Impl::syncBodies() {
+  double sumX = 0;
+  int moving = 0;
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() == b2_staticBody) continue;
     Body* body = bodyOf(b);
     if (!body) continue;
     const b2Vec2& p = b->GetPosition();
-    body->owner()->syncFromBody(toPoints(p.x), toPoints(p.y), b->GetAngle() * DEG_PER_RAD);
+    const Vec2 g = game(p);
+    body->owner()->syncFromBody(g.x, g.y, b->GetAngle() * DEG_PER_RAD);
+    if (b->GetType() == b2_dynamicBody) {
+      sumX += p.x;
+      ++moving;
+    }
   }
+  keepNearOrigin(sumX, moving);
+}
+
+void World::Impl::keepNearOrigin(double sumX, int count) {
+  if (count == 0) return;
+  // Whole steps of a power of two: a body between one and two steps out
+  // moves back without a rounding, and below the first step nothing moves.
+  const double steps = std::trunc(sumX / count / SHIFT_METRES);
+  if (steps == 0 || world.IsLocked()) return;
+  const float by = static_cast<float>(steps) * SHIFT_METRES;
+  world.ShiftOrigin(b2Vec2(by, 0));
+  originX += by;
 }
 
 namespace {
@@ -248,8 +268,9 @@ void World::Impl::BeginContact(b2Contact* c) {
   } else {
     p = 0.5f * (ba->GetPosition() + bb->GetPosition());
   }
-  q.x = toPoints(p.x);
-  q.y = toPoints(p.y);
+  const Vec2 g = game(p);
+  q.x = g.x;
+  q.y = g.y;
   queue.push_back(q);
 }
 
@@ -403,7 +424,7 @@ JointPtr World::newPivotJoint(DisplayObject& a, DisplayObject& b, float anchorX,
       return;
     }
     b2RevoluteJointDef d;
-    d.Initialize(rawBody(*A), rawBody(*B), toB2(anchorX, anchorY));
+    d.Initialize(rawBody(*A), rawBody(*B), im.local(anchorX, anchorY));
     d.userData.pointer = reinterpret_cast<uintptr_t>(jp.get());
     jp->setRaw(im.world.CreateJoint(&d));
   });
@@ -429,7 +450,7 @@ void World::queryCircles(const Vec2* centres, size_t n, float r, Filter f,
   b2AABB all;
   for (size_t i = 0; i < n; ++i) {
     b2Transform xf;
-    xf.Set(toB2(centres[i].x, centres[i].y), 0);
+    xf.Set(impl_->local(centres[i].x, centres[i].y), 0);
     b2AABB box;
     circle.ComputeAABB(&box, xf, 0);
     if (i == 0)
@@ -453,7 +474,7 @@ void World::queryCircles(const Vec2* centres, size_t n, float r, Filter f,
   std::vector<b2Body*> hits;
   for (size_t i = 0; i < n; ++i) {
     b2Transform xf;
-    xf.Set(toB2(centres[i].x, centres[i].y), 0);
+    xf.Set(impl_->local(centres[i].x, centres[i].y), 0);
     hits.clear();
     for (b2Fixture* fx : gather.near) {
       b2Body* b = fx->GetBody();
@@ -489,6 +510,10 @@ void World::queryCircle(float x, float y, float r, Filter f, const std::function
 }
 
 void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(Body&)>& fn) {
+  std::as_const(*this).queryBox(xMin, yMin, xMax, yMax, [&](const Body& b) { fn(const_cast<Body&>(b)); });
+}
+
+void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(const Body&)>& fn) const {
   struct Gather : b2QueryCallback {
     std::vector<b2Body*> found;
     bool ReportFixture(b2Fixture* fx) override {
@@ -498,11 +523,11 @@ void World::queryBox(float xMin, float yMin, float xMax, float yMax, const std::
     }
   } gather;
   b2AABB box;
-  box.lowerBound = toB2(xMin, yMin);
-  box.upperBound = toB2(xMax, yMax);
+  box.lowerBound = impl_->local(xMin, yMin);
+  box.upperBound = impl_->local(xMax, yMax);
   impl_->world.QueryAABB(&gather, box);
   for (b2Body* b : gather.found)
-    if (Body* body = bodyOf(b)) fn(*body);
+    if (const Body* body = bodyOf(b)) fn(*body);
 }
 
 size_t World::bodyCount() const {

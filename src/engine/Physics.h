@@ -259,6 +259,8 @@ class World {
   // Every body with a fixture whose box overlaps this one (world points),
   // each once, in the tree's order. Nothing is made or moved.
   void queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(Body&)>& fn);
+  // The same for a reader that only looks (the autopilot's copy of the course).
+  void queryBox(float xMin, float yMin, float xMax, float yMax, const std::function<void(const Body&)>& fn) const;
 
   // Outlines of every body, in world points, for --debug-physics.
   std::vector<DebugLine> debugLines() const;

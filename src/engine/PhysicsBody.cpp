@@ -91,14 +91,15 @@ float Body::angularVelocity() const {
 
 void Body::applyForce(float fx, float fy, float px, float py) {
   if (!world_) return;
-  world_->impl().withBody(*this, false,
-                          [f = b2Vec2(fx, fy), p = toB2(px, py)](b2Body* b) { b->ApplyForce(f, p, true); });
+  world_->impl().withBody(
+      *this, false, [f = b2Vec2(fx, fy), p = world_->impl().local(px, py)](b2Body* b) { b->ApplyForce(f, p, true); });
 }
 
 void Body::applyLinearImpulse(float ix, float iy, float px, float py) {
   if (!world_) return;
-  world_->impl().withBody(*this, false,
-                          [i = b2Vec2(ix, iy), p = toB2(px, py)](b2Body* b) { b->ApplyLinearImpulse(i, p, true); });
+  world_->impl().withBody(*this, false, [i = b2Vec2(ix, iy), p = world_->impl().local(px, py)](b2Body* b) {
+    b->ApplyLinearImpulse(i, p, true);
+  });
 }
 
 void Body::setAwake(bool awake) {
@@ -131,7 +132,7 @@ void Body::setFixedRotation(bool on) {
 
 void Body::setTransform(float x, float y, float rotationDeg) {
   if (!world_) return;
-  world_->impl().withBody(*this, true, [p = toB2(x, y), a = rotationDeg / DEG_PER_RAD](b2Body* b) {
+  world_->impl().withBody(*this, true, [p = world_->impl().local(x, y), a = rotationDeg / DEG_PER_RAD](b2Body* b) {
     b->SetTransform(p, a);
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
   });
@@ -153,15 +154,13 @@ Color outlineColour(const b2Body* b, const b2Fixture* f) {
   return b->IsAwake() ? Color{1.0f, 0.5f, 0.7f, 1} : Color{0.6f, 0.6f, 0.6f, 1};
 }
 
-Vec2 pointsOf(const b2Vec2& v) {
-  return {toPoints(v.x), toPoints(v.y)};
-}
 }  // namespace
 
 std::vector<DebugLine> World::debugLines() const {
   std::vector<DebugLine> out;
   constexpr int CIRCLE_SEGMENTS = 16;
   out.reserve(impl_->bodies.size() * (CIRCLE_SEGMENTS + 1));
+  auto pointsOf = [this](const b2Vec2& v) { return impl_->game(v); };
   for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext()) {
     if (!bodyOf(b)) continue;
     const b2Transform& xf = b->GetTransform();

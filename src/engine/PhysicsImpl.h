@@ -66,6 +66,22 @@ struct World::Impl : b2ContactListener, b2DestructionListener {
   std::vector<std::function<void()>> deferred;
   std::vector<Queued> queue, dispatching;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // Where Box2D's origin stands, in game metres along x. The race runs to the
+  // right for ever; far from the origin Box2D's floats grow coarse and its
+  // step dear, so the world is shifted back every SHIFT_METRES and every
+  // position crossing this file is converted here.
+  float originX = 0;
+  static constexpr float SHIFT_METRES = 4096;
+
+  // Game points to Box2D metres from the origin, and back.
+  b2Vec2 local(float x, float y) const {
+    b2Vec2 p = toB2(x, y);
+    if (originX != 0) p.x -= originX;
+    return p;
+  }
+  Vec2 game(const b2Vec2& p) const { return {toPoints(originX != 0 ? p.x + originX : p.x), toPoints(p.y)}; }
+  // After a step: the moving bodies' mean x, and the shift when it is far out.
+  void keepNearOrigin(double sumX, int count);
 
   bool locked() const { return world.IsLocked(); }
   // Runs now, or after the step when the world is locked.

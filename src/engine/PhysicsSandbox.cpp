@@ -18,6 +18,11 @@ struct Sandbox::Impl : b2ContactListener {
   };
   std::vector<Copy> copies;
   std::vector<Touch> touches;
+  // The copies keep their source's Box2D positions: this is where that
+  // world's origin stood (game metres along x) when the first was made.
+  float originX = 0;
+
+  Vec2 game(const b2Vec2& p) const { return {toPoints(originX != 0 ? p.x + originX : p.x), toPoints(p.y)}; }
 
   Impl() { world.SetContactListener(this); }
 
@@ -38,8 +43,9 @@ struct Sandbox::Impl : b2ContactListener {
       const int n = c->GetManifold()->pointCount;
       p = n > 1 ? 0.5f * (wm.points[0] + wm.points[1]) : n == 1 ? wm.points[0] : p;
     }
-    if (wa) touches.push_back({phase, a, b, toPoints(p.x), toPoints(p.y)});
-    if (wb) touches.push_back({phase, b, a, toPoints(p.x), toPoints(p.y)});
+    const Vec2 g = game(p);
+    if (wa) touches.push_back({phase, a, b, g.x, g.y});
+    if (wb) touches.push_back({phase, b, a, g.x, g.y});
   }
   void BeginContact(b2Contact* c) override { report(c, ContactPhase::Began); }
   void EndContact(b2Contact* c) override { report(c, ContactPhase::Ended); }
@@ -92,7 +98,12 @@ int Sandbox::copy(const Body& source, BodyType as) {
   const b2Body* from = rawBody(source);
   if (!from) return -1;
   const int handle = static_cast<int>(impl_->copies.size());
-  b2Body* b = impl_->rebuild(*from, handle, toB2Type(as), from->GetTransform());
+  const float sourceOrigin = source.world() ? source.world()->impl().originX : 0;
+  if (impl_->copies.empty()) impl_->originX = sourceOrigin;
+  b2Transform xf = from->GetTransform();
+  // A copy from after the source world moved its origin joins the others.
+  if (sourceOrigin != impl_->originX) xf.p.x += sourceOrigin - impl_->originX;
+  b2Body* b = impl_->rebuild(*from, handle, toB2Type(as), xf);
   impl_->copies.push_back({b, source.owner()});
   return handle;
 }
@@ -138,10 +149,9 @@ void Sandbox::setType(int handle, BodyType t) {
 
 Sandbox::Motion Sandbox::motion(int handle) const {
   const b2Body* b = impl_->copies.at(static_cast<size_t>(handle)).body;
-  const b2Vec2& p = b->GetPosition();
+  const Vec2 p = impl_->game(b->GetPosition());
   const b2Vec2& v = b->GetLinearVelocity();
-  return {toPoints(p.x), toPoints(p.y), b->GetAngle() * DEG_PER_RAD,
-          toPoints(v.x), toPoints(v.y), b->GetAngularVelocity() * DEG_PER_RAD};
+  return {p.x, p.y, b->GetAngle() * DEG_PER_RAD, toPoints(v.x), toPoints(v.y), b->GetAngularVelocity() * DEG_PER_RAD};
 }
 
 void Sandbox::setVelocity(int handle, float vx, float vy) {

@@ -445,8 +445,7 @@ void stepFrame(bool present) {
   // Timed only for a report.
   const bool sample = !opt.report.empty();
   if (sample) {
-    gRunner.report.update.add(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame));
-    if (gDriverThisFrame > 0) gRunner.report.driver.add(gDriverThisFrame);
+    gRunner.report.addUpdate(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame), gDriverThisFrame);
   }
 
   const bool lastFrame = opt.frames && gTick + 1 >= *opt.frames;

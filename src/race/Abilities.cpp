@@ -240,7 +240,7 @@ void Abilities::endEffects(const std::string& kind) {
     RiderReport r;
     r.action = RiderAction::GetDrop;
     r.charaType = CharaType::Player;
-    r.type = "big";
+    r.type = Attr2::Big;
     rider_.report(r);
   } else if (kind == "cave") {
     if (caveFadeTimer_) {

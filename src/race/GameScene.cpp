@@ -50,12 +50,12 @@ GameScene::~GameScene() {
 
 void GameScene::create() {
   g_current = this;
+  tapFn_ = [this] { tap(); };
   // The day's race is the same for everyone: the random source starts from
   // its seed here, so nothing drawn in the menus, the title or an earlier
   // race changes it.
   if (GameData::isDaily) engine::seedRandom(GameData::raceSeed);
   riderName_ = commentatorPlayerName();
-  autoplay_ = engine::options().autoplay;
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
   RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
@@ -103,13 +103,14 @@ void GameScene::create() {
   setInputOn(false);
 
   loops_.add([this] { raceLoop(); });
+  // A driver looks at the race where the autopilot always has: after the
+  // race's own loop, before the world steps.
   loops_.add([this] {
     afterLoopSlot_ = true;
     if (playback_)
       playTapsIn(RaceReplay::Slot::AfterLoop);
-    else if (autoplay_ &&
-             !(engine::options().autoplayMetres && score_.lastDistance() >= *engine::options().autoplayMetres))
-      autopilotStep();
+    else if (!(engine::options().autoplayMetres && score_.lastDistance() >= *engine::options().autoplayMetres))
+      driverStep();
     afterLoopSlot_ = false;
   });
 
@@ -117,8 +118,18 @@ void GameScene::create() {
   AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
 }
 
-void GameScene::setAutoplay(bool on) {
-  autoplay_ = on;
+RaceView GameScene::raceView() const {
+  RaceView v{*player_, course_->state(), *world_, *physics_};
+  v.forceScale = chara_->forceScale();
+  v.higherJumps = RaceRules::skillNo() == SkillList::HIGHER_JUMPS;
+  v.fallLimitY = Rider::fallLine(course_->getCameraLimitY());
+  v.running = !crashed_ && !paused_ && inputReady_;
+  return v;
+}
+
+void GameScene::driverStep() {
+  if (!driver_ || !player_) return;
+  driver_->step(raceView(), tapFn_);
 }
 
 void GameScene::buildLayers() {
@@ -337,7 +348,7 @@ void GameScene::onReport(const RiderReport& r) {
 }
 
 void GameScene::onGemReport(const RiderReport& r) {
-  if (r.type == "big") {
+  if (r.type == Attr2::Big) {
     const int held = GameData::superDropNum;
     if (held == 0) {
       hud_->resetIcons();  // the magic pot has ended
@@ -381,7 +392,9 @@ void GameScene::onPlayerCrash() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   trackRun();
   // Out below the camera's limit, or stopped by what it hit.
-  run.crash = player_->isPinned() ? "pinned" : player_->y() > course_->getCameraLimitY() + 350 ? "fell" : "blocked";
+  run.crash = player_->isPinned()                                          ? "pinned"
+              : player_->y() > Rider::fallLine(course_->getCameraLimitY()) ? "fell"
+                                                                           : "blocked";
 
   endFlow_->onCrash();
 }

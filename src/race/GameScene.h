@@ -16,12 +16,11 @@
 #include "course/WorldGroup.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
-#include "race/Autopilot.h"
 #include "race/CharaManager.h"
-#include "race/LookAhead.h"
 #include "race/RaceEndFlow.h"
 #include "race/RaceReplay.h"
 #include "race/RaceScoring.h"
+#include "race/RaceView.h"
 #include "race/RiderCourse.h"
 
 class GameHud;
@@ -44,15 +43,18 @@ class GameScene : public engine::Scene {
   void didShow() override;
   void destroy() override;
 
-  // A tap on the touch area (or the space bar, the up arrow, the autopilot):
+  // A tap on the touch area (or the space bar, the up arrow, a driver's):
   // the one path into the rider's jump. Refused before input is ready, while
   // paused, and after the crash.
   void tap();
   // The pause routine: the pause button, or coming back to the app mid-run.
   void pauseRace();
   bool isPaused() const { return paused_; }
-  // --autoplay turns this on at creation; tests switch it themselves.
-  void setAutoplay(bool on);
+  // Something that plays the race in place of a finger (the app gives one
+  // for --autoplay; tests give their own); null for none.
+  void setDriver(std::unique_ptr<RaceDriver> driver) { driver_ = std::move(driver); }
+  // What a driver sees of the race this frame (needs the player).
+  RaceView raceView() const;
   // The report listener given to every rider of the race.
   void onReport(const RiderReport& r);
 
@@ -112,7 +114,7 @@ class GameScene : public engine::Scene {
   void resumeRace();
   void setPauseAll(bool paused);
   void trackRun();
-  void autopilotStep();
+  void driverStep();
 
   LoopManager loops_;
   TimerManager timers_;
@@ -143,9 +145,10 @@ class GameScene : public engine::Scene {
   engine::TimerPtr speedUpTimer_;
   size_t reportRun_ = 0;
   std::string lastSection_;
-  bool autoplay_ = false;
+  std::unique_ptr<RaceDriver> driver_;
+  std::function<void()> tapFn_;  // what a driver taps with
   int64_t raceFrame_ = 0;
-  bool afterLoopSlot_ = false;         // the autopilot's turn in the frame
+  bool afterLoopSlot_ = false;         // the driver's turn in the frame
   std::vector<RaceReplay::Tap> taps_;  // every tap that reached the jump
   std::optional<std::vector<RaceReplay::Tap>> playback_;
   size_t playbackAt_ = 0;
@@ -153,12 +156,4 @@ class GameScene : public engine::Scene {
   bool playingTap_ = false;
   std::string riderName_;  // as the commentator had it at the start
   void playTapsIn(RaceReplay::Slot slot);
-  Autopilot::View autopilotView_;  // reused every frame
-  float autopilotBestX_ = -1e9f;
-  int autopilotStuckFrames_ = 0;
-  LookAhead::Pilot autopilotPilot_;
-  int autopilotFrame_ = 0;
-  int autopilotJumpFrame_ = -1000;  // the frame of the autopilot's last jump
-  bool autopilotLookAhead(float px);
-  void autopilotFlightModel();
 };

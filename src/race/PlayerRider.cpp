@@ -83,13 +83,18 @@ float PlayerRider::jumpForce(bool higherJumps, int landingCount) {
 
 void PlayerRider::speedRules() {
   const auto v = velocity();
-  if (speedCapOn_ && v.x > maxSpeed_) {
-    setVelocity(maxSpeed_, v.y);
-  } else if (v.x < maxSpeed_ - 30) {
-    if (!touchedBlocker())
-      setVelocity(maxSpeed_ - 30, v.y);
-    else if (v.x < 0)
+  switch (speedStep(v.x, maxSpeed_, speedCapOn_, touchedBlocker())) {
+    case SpeedStep::Cap:
+      setVelocity(maxSpeed_, v.y);
+      break;
+    case SpeedStep::Floor:
+      setVelocity(speedFloor(maxSpeed_), v.y);
+      break;
+    case SpeedStep::PushedBack:
       blockedBackwards(maxSpeed_);
+      break;
+    case SpeedStep::Keep:
+      break;
   }
 }
 
@@ -128,7 +133,7 @@ void PlayerRider::step() {
         }
         setRotate(rot);
       }
-      if (ball_->y() > course_->getCameraLimitY() + 350)
+      if (ball_->y() > fallLine(course_->getCameraLimitY()))
         gameover();
       else
         stallCheck();
@@ -165,7 +170,7 @@ PlayerRider::JumpResult PlayerRider::jump() {
   }
   if (!propeller) {
     const int extra = std::min(jumpCount_ - NORMAL_JUMP_LIMIT, 45);
-    if (std::fabs(velocity().y) <= multiJumpWindow()) {
+    if (canJump(jumpCount_, jumpLock_, velocity().y)) {
       ++jumpCount_;
       startStar(1000.0 + extra * 1000.0);
       jumpImpulse();
@@ -192,7 +197,7 @@ void PlayerRider::lift() {
 void PlayerRider::jumpImpulse() {
   grounded_ = false;
   suppressContacts();
-  if (jumpCount_ == 1) landingCount_ = landedRecently_ ? landingCount_ + 1 : 0;
+  if (jumpCount_ == 1) landingCount_ = landingCountAtJump(landingCount_, landedRecently_);
   setVelocity(velocity().x, 0);
   if (landingCount_ >= 3) {
     setAngularVelocity(2000);
@@ -248,7 +253,7 @@ void PlayerRider::sparkle() {
 void PlayerRider::onPreCollision(const engine::physics::PreCollisionEvent& e) {
   if (isGameover_ || disposed_) return;
   auto* a = bodyAttr(e.other);
-  if (!a || a->attr != "item_score") return;
+  if (!a || a->attr != Attr::ItemScore) return;
   if (e.contact) e.contact->disable();
   pickGem(*e.other);
 }
@@ -266,16 +271,16 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
   r.type = a->attr2;
   r.color = a->color;
   int points = 0, getNum = 1, getPoint = 1;
-  if (a->attr2 != "big") {
+  if (a->attr2 != Attr2::Big) {
     const int chain = ++GameData::itemConnectGetNum;
     if (chain % GameConst::GEM_CONNECT_BONUS_LINE == 0) {
       r.connectBonus = chain / GameConst::GEM_CONNECT_BONUS_LINE;
       points += *r.connectBonus * GameConst::GEM_CONNECT_BONUS;
     }
   }
-  if (a->attr2 == "normal") {
+  if (a->attr2 == Attr2::Normal) {
     points += 1;
-  } else if (a->attr2 == "last") {
+  } else if (a->attr2 == Attr2::Last) {
     points += 5;
     bool all = true;
     for (const auto& w : a->scoreObjs) {
@@ -294,7 +299,7 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
       points += getPoint;
       course_->exciteUp(getPoint);
     }
-  } else if (a->attr2 == "big") {
+  } else if (a->attr2 == Attr2::Big) {
     if (GameData::superDropNum < GameConst::MAX_BIG_GEM) {
       ++GameData::superDropNum;
       points += 40;
@@ -317,10 +322,10 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
 void PlayerRider::handleBegan(const engine::DisplayPtr& other) {
   if (!other) return;
   auto* a = bodyAttr(other.get());
-  lastAttr_ = a ? a->attr : std::string();
-  lastAttr2_ = a ? a->attr2 : std::string();
+  lastAttr_ = a ? a->attr : Attr::None;
+  lastAttr2_ = a ? a->attr2 : Attr2::None;
   if (!a) return;
-  if (a->attr == "item") {
+  if (a->attr == Attr::Item) {
     if (isModel() || isGameover_ || other->isRemoved()) return;
     const std::string kind = a->item;
     auto group = a->itemGroup.lock();
@@ -328,18 +333,18 @@ void PlayerRider::handleBegan(const engine::DisplayPtr& other) {
     if (other->body()) (*world_->physicsWorld).removeBody(*other);
     abilities_.attach(kind);
     if (kind == "db2") course_->setDBTimer();
-  } else if (a->attr == "ground") {
+  } else if (a->attr == Attr::Ground) {
     if (!contactSuppressed_ && !isGameover_) landOnGround(other);
-  } else if (a->attr == "jumpramp") {
+  } else if (a->attr == Attr::JumpRamp) {
     hitRamp(other);
-  } else if (a->attr == "cannon") {
+  } else if (a->attr == Attr::Cannon) {
     if (!isGameover_) hitCannon(*other);
   }
 }
 
 void PlayerRider::landOnGround(const engine::DisplayPtr& other) {
   auto* a = bodyAttr(other.get());
-  if (a->attr2 == "bird" && abilities_.has("propeller")) deleteModelAll();
+  if (a->attr2 == Attr2::Bird && abilities_.has("propeller")) deleteModelAll();
   grounded_ = true;
   releaseJumpLock();
   currentGround_ = other;
@@ -354,7 +359,7 @@ void PlayerRider::landOnGround(const engine::DisplayPtr& other) {
     jumpCount_ = 0;
   }
   if (abilities_.has("propeller")) abilities_.stopPuffs();
-  if (a->attr2 == "bridgebom") dropBridgePlank(*other);
+  if (a->attr2 == Attr2::BridgeBom) dropBridgePlank(*other);
   if (cannonLandingPending_) {
     speedCapOn_ = true;
     cannonLandingPending_ = false;
@@ -391,14 +396,14 @@ void PlayerRider::hitCannon(engine::DisplayObject& cannon) {
 
 void PlayerRider::handleEnded(const engine::DisplayPtr& other) {
   auto* a = bodyAttr(other.get());
-  if (!a || a->attr != "ground") return;
+  if (!a || a->attr != Attr::Ground) return;
   auto current = currentGround_.lock();
   if (current == other && a->id == currentGroundId_ && !a->continueGround) grounded_ = false;
 }
 
 void PlayerRider::handlePost(const engine::DisplayPtr& other, float force) {
   if (isGameover_ || !other) return;
-  if (auto* a = bodyAttr(other.get()); a && a->attr == "ground") {
+  if (auto* a = bodyAttr(other.get()); a && a->attr == Attr::Ground) {
     if (force >= 1) landingSmoke(abilities_.has("db2") ? 80.0f : abilities_.has("db") ? 30.0f : 0.0f);
     return;
   }

@@ -2,6 +2,7 @@
 // The player's rider: rolls to the right by itself, jumps on taps (single,
 // double and the narrowing multi-jump window), reacts to every kind of
 // course body, picks up gems and reports them, carries abilities.
+#include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
@@ -22,6 +23,14 @@ class PlayerRider : public Rider, public CourseRider {
   // Largest |vy| a multi-jump accepts after `jumpCount` jumps (50 less one
   // per extra jump, down to 5).
   static float multiJumpWindowAfter(int jumpCount);
+  // Whether a tap jumps (riding, not flying the propeller): the first two
+  // once the lock has lifted, each further one near the top of an arc.
+  static bool canJump(int jumpCount, bool jumpLocked, float vy) {
+    return jumpCount < NORMAL_JUMP_LIMIT ? !jumpLocked : std::fabs(vy) <= multiJumpWindowAfter(jumpCount);
+  }
+  // The landing streak once a first jump is taken: one more when it comes
+  // soon after a landing, else none.
+  static int landingCountAtJump(int landingCount, bool landedRecently) { return landedRecently ? landingCount + 1 : 0; }
   // The upward force of a jump, before the force scale and the frame rate
   // (a landing streak adds up to 10).
   static float jumpForce(bool higherJumps, int landingCount);

@@ -242,8 +242,17 @@ void Rider::fadeAndRemove(const engine::DisplayPtr& obj, engine::TweenParams p) 
   trackEffect(obj);
 }
 
-bool Rider::isBlocker(const std::string& attr, const std::string& attr2) {
-  return attr == "wall" || attr == "cliff" || attr2 == "drop" || attr2 == "rockfall";
+Rider::SpeedStep Rider::speedStep(float vx, float maxSpeed, bool capOn, bool blocked) {
+  if (capOn && vx > maxSpeed) return SpeedStep::Cap;
+  if (vx < speedFloor(maxSpeed)) {
+    if (!blocked) return SpeedStep::Floor;
+    if (vx < 0) return SpeedStep::PushedBack;
+  }
+  return SpeedStep::Keep;
+}
+
+bool Rider::isBlocker(Attr attr, Attr2 attr2) {
+  return attr == Attr::Wall || attr == Attr::Cliff || attr2 == Attr2::Drop || attr2 == Attr2::Rockfall;
 }
 
 bool Rider::touchedBlocker() const {

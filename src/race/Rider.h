@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Registries.h"
+#include "course/BodyAttr.h"
 #include "engine/Display.h"
 #include "engine/Physics.h"
 #include "race/RiderCourse.h"
@@ -22,11 +23,11 @@ enum class CharaType { Player, Enemy, Cpu };
 const char* charaTypeName(CharaType t);  // "player", "enemy", "cpu"
 
 // A rider's report to its listener. Gem fields are present on a pickup;
-// the pot's end sends GetDrop with type "big" and nothing else.
+// the pot's end sends GetDrop with type Big and nothing else.
 struct RiderReport {
   RiderAction action = RiderAction::GetDrop;
   CharaType charaType = CharaType::Player;
-  std::string type;  // the gem's attr2: "normal", "last" or "big"
+  Attr2 type = Attr2::None;  // the gem's attr2: Normal, Last or Big
   bool isAllGet = false;
   bool isMaxBigGem = false;
   std::optional<int> getNum, getPoint, getDropNum, connectBonus;
@@ -75,13 +76,25 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool isContactSuppressed() const { return contactSuppressed_; }
   // Whether touching a body with these attributes holds a rider back (a
   // wall, a cliff, a falling trap or a rock): the speed floor is off then.
-  static bool isBlocker(const std::string& attr, const std::string& attr2);
+  static bool isBlocker(Attr attr, Attr2 attr2);
   // Rider updates after a jump during which landings are ignored.
   static int contactSuppressFrames(int fpsC) { return 2 * fpsC; }
   // A ramp's throw, before the force scale and the frame rate, and how long
   // the ramp then ignores the rider.
   static constexpr float RAMP_THROW_X = 50, RAMP_THROW_Y = -100;
   static constexpr double RAMP_LOCK_MS = 100;
+  // The speed floor: a rider rolls no slower than this below its limit,
+  // unless the last thing it touched holds it back.
+  static constexpr float SPEED_FLOOR_BELOW = 30;
+  static float speedFloor(float maxSpeed) { return maxSpeed - SPEED_FLOOR_BELOW; }
+  // What the speed rules do to a rider's forward speed this frame: hold it
+  // to the cap, lift it to the floor, or, driven backwards against a
+  // blocker, push it back (out, unless the cap was off after a cannon).
+  enum class SpeedStep { Keep, Cap, Floor, PushedBack };
+  static SpeedStep speedStep(float vx, float maxSpeed, bool capOn, bool blocked);
+  // A rider this far below the camera's lowest line is out.
+  static constexpr float FALL_BELOW_CAMERA_LIMIT = 350;
+  static float fallLine(float cameraLimitY) { return cameraLimitY + FALL_BELOW_CAMERA_LIMIT; }
   engine::physics::Body* ballBody() const { return ball_ ? ball_->body() : nullptr; }
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }
@@ -185,7 +198,8 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool freeSpin_ = false;
   bool speedCapOn_ = true;
   bool cannonLandingPending_ = false;
-  std::string lastAttr_, lastAttr2_;
+  Attr lastAttr_ = Attr::None;
+  Attr2 lastAttr2_ = Attr2::None;
 
  private:
   engine::TimerPtr jumpLockTimer_, rampLockTimer_, freeSpinTimer_;

@@ -60,7 +60,7 @@ void RivalRider::probeCourse() {
   physics->queryCircles(probes_.data(), probes_.size(), 1, PhysicsConst::JUDGE_FILTER,
                         [&](size_t i, engine::physics::Body& b) {
                           auto* a = bodyAttr(b.owner());
-                          if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
+                          if (!a || (a->attr != Attr::Wall && a->attr != Attr::Cliff)) return;
                           now[i].push_back(b.serial());
                           const auto& before = touching_[i];
                           if (std::find(before.begin(), before.end(), b.serial()) == before.end())
@@ -72,7 +72,7 @@ void RivalRider::probeCourse() {
 void RivalRider::onProbeTouch(const engine::DisplayObject& other) {
   if (isGameover_ || disposed_ || jumpWanted_) return;
   auto* a = bodyAttr(&other);
-  if (!a || (a->attr != "wall" && a->attr != "cliff")) return;
+  if (!a || (a->attr != Attr::Wall && a->attr != Attr::Cliff)) return;
   if (a->id == lastWallId_) return;
   // One wish per wall or cliff, from the first probe to reach it.
   lastWallId_ = a->id;
@@ -115,7 +115,7 @@ void RivalRider::step() {
     v = velocity();
     if (speedCapOn_ && v.x > maxSpeed_) {
       setVelocity(maxSpeed_, v.y);
-    } else if (v.x < maxSpeed_ - 30 && v.x < 0 && touchedBlocker()) {
+    } else if (v.x < speedFloor(maxSpeed_) && v.x < 0 && touchedBlocker()) {
       blockedBackwards(maxSpeed_);
     }
     if (!isGameover_) {
@@ -133,7 +133,7 @@ void RivalRider::step() {
         const float edge = end ? world_->localToContent(*end, 0).x : world_->contentBounds().xMax;
         if (left > edge - 300) ball_->setPosition(ball_->x() - 640, 9999);
       }
-      if (ball_->y() > course_->getCameraLimitY() + 350) gameover();
+      if (ball_->y() > fallLine(course_->getCameraLimitY())) gameover();
     }
   }
   for (auto& c : takeContacts()) {
@@ -151,20 +151,20 @@ void RivalRider::step() {
 void RivalRider::handleBegan(const engine::DisplayPtr& other) {
   if (!other) return;
   auto* a = bodyAttr(other.get());
-  lastAttr_ = a ? a->attr : std::string();
-  lastAttr2_ = a ? a->attr2 : std::string();
+  lastAttr_ = a ? a->attr : Attr::None;
+  lastAttr2_ = a ? a->attr2 : Attr2::None;
   if (!a) return;
-  if (a->attr == "ground") {
+  if (a->attr == Attr::Ground) {
     if (contactSuppressed_ || isGameover_) return;
     grounded_ = true;
     releaseJumpLock();
     jumpCount_ = 0;
-    if (a->attr2 == "bridgebom") dropBridgePlank(*other);
+    if (a->attr2 == Attr2::BridgeBom) dropBridgePlank(*other);
     if (cannonLandingPending_) {
       speedCapOn_ = true;
       cannonLandingPending_ = false;
     }
-  } else if (a->attr == "jumpramp") {
+  } else if (a->attr == Attr::JumpRamp) {
     if (!rampLock_) {
       jumpCount_ = 0;
       lockJump(50);
@@ -173,7 +173,7 @@ void RivalRider::handleBegan(const engine::DisplayPtr& other) {
       setRotate(-30);
     }
     rampThrow();
-  } else if (a->attr == "cannon") {
+  } else if (a->attr == Attr::Cannon) {
     if (isGameover_) return;
     jumpCount_ = 0;
     holdJumpLock();  // until the next landing
@@ -183,7 +183,7 @@ void RivalRider::handleBegan(const engine::DisplayPtr& other) {
 
 void RivalRider::handlePost(const engine::DisplayPtr& other, float force) {
   if (isGameover_ || !other) return;
-  if (auto* a = bodyAttr(other.get()); a && a->attr == "ground") {
+  if (auto* a = bodyAttr(other.get()); a && a->attr == Attr::Ground) {
     if (force >= 1) landingSmoke(0);
     return;
   }

@@ -76,7 +76,7 @@ TEST_F(CourseDecisions, WideHoleHasTwoArcs) {
   int gems = 0;
   for (const auto& o : st().objects) gems += o.kind == ObjKind::Gem;
   EXPECT_GT(gems, 4);
-  EXPECT_EQ(st().roads[st().roads.size() - 2]->data<BodyAttr>()->attr, "cliff");
+  EXPECT_EQ(st().roads[st().roads.size() - 2]->data<BodyAttr>()->attr, Attr::Cliff);
 }
 
 TEST_F(CourseDecisions, ModePrecedence) {
@@ -122,7 +122,7 @@ TEST_F(CourseDecisions, BigPatternForbidsItselfAndWaitsOutItemSections) {
   EXPECT_FALSE(st().bigPatternsAllowed);
   EXPECT_FLOAT_EQ(st().cursorX, x0 + 50 + 150 + 50);
   ASSERT_EQ(st().objects.size(), 1u);
-  EXPECT_EQ(attrs(st().objects[0].obj).attr2, "big");
+  EXPECT_EQ(attrs(st().objects[0].obj).attr2, Attr2::Big);
   // While an item section is on the pattern is skipped but the wait still starts.
   st().bigPatternsAllowed = true;
   st().section = ItemSection{"motor", 300, std::nullopt, std::nullopt};
@@ -164,7 +164,7 @@ TEST_F(CourseDecisions, CannonPatternThenCannonsRestForASecond) {
   decide({800, 200, 10, 1, 2, 2, 5});
   EXPECT_FALSE(st().cannonsAllowed);
   int cannons = 0;
-  for (const auto& o : st().objects) cannons += attrs(o.obj).attr == "cannon";
+  for (const auto& o : st().objects) cannons += attrs(o.obj).attr == Attr::Cannon;
   EXPECT_EQ(cannons, 1);
   frames(31);
   EXPECT_TRUE(st().cannonsAllowed);

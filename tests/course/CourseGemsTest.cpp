@@ -79,19 +79,19 @@ TEST_F(CourseGems, LineEndGemCarriesTheLineAndBigGemsStandApart) {
   for (const auto& o : st().objects)
     if (o.kind == ObjKind::Gem) gems.push_back(o.obj);
   ASSERT_EQ(gems.size(), 5u);
-  EXPECT_EQ(attrs(gems[0]).attr2, "normal");
+  EXPECT_EQ(attrs(gems[0]).attr2, Attr2::Normal);
   EXPECT_FLOAT_EQ(gems[0]->xScale(), 0.1f);
-  EXPECT_EQ(attrs(gems[2]).attr2, "big");
+  EXPECT_EQ(attrs(gems[2]).attr2, Attr2::Big);
   EXPECT_FLOAT_EQ(gems[2]->xScale(), 0.4f);
   const BodyAttr& last = attrs(gems[3]);
-  EXPECT_EQ(last.attr2, "last");
+  EXPECT_EQ(last.attr2, Attr2::Last);
   EXPECT_FLOAT_EQ(gems[3]->xScale(), 0.2f);
   ASSERT_EQ(last.scoreObjs.size(), 2u);
   EXPECT_EQ(last.scoreObjs[0].lock(), gems[0]);
   EXPECT_EQ(last.scoreObjs[1].lock(), gems[1]);
   // Gems do not move the cursor: the last gem sits 40 past the first slope's start.
   EXPECT_FLOAT_EQ(gems[3]->x(), 640 + 50 + 40);
-  EXPECT_EQ(attrs(gems[0]).attr, "item_score");
+  EXPECT_EQ(attrs(gems[0]).attr, Attr::ItemScore);
 }
 
 TEST_F(CourseGems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
@@ -122,8 +122,8 @@ TEST_F(CourseGems, PotColumnIsOneLineOfFifteen) {
   const BodyAttr* top = nullptr;
   for (const auto& o : st().objects) {
     const BodyAttr& a = attrs(o.obj);
-    if (a.attr2 == "normal") ++normal;
-    if (a.attr2 == "last") top = &a;
+    if (a.attr2 == Attr2::Normal) ++normal;
+    if (a.attr2 == Attr2::Last) top = &a;
   }
   EXPECT_EQ(normal, 14);
   ASSERT_NE(top, nullptr);

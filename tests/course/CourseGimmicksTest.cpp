@@ -10,7 +10,7 @@ class CourseGimmicks : public CourseFixture {
     course->createRoad(640, 0);
     script({});
   }
-  std::vector<std::string> files(ObjKind kind, const char* attr) {
+  std::vector<std::string> files(ObjKind kind, Attr attr) {
     std::vector<std::string> out;
     for (const auto& o : st().objects) {
       auto* img = dynamic_cast<engine::ImageObject*>(o.obj.get());
@@ -23,7 +23,7 @@ class CourseGimmicks : public CourseFixture {
     for (const auto& seg : st().roads)
       if (auto layer = attrs(seg).wholeLayer.lock())
         for (const auto& ch : layer->children())
-          if (auto* a = bodyAttr(ch.get()); a && (a->attr2 == "bridge" || a->attr2 == "bridgebom"))
+          if (auto* a = bodyAttr(ch.get()); a && (a->attr2 == Attr2::Bridge || a->attr2 == Attr2::BridgeBom))
             out.push_back(ch.get());
     return out;
   }
@@ -35,14 +35,14 @@ TEST_F(CourseGimmicks, FirstBuildsUseArtworkOneThenAnyAndSkillsFixThem) {
   course::makeJumpRamp(st());
   course::makeCannon(st(), 150, 0);
   course::makeCannon(st(), 150, 0);
-  EXPECT_EQ(files(ObjKind::Gimmick, "jumpramp"),
+  EXPECT_EQ(files(ObjKind::Gimmick, Attr::JumpRamp),
             (std::vector<std::string>{"images/gimmick_jumpramp_1.png", "images/gimmick_jumpramp_3.png"}));
-  EXPECT_EQ(files(ObjKind::Gimmick, "cannon"),
+  EXPECT_EQ(files(ObjKind::Gimmick, Attr::Cannon),
             (std::vector<std::string>{"images/gimmick_cannon_1.png", "images/gimmick_cannon_5.png"}));
   st().skillNo = SkillList::UGLIER_CANNONS;
   draws->values = {7};
   course::makeCannon(st(), 150, 0);
-  EXPECT_EQ(files(ObjKind::Gimmick, "cannon").back(), "images/gimmick_cannon_2.png");
+  EXPECT_EQ(files(ObjKind::Gimmick, Attr::Cannon).back(), "images/gimmick_cannon_2.png");
   st().skillNo = SkillList::WEIRDER_CAVE;
   course::makeSpike(st(), false, 0, 20);
   EXPECT_EQ(course::trapImage(st()), "eff_trap_2.png");
@@ -60,9 +60,9 @@ TEST_F(CourseGimmicks, RampAlwaysLaysSixtyAndSpikesStandWhereTheyShould) {
   const auto spike = st().objects.back().obj;
   EXPECT_FLOAT_EQ(spike->rotation(), 90);
   EXPECT_FLOAT_EQ(spike->x(), x0 + 60 - 10);
-  EXPECT_EQ(attrs(spike).attr, "");
-  EXPECT_EQ(attrs(spike).attr2, "drop");
-  EXPECT_EQ(attrs(st().roads.back()).attr, "wall");
+  EXPECT_EQ(attrs(spike).attr, Attr::None);
+  EXPECT_EQ(attrs(spike).attr2, Attr2::Drop);
+  EXPECT_EQ(attrs(st().roads.back()).attr, Attr::Wall);
 }
 
 TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
@@ -102,8 +102,8 @@ TEST_F(CourseGimmicks, VariantOneStoresBothJointsWhateverItsPlank) {
     auto all = planks();
     ASSERT_EQ(all.size(), before + 1);
     const BodyAttr& a = *bodyAttr(all.back());
-    EXPECT_EQ(a.attr, "ground");
-    EXPECT_EQ(a.attr2, explosive == 1 ? "bridgebom" : "bridge");
+    EXPECT_EQ(a.attr, Attr::Ground);
+    EXPECT_EQ(a.attr2, explosive == 1 ? Attr2::BridgeBom : Attr2::Bridge);
     ASSERT_TRUE(a.joints[0] && a.joints[1]);
     EXPECT_TRUE(a.joints[0]->isValid());
     EXPECT_FALSE(a.joints[2] || a.joints[3]);
@@ -120,7 +120,7 @@ TEST_F(CourseGimmicks, VariantFiveAndScoreBridgesStoreTheirJointPairs) {
   course::makeBridge(st(), 0);
   auto all = planks();
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(bodyAttr(all[0])->attr2, "bridge");
+  EXPECT_EQ(bodyAttr(all[0])->attr2, Attr2::Bridge);
   EXPECT_FALSE(bodyAttr(all[0])->joints[0]);
   EXPECT_TRUE(bodyAttr(all[1])->joints[0] && bodyAttr(all[1])->joints[1]);
   EXPECT_TRUE(bodyAttr(all[2])->joints[2] && bodyAttr(all[2])->joints[3]);
@@ -134,7 +134,7 @@ TEST_F(CourseGimmicks, VariantFiveAndScoreBridgesStoreTheirJointPairs) {
   all = planks();
   ASSERT_EQ(all.size(), 9u);
   int bombs = 0;
-  for (size_t i = 3; i < all.size(); ++i) bombs += bodyAttr(all[i])->attr2 == "bridgebom";
+  for (size_t i = 3; i < all.size(); ++i) bombs += bodyAttr(all[i])->attr2 == Attr2::BridgeBom;
   EXPECT_EQ(bombs, 4);
 }
 

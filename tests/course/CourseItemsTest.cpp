@@ -92,7 +92,7 @@ TEST_F(CourseItems, BoxSectionDistancesAndLabel) {
   EXPECT_FLOAT_EQ(box->obj->y(), cy - 80);
   EXPECT_FLOAT_EQ(box->obj->xScale(), 1);
   const BodyAttr& a = attrs(box->obj);
-  EXPECT_EQ(a.attr, "item");
+  EXPECT_EQ(a.attr, Attr::Item);
   EXPECT_EQ(a.item, "db2");
   auto group = a.itemGroup.lock();
   ASSERT_TRUE(group);
@@ -180,7 +180,7 @@ TEST_F(CourseItems, CaveCeilingBridgesNarrowHolesOnly) {
   // near cliff, far cliff, the bridging piece over the hole, then the 70.
   ASSERT_EQ(st().ceilings.size(), 5u);
   const BodyAttr& bridge = attrs(st().ceilings[3]);
-  EXPECT_EQ(bridge.attr, "ground");
+  EXPECT_EQ(bridge.attr, Attr::Ground);
   EXPECT_FLOAT_EQ(bridge.x2 - bridge.x1, 460);
   EXPECT_FLOAT_EQ(bridge.y1, rim - 200);
   EXPECT_FLOAT_EQ(bridge.y2, rim - 200);
@@ -189,11 +189,11 @@ TEST_F(CourseItems, CaveCeilingBridgesNarrowHolesOnly) {
   course::makeHole(st(), 1050, 0);
   course->createRoad(70, 0);
   ASSERT_EQ(st().ceilings.size(), 8u);
-  EXPECT_EQ(attrs(st().ceilings[5]).attr, "cliff");
-  EXPECT_EQ(attrs(st().ceilings[6]).attr, "cliff");
+  EXPECT_EQ(attrs(st().ceilings[5]).attr, Attr::Cliff);
+  EXPECT_EQ(attrs(st().ceilings[6]).attr, Attr::Cliff);
   EXPECT_FLOAT_EQ(attrs(st().ceilings[7]).x2 - attrs(st().ceilings[7]).x1, 70);
   int traps = 0;
-  for (const auto& o : st().objects) traps += o.kind == ObjKind::Trap && attrs(o.obj).attr == "ground";
+  for (const auto& o : st().objects) traps += o.kind == ObjKind::Trap && attrs(o.obj).attr == Attr::Ground;
   EXPECT_EQ(traps, 4);  // 100, the bridge, 70, 70
 }
 
@@ -220,14 +220,14 @@ TEST_F(CourseItems, CaveMouthNeverOpensBelowTheRoadLeadingIntoIt) {
     for (int i = 0; i < 3; ++i) course->createRoad(100, 0);
     ASSERT_FALSE(st().ceilings.empty()) << c.name;
     const BodyAttr& first = attrs(st().ceilings.front());
-    EXPECT_EQ(first.attr, "ground") << c.name;
+    EXPECT_EQ(first.attr, Attr::Ground) << c.name;
     EXPECT_FLOAT_EQ(first.x1, c.openX) << c.name;
     // The last ground the rider rides before the mouth lies at least 200
     // below the ceiling line, so it arrives under the rock, not on it.
     const BodyAttr* approach = nullptr;
     for (const auto& r : st().roads) {
       const BodyAttr& a = attrs(r);
-      if (a.attr == "ground" && a.x2 <= first.x1) approach = &a;
+      if (a.attr == Attr::Ground && a.x2 <= first.x1) approach = &a;
     }
     ASSERT_NE(approach, nullptr) << c.name;
     EXPECT_LE(first.y1, approach->y2 - 200) << c.name;
@@ -256,7 +256,7 @@ TEST_F(CourseItems, FallingTrapsDropOncePastScreenX550) {
   course->createRoad(100, 0);
   ASSERT_EQ(st().objects.size(), 1u);
   auto trap = st().objects[0].obj;
-  EXPECT_EQ(attrs(trap).attr2, "drop");
+  EXPECT_EQ(attrs(trap).attr2, Attr2::Drop);
   EXPECT_TRUE(attrs(trap).isTrap);
   course::walkObjects(st());
   EXPECT_TRUE(attrs(trap).isTrap) << "still right of 550";

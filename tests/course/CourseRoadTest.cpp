@@ -20,10 +20,10 @@ TEST_F(CourseRoad, HoleLeavesCursorAtStartPlusWidthAndDropWithTwoCliffs) {
     const auto& nearCliff = attrs(st().roads[st().roads.size() - 2]);
     const auto& farCliff = attrs(st().roads.back());
     (void)before;
-    EXPECT_EQ(nearCliff.attr, "cliff");
-    EXPECT_EQ(farCliff.attr, "cliff");
-    EXPECT_EQ(nearCliff.attr2, "last");
-    EXPECT_EQ(farCliff.attr2, "first");
+    EXPECT_EQ(nearCliff.attr, Attr::Cliff);
+    EXPECT_EQ(farCliff.attr, Attr::Cliff);
+    EXPECT_EQ(nearCliff.attr2, Attr2::Last);
+    EXPECT_EQ(farCliff.attr2, Attr2::First);
     // Tops 10 below the rims, 10000 long.
     EXPECT_FLOAT_EQ(nearCliff.x1, x0);
     EXPECT_FLOAT_EQ(nearCliff.y1, y0 + 10);
@@ -40,15 +40,15 @@ TEST_F(CourseRoad, SegmentClassificationAndMaterial) {
   course->createRoad(640, 0);
   struct Case {
     float dx, dy;
-    const char* attr;
-    const char* attr2;
+    Attr attr;
+    Attr2 attr2;
     float friction, bounce;
   };
   const Case cases[] = {
-      {50, 10, "ground", "normal", 1, 0.15f},  {0, 10000, "cliff", "last", 0, 0.5f},
-      {0, 10000, "cliff", "first", 0, 0.5f},   {0, -40, "wall", "normal", 0, 0.15f},
-      {0, 60, "walldown", "normal", 0, 0.15f}, {0, 9999, "walldown", "normal", 0, 0.15f},
-      {0, 10000, "cliff", "first", 0, 0.5f},   {120, -3, "ground", "normal", 1, 0.15f},
+      {50, 10, Attr::Ground, Attr2::Normal, 1, 0.15f},  {0, 10000, Attr::Cliff, Attr2::Last, 0, 0.5f},
+      {0, 10000, Attr::Cliff, Attr2::First, 0, 0.5f},   {0, -40, Attr::Wall, Attr2::Normal, 0, 0.15f},
+      {0, 60, Attr::WallDown, Attr2::Normal, 0, 0.15f}, {0, 9999, Attr::WallDown, Attr2::Normal, 0, 0.15f},
+      {0, 10000, Attr::Cliff, Attr2::First, 0, 0.5f},   {120, -3, Attr::Ground, Attr2::Normal, 1, 0.15f},
   };
   for (const Case& c : cases) {
     auto seg = course->createRoad(c.dx, c.dy);

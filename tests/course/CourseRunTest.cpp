@@ -124,8 +124,9 @@ Layout rideAndRecord(CourseFixture& f, size_t bodiesPerFrame, int metres) {
   auto describe = [](const engine::DisplayObject& o) {
     const BodyAttr* a = bodyAttr(&o);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s/%s #%d %.2f,%.2f %.2f %s", a ? a->attr.c_str() : "-", a ? a->attr2.c_str() : "-",
-                  a ? a->id : -1, o.x(), o.y(), o.rotation(), o.body() ? "body" : "none");
+    std::snprintf(buf, sizeof buf, "%s/%s #%d %.2f,%.2f %.2f %s", a ? attrName(a->attr) : "-",
+                  a ? attr2Name(a->attr2) : "-", a ? a->id : -1, o.x(), o.y(), o.rotation(),
+                  o.body() ? "body" : "none");
     return std::string(buf);
   };
   while (GameData::scoreDistance < metres) {

@@ -8,6 +8,7 @@
 
 #include "PhysicsTestWorld.h"
 #include "engine/Display.h"
+#include "engine/PhysicsImpl.h"
 #include "engine/PhysicsSandbox.h"
 
 using namespace engine;
@@ -153,4 +154,53 @@ TEST_F(WorldFixture, QueryBoxFindsEachBodyOverlappingTheBoxOnce) {
   std::vector<DisplayObject*> expected{near.get(), wide.get()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
+}
+
+// Far out along the course the world moves Box2D's origin back; positions in
+// and out (bodies, the display, transforms, queries, the sandbox's copies)
+// stay in game points throughout, and the ride carries on smoothly.
+TEST_F(WorldFixture, FarOutTheOriginMovesBackAndGamePointsStayPut) {
+  constexpr float M = 30;                                   // points per metre
+  auto road = newRect(nullptr, 4150 * M, 10, 300 * M, 20);  // 4000 m to 4300 m, top at y = 0
+  auto rider = newCircle(nullptr, 4090 * M, -BALL_R, BALL_R);
+  world->addBody(*road, plankDef(300 * M, 20));
+  world->addBody(*rider, ballDef());
+  rider->body()->setLinearVelocity(20 * M, 0);
+  float last = rider->x();
+  for (int i = 0; i < 60; ++i) {
+    world->step(1.0f / 60);
+    const float moved = rider->x() - last;
+    ASSERT_GT(moved, 0.2f * M / 60) << "frame " << i;
+    ASSERT_LT(moved, 2 * 20 * M / 60) << "frame " << i;
+    ASSERT_NEAR(rider->y(), -BALL_R, 1) << "frame " << i;
+    last = rider->x();
+  }
+  EXPECT_EQ(world->impl().originX, World::Impl::SHIFT_METRES) << "the rider passed the first step";
+  EXPECT_GT(rider->x(), 4100 * M);
+
+  // A body made, moved and looked for afterwards, all in game points.
+  auto block = newRect(nullptr, 4200 * M, -50, 20, 20);
+  world->addBody(*block, plankDef(20, 20, BodyType::Dynamic));
+  world->step(1.0f / 60);
+  EXPECT_NEAR(block->x(), 4200 * M, 0.05);
+  block->body()->setTransform(4250 * M, -200, 0);
+  world->step(1.0f / 60);
+  EXPECT_NEAR(block->x(), 4250 * M, 0.05);
+  int found = 0;
+  world->queryCircle(4250 * M, -200, 5, PhysicsConst::NORMAL_FILTER, [&](Body& b) { found += &b == block->body(); });
+  EXPECT_EQ(found, 1);
+  found = 0;
+  world->queryBox(rider->x() - 1, -BALL_R - 1, rider->x() + 1, -BALL_R + 1,
+                  [&](Body& b) { found += &b == rider->body(); });
+  EXPECT_EQ(found, 1);
+
+  // Copies report where they are in game points too.
+  Sandbox box;
+  box.setGravity(world->gravity());
+  box.copy(*road->body(), BodyType::Static);
+  const int r = box.copy(*rider->body(), BodyType::Dynamic);
+  box.step(1.0f / 60);
+  world->step(1.0f / 60);
+  EXPECT_NEAR(box.motion(r).x, rider->x(), 0.05);
+  EXPECT_NEAR(box.motion(r).y, rider->y(), 0.05);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes a folder above it. The order, from the
-# bottom: engine, core, progress, ui, services, course, meta, race, app.
+# bottom: engine, core, progress, ui, services, course, meta, race, autoplay, app.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../../src}"
-order=(engine core progress ui services course meta race app)
+order=(engine core progress ui services course meta race autoplay app)
 declare -A rank
 for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
 bad=0

@@ -163,8 +163,11 @@ TEST_F(SaveCrashTest, KilledWhileSavingNeverLosesTheSave) {
     expectNothingLost(*save, seen);
     if (::testing::Test::HasFatalFailure()) return;
     EXPECT_EQ(countFiles(".damaged-"), 0);
-    // Each start clears what the kill before it left half written.
-    EXPECT_LE(countFiles(".tmp"), 1);
+    // Each start clears what the kill before it left half written: at most
+    // the one write the kill cut short remains of each file (the save and,
+    // on desktop, the achievements and the boards).
+    for (const char* file : {SaveData::FILE_NAME, "achievements.json", "boards.json"})
+      EXPECT_LE(countFiles("." + std::string(file) + ".tmp"), 1) << file;
   }
   EXPECT_GT(seen.launches, KILLS / 2) << "the kills came before the game had started";
 

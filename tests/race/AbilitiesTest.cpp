@@ -28,7 +28,7 @@ class AbilitiesTest : public ::testing::Test {
   // Touches an item box of kind; returns the box.
   engine::DisplayPtr takeBox(const std::string& kind) {
     auto group = engine::newGroup(rig.world->courseLayer.get());
-    auto box = rig.addBox("item", "", 500, -500, 20, 20);
+    auto box = rig.addBox(Attr::Item, Attr2::None, 500, -500, 20, 20);
     bodyAttr(box.get())->item = kind;
     bodyAttr(box.get())->itemGroup = group;
     groups.push_back(group);
@@ -117,7 +117,7 @@ TEST_F(AbilitiesTest, BigPotSwapsTheBallAndZoomsIn) {
   EXPECT_FLOAT_EQ(rig.player->minSpin(), 1500);
   EXPECT_EQ(rig.music, (std::vector<std::string>{"pause 1", "play fever 2", "stop 2", "resume 1"}));
   ASSERT_EQ(rig.reports.size(), 1u);
-  EXPECT_EQ(rig.reports[0].type, "big");
+  EXPECT_EQ(rig.reports[0].type, Attr2::Big);
   EXPECT_FALSE(rig.reports[0].getDropNum.has_value());
 }
 
@@ -140,7 +140,7 @@ TEST_F(AbilitiesTest, CrowKnocksThePropellerOff) {
   takeBox("propeller");
   EXPECT_EQ(rig.course.birdStarts, 1);
   EXPECT_EQ(rig.loops, (std::vector<std::string>{"propeller", "crow"}));
-  auto crow = rig.addThing("ground", "bird");
+  auto crow = rig.addThing(Attr::Ground, Attr2::Bird);
   RiderRig::began(*rig.player, crow);
   rig.frames(1);
   EXPECT_FALSE(rig.player->isModel());
@@ -161,7 +161,7 @@ TEST_F(AbilitiesTest, PropellerTapsAreLiftsThatNeverRunOut) {
   EXPECT_LT(rig.player->velocity().y, 0);  // lifted
   auto wing = rig.player->models().at("propeller").parts.at("wing");
   EXPECT_FLOAT_EQ(wing->alpha(), 0.1f);  // puffing
-  RiderRig::began(*rig.player, rig.addThing("ground", "normal"));
+  RiderRig::began(*rig.player, rig.addThing(Attr::Ground, Attr2::Normal));
   rig.frames(1);
   EXPECT_FLOAT_EQ(wing->alpha(), 1);
 }
@@ -217,7 +217,7 @@ TEST(AbilitiesPotImage, WeirderPotSkillPicksItsImage) {
     rig.skill = c.skill;
     GameData::dbImage = "item_db.png";
     auto& player = rig.addPlayer(350);
-    auto box = rig.addBox("item", "", 500, -500, 20, 20);
+    auto box = rig.addBox(Attr::Item, Attr2::None, 500, -500, 20, 20);
     bodyAttr(box.get())->item = "db";
     RiderRig::began(player, box);
     rig.frames(1);
@@ -234,7 +234,7 @@ namespace {
 TEST(AbilitiesDispose, RiderDisposedWhileCarryingLeavesNothingSounding) {
   RiderRig rig;
   auto& player = rig.addPlayer(350);
-  auto box = rig.addBox("item", "", 500, -500, 20, 20);
+  auto box = rig.addBox(Attr::Item, Attr2::None, 500, -500, 20, 20);
   bodyAttr(box.get())->item = "db2";
   RiderRig::began(player, box);
   rig.frames(1);

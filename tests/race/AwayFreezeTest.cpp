@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RaceTestSupport.h"
+#include "autoplay/RacePilot.h"
 #include "engine/Input.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
@@ -22,7 +23,7 @@ TEST_P(AwayFreezeTest, NothingMovesWhileAwayAndThePauseScreenIsUpOnReturn) {
   racetest::enterScene("Game", fps);
   GameScene* game = GameScene::current();
   ASSERT_NE(game, nullptr);
-  game->setAutoplay(true);
+  game->setDriver(std::make_unique<RacePilot>());
   // The application's own suspend and resume handling, as at start-up.
   engine::setSystemListener([](engine::SystemEventType t) {
     if (t == engine::SystemEventType::Suspend) AppMain::suspend();

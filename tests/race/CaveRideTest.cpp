@@ -124,8 +124,8 @@ TEST(CaveRide, HoleCeilingKeepsItsClearanceOverTheHigherRim) {
     float lowestOverHole = -1e9f;  // lowest point of any ceiling piece over the hole and the 150 after it
     for (const auto& piece : rig.st().ceilings) {
       const BodyAttr& a = *bodyAttr(piece.get());
-      if (a.attr == "ground" && a.x1 == 600 && a.x2 == 750) bridge = &a;
-      if (a.attr == "cliff") {
+      if (a.attr == Attr::Ground && a.x1 == 600 && a.x2 == 750) bridge = &a;
+      if (a.attr == Attr::Cliff) {
         const engine::Bounds b = piece->contentBounds();
         if (b.xMin > 605 && b.xMax <= 910) lowestOverHole = std::max(lowestOverHole, b.yMax);
       } else if (std::max(a.x1, a.x2) > 600 && std::min(a.x1, a.x2) < 900) {
@@ -151,7 +151,7 @@ TEST(CaveRide, AHangingTrapCannotHoldTheRiderAgainstTheCeiling) {
   ASSERT_FALSE(rig.st().objects.empty());
   const auto trap = rig.st().objects.front().obj;
   ASSERT_TRUE(bodyAttr(trap.get())->isTrap);
-  ASSERT_NE(bodyAttr(trap.get())->attr2, "drop");
+  ASSERT_NE(bodyAttr(trap.get())->attr2, Attr2::Drop);
   PlayerRider& p = rig.addPlayer(350);
   p.ball()->setPosition(480, -188);
   p.setVelocity(320, -200);

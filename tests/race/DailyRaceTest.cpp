@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RaceTestSupport.h"
+#include "autoplay/RacePilot.h"
 #include "core/DailySeed.h"
 #include "core/SkillList.h"
 #include "engine/Input.h"
@@ -115,9 +117,9 @@ class DailyRaceTest : public ::testing::Test {
   }
   // Rides until the race claims its totals (a second after the crash).
   static RaceReplay rideToClaim(GameScene& g, const std::vector<int>& touchFrames, int autopilotFrames) {
-    g.setAutoplay(autopilotFrames > 0);
+    if (autopilotFrames > 0) g.setDriver(std::make_unique<RacePilot>());
     for (int f = 0; f < 20000 && !g.endFlow().dailyClaim(); ++f) {
-      if (f == autopilotFrames) g.setAutoplay(false);
+      if (f == autopilotFrames) g.setDriver(nullptr);
       for (const int t : touchFrames)
         if (t == f) {
           engine::dispatchTouch(engine::TouchPhase::Began, 320, 600);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RaceTestSupport.h"
+#include "autoplay/RacePilot.h"
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "course/Broadcast.h"
@@ -168,7 +169,7 @@ TEST_F(GameSceneTest, GemReportsTurnIntoScoreByExcitement) {
   runMs(1000);
   const long long before = game().score();
   RiderReport r;
-  r.type = "last";
+  r.type = Attr2::Last;
   r.isAllGet = true;
   r.getNum = 3;
   r.getPoint = 15;
@@ -186,7 +187,7 @@ TEST_F(GameSceneTest, GemReportsTurnIntoScoreByExcitement) {
   // The hundredth gem of a chain: the bonus is in the rider's points, the
   // tip names it at 400 a hundred.
   RiderReport chain;
-  chain.type = "normal";
+  chain.type = Attr2::Normal;
   chain.getDropNum = 401;
   chain.connectBonus = 1;
   chain.color = "blue";
@@ -203,7 +204,7 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
   enter();
   runMs(600);
   RiderReport r;
-  r.type = "big";
+  r.type = Attr2::Big;
   r.getDropNum = 40;
   r.color = "orange";
   GameData::superDropNum = 1;
@@ -223,7 +224,7 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
   // The pot has ended: the icons go back to empty and stop.
   GameData::superDropNum = 0;
   RiderReport end;
-  end.type = "big";
+  end.type = Attr2::Big;
   game().onReport(end);
   EXPECT_FALSE(game().hud().isPulsing());
   for (int n = 1; n <= 3; ++n) {
@@ -243,7 +244,7 @@ TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot)
 
 TEST_F(GameSceneTest, SpeedsUpByTenEveryFiveSecondsToFiveHundred) {
   enter();
-  game().setAutoplay(true);  // keeps the rider going long enough
+  game().setDriver(std::make_unique<RacePilot>());  // keeps the rider going long enough
   runMs(4900);
   EXPECT_FLOAT_EQ(player().maxSpeed(), 350);
   runMs(200);

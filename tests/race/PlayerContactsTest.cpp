@@ -18,7 +18,7 @@ class PlayerContactsTest : public ::testing::Test {
 };
 
 TEST_F(PlayerContactsTest, ContactsActInTheNextStepInTheirOrder) {
-  auto ground = rig.addThing("ground", "normal");
+  auto ground = rig.addThing(Attr::Ground, Attr2::Normal);
   bodyAttr(ground.get())->id = 4;
   RiderRig::began(*rig.player, ground);
   EXPECT_FALSE(rig.player->isGrounded());  // only queued
@@ -31,7 +31,7 @@ TEST_F(PlayerContactsTest, ContactsActInTheNextStepInTheirOrder) {
 }
 
 TEST_F(PlayerContactsTest, LeavingAContinuedSegmentKeepsTheRiderGrounded) {
-  auto ground = rig.addThing("ground", "normal");
+  auto ground = rig.addThing(Attr::Ground, Attr2::Normal);
   bodyAttr(ground.get())->id = 4;
   bodyAttr(ground.get())->continueGround = true;
   RiderRig::began(*rig.player, ground);
@@ -42,7 +42,7 @@ TEST_F(PlayerContactsTest, LeavingAContinuedSegmentKeepsTheRiderGrounded) {
 }
 
 TEST_F(PlayerContactsTest, DrivenBackByAWallWithTheCapOnCrashes) {
-  RiderRig::began(*rig.player, rig.addThing("wall"));
+  RiderRig::began(*rig.player, rig.addThing(Attr::Wall));
   rig.frames(1);
   rig.player->setVelocity(-50, 0);
   rig.frames(1);
@@ -56,12 +56,13 @@ TEST_F(PlayerContactsTest, DrivenBackByAWallWithTheCapOnCrashes) {
 
 TEST(PlayerContacts, BlockedCausesCrashButOtherContactsOnlyRestoreTheFloor) {
   struct Case {
-    const char* attr;
-    const char* attr2;
+    Attr attr;
+    Attr2 attr2;
     bool crashes;
   };
-  const Case cases[] = {{"wall", "", true},           {"cliff", "last", true},     {"", "drop", true},
-                        {"ground", "rockfall", true}, {"ground", "normal", false}, {"jumpramp", "", false}};
+  const Case cases[] = {{Attr::Wall, Attr2::None, true},      {Attr::Cliff, Attr2::Last, true},
+                        {Attr::None, Attr2::Drop, true},      {Attr::Ground, Attr2::Rockfall, true},
+                        {Attr::Ground, Attr2::Normal, false}, {Attr::JumpRamp, Attr2::None, false}};
   for (const auto& c : cases) {
     RiderRig r;
     r.addPlayer(350);
@@ -71,19 +72,19 @@ TEST(PlayerContacts, BlockedCausesCrashButOtherContactsOnlyRestoreTheFloor) {
     r.frames(1);
     r.player->setVelocity(-50, 0);
     r.frames(1);
-    EXPECT_EQ(r.player->isGameover(), c.crashes) << c.attr << "/" << c.attr2;
+    EXPECT_EQ(r.player->isGameover(), c.crashes) << attrName(c.attr) << "/" << attr2Name(c.attr2);
     if (!c.crashes) {
-      EXPECT_GT(r.player->velocity().x, 300) << c.attr;
+      EXPECT_GT(r.player->velocity().x, 300) << attrName(c.attr);
     }
   }
 }
 
 TEST_F(PlayerContactsTest, AfterACannonShotAWallBounceOnlyRestoresFullSpeed) {
-  auto cannon = rig.addThing("cannon", "", 200, 100);
+  auto cannon = rig.addThing(Attr::Cannon, Attr2::None, 200, 100);
   RiderRig::began(*rig.player, cannon);
   rig.frames(1);
   EXPECT_FALSE(rig.player->isSpeedCapOn());
-  RiderRig::began(*rig.player, rig.addThing("wall"));
+  RiderRig::began(*rig.player, rig.addThing(Attr::Wall));
   rig.frames(1);
   rig.player->setVelocity(-50, 0);
   rig.frames(1);
@@ -97,7 +98,7 @@ TEST_F(PlayerContactsTest, AfterACannonShotAWallBounceOnlyRestoresFullSpeed) {
 }
 
 TEST_F(PlayerContactsTest, CannonShootsZoomsOutOnceAndTheLandingRestores) {
-  auto cannon = rig.addThing("cannon", "", 200, 100);
+  auto cannon = rig.addThing(Attr::Cannon, Attr2::None, 200, 100);
   RiderRig::began(*rig.player, cannon);
   rig.frames(1);
   EXPECT_EQ(rig.sounds.back(), "cannon");
@@ -116,7 +117,7 @@ TEST_F(PlayerContactsTest, CannonShootsZoomsOutOnceAndTheLandingRestores) {
   EXPECT_EQ(rig.course.changeScaleCalls, 1);
 
   rig.ms(100);  // the landing counts once the shot is 50 ms old
-  auto ground = rig.addThing("ground", "normal");
+  auto ground = rig.addThing(Attr::Ground, Attr2::Normal);
   RiderRig::began(*rig.player, ground);
   rig.frames(1);
   EXPECT_FLOAT_EQ(rig.world->scale, rig.world->defaultScale);
@@ -125,7 +126,7 @@ TEST_F(PlayerContactsTest, CannonShootsZoomsOutOnceAndTheLandingRestores) {
 }
 
 TEST_F(PlayerContactsTest, RampSquashesAndThrows) {
-  auto ramp = rig.addThing("jumpramp");
+  auto ramp = rig.addThing(Attr::JumpRamp);
   ramp->setScale(0.5f);
   RiderRig::began(*rig.player, ramp);
   rig.frames(1);
@@ -140,7 +141,7 @@ TEST_F(PlayerContactsTest, RampSquashesAndThrows) {
 TEST_F(PlayerContactsTest, CrashedBallStillBouncesOffRamps) {
   rig.player->gameover();
   rig.frames(2);
-  RiderRig::began(*rig.player, rig.addThing("jumpramp"));
+  RiderRig::began(*rig.player, rig.addThing(Attr::JumpRamp));
   rig.frames(1);
   EXPECT_GT(rig.player->velocity().x, 100);
   EXPECT_LT(rig.player->velocity().y, -300);
@@ -160,8 +161,8 @@ TEST_F(PlayerContactsTest, FallingBelowTheCameraLimitCrashesOnce) {
 // counts as an obstacle that drives it back.
 void buildPocket(RiderRig& r) {
   r.addGround(-1000, 20000);
-  r.addBox("ground", "", 60, -300, 40, 300);
-  r.addBox("ground", "normal", -1000, -60, 1100, 20);
+  r.addBox(Attr::Ground, Attr2::None, 60, -300, 40, 300);
+  r.addBox(Attr::Ground, Attr2::Normal, -1000, -60, 1100, 20);
 }
 
 TEST(PlayerStall, APinnedRiderEndsBlockedAfterThreeSecondsAtEitherRate) {
@@ -235,8 +236,8 @@ TEST_F(PlayerContactsTest, SideContactWithARiderIsNoStomp) {
 }
 
 TEST_F(PlayerContactsTest, ExplodingPlankDropsWhenLandedOn) {
-  auto plank = rig.addBox("ground", "bridgebom", -100, 0, 200, 10);
-  auto post = rig.addBox("", "", -100, -200, 10, 10);
+  auto plank = rig.addBox(Attr::Ground, Attr2::BridgeBom, -100, 0, 200, 10);
+  auto post = rig.addBox(Attr::None, Attr2::None, -100, -200, 10, 10);
   plank->body()->setType(engine::physics::BodyType::Dynamic);
   auto joint = rig.physics.newPivotJoint(*plank, *post, -100, 0);
   bodyAttr(plank.get())->joints[0] = joint;
@@ -265,7 +266,7 @@ TEST(PlayerEffects, CannonSmokeTenPuffsThatClearAway) {
   RiderRig rig;
   rig.addPlayer(350);
   rig.frames(1);
-  RiderRig::began(*rig.player, rig.addThing("cannon", "", 200, 100));
+  RiderRig::began(*rig.player, rig.addThing(Attr::Cannon, Attr2::None, 200, 100));
   rig.frames(1);
   const auto& layer = *rig.world->charaLayer;
   rig.ms(550);

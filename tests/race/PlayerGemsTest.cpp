@@ -12,16 +12,16 @@ class PlayerGemsTest : public ::testing::Test {
  protected:
   void SetUp() override { rig.addPlayer(350); }
 
-  engine::DisplayPtr gem(const std::string& kind, const std::string& color = "blue") {
-    auto g = rig.addThing("item_score", kind);
+  engine::DisplayPtr gem(Attr2 kind, const std::string& color = "blue") {
+    auto g = rig.addThing(Attr::ItemScore, kind);
     bodyAttr(g.get())->color = color;
     return g;
   }
   // A line of n normal gems and its line-end gem.
   std::vector<engine::DisplayPtr> line(int n, engine::DisplayPtr* last) {
     std::vector<engine::DisplayPtr> gems;
-    for (int i = 0; i < n; ++i) gems.push_back(gem("normal"));
-    *last = gem("last");
+    for (int i = 0; i < n; ++i) gems.push_back(gem(Attr2::Normal));
+    *last = gem(Attr2::Last);
     for (auto& g : gems) bodyAttr(last->get())->scoreObjs.push_back(g);
     return gems;
   }
@@ -38,13 +38,13 @@ TEST_F(PlayerGemsTest, FullLineOfTwentyFiveGivesGradeThree) {
   auto gems = line(25, &last);
   for (auto& g : gems) {
     const auto& r = take(g);
-    EXPECT_EQ(r.type, "normal");
+    EXPECT_EQ(r.type, Attr2::Normal);
     EXPECT_EQ(r.getDropNum, 1);
   }
   rig.course.excites.clear();
   const auto& r = take(last);
   EXPECT_EQ(r.action, RiderAction::GetDrop);
-  EXPECT_EQ(r.type, "last");
+  EXPECT_EQ(r.type, Attr2::Last);
   EXPECT_TRUE(r.isAllGet);
   EXPECT_FALSE(r.isMaxBigGem);
   EXPECT_EQ(r.getNum, 3);
@@ -92,37 +92,37 @@ TEST_F(PlayerGemsTest, ConnectBonusEveryHundredGems) {
   const Case cases[] = {{99, 1, 401}, {199, 2, 801}};
   for (const auto& c : cases) {
     GameData::itemConnectGetNum = c.before;
-    const auto& r = take(gem("normal"));
+    const auto& r = take(gem(Attr2::Normal));
     ASSERT_TRUE(r.connectBonus.has_value());
     EXPECT_EQ(*r.connectBonus, c.bonus);
     EXPECT_EQ(r.getDropNum, c.drop);
   }
   GameData::itemConnectGetNum = 98;
-  EXPECT_FALSE(take(gem("normal")).connectBonus.has_value());
+  EXPECT_FALSE(take(gem(Attr2::Normal)).connectBonus.has_value());
 }
 
 TEST_F(PlayerGemsTest, BigGemsDoNotCountInTheChain) {
   GameData::itemConnectGetNum = 99;
-  const auto& r = take(gem("big"));
+  const auto& r = take(gem(Attr2::Big));
   EXPECT_FALSE(r.connectBonus.has_value());
   EXPECT_EQ(GameData::itemConnectGetNum, 99);
 }
 
 TEST_F(PlayerGemsTest, ThirdBigGemSummonsThePotAndAFourthGivesNothing) {
   for (int n = 1; n <= 2; ++n) {
-    const auto& r = take(gem("big", "red"));
-    EXPECT_EQ(r.type, "big");
+    const auto& r = take(gem(Attr2::Big, "red"));
+    EXPECT_EQ(r.type, Attr2::Big);
     EXPECT_EQ(r.getDropNum, 40);
     EXPECT_FALSE(r.isMaxBigGem);
     EXPECT_EQ(GameData::superDropNum, n);
   }
-  const auto& third = take(gem("big"));
+  const auto& third = take(gem(Attr2::Big));
   EXPECT_TRUE(third.isMaxBigGem);
   EXPECT_EQ(third.getDropNum, 40);
   EXPECT_EQ(rig.course.excites.back(), 100);
   EXPECT_EQ(rig.course.dbAppear, std::vector<bool>{true});
 
-  const auto& fourth = take(gem("big"));
+  const auto& fourth = take(gem(Attr2::Big));
   EXPECT_EQ(fourth.getDropNum, 0);
   EXPECT_FALSE(fourth.isMaxBigGem);
   EXPECT_EQ(GameData::superDropNum, 3);
@@ -131,7 +131,7 @@ TEST_F(PlayerGemsTest, ThirdBigGemSummonsThePotAndAFourthGivesNothing) {
 }
 
 TEST_F(PlayerGemsTest, TakenGemIsHiddenAndGivesNothingMore) {
-  auto g = gem("normal");
+  auto g = gem(Attr2::Normal);
   take(g);
   EXPECT_FALSE(g->isVisible());
   EXPECT_TRUE(bodyAttr(g.get())->already);
@@ -142,7 +142,7 @@ TEST_F(PlayerGemsTest, TakenGemIsHiddenAndGivesNothingMore) {
 TEST_F(PlayerGemsTest, CrashedRiderTakesNoGems) {
   rig.player->gameover();
   rig.reports.clear();
-  RiderRig::pre(*rig.player, gem("normal"));
+  RiderRig::pre(*rig.player, gem(Attr2::Normal));
   EXPECT_TRUE(rig.reports.empty());
 }
 
@@ -151,7 +151,7 @@ TEST(PlayerGemsPhysics, RidingThroughAGemTakesItWithoutStopping) {
   rig.addGround();
   rig.addPlayer(350);
   ASSERT_TRUE(rig.settle(*rig.player));
-  auto g = rig.addBox("item_score", "normal", 100, -25, 20, 20);
+  auto g = rig.addBox(Attr::ItemScore, Attr2::Normal, 100, -25, 20, 20);
   bodyAttr(g.get())->color = "green";
   for (int i = 0; i < engine::fps() && rig.player->x() < 150; ++i) rig.frames(1);
   ASSERT_EQ(rig.reports.size(), 1u);

@@ -70,12 +70,12 @@ TEST(RiderFrameRate, ContactSuppressionLastsTheSameTimeAtBothRates) {
       RiderRig rig(fps);
       auto& player = rig.addPlayer(350);
       rig.frames(1);
-      auto cannon = rig.addThing("cannon", "", 3000, -200);  // a long throw in one frame
+      auto cannon = rig.addThing(Attr::Cannon, Attr2::None, 3000, -200);  // a long throw in one frame
       RiderRig::began(player, cannon);
       rig.frames(1);
       ASSERT_GT(player.x(), 2000);
       rig.frames(wait - 1);
-      RiderRig::began(player, rig.addThing("ground", "normal"));
+      RiderRig::began(player, rig.addThing(Attr::Ground, Attr2::Normal));
       rig.frames(1);
       EXPECT_EQ(player.isGrounded(), wait >= frames) << fps << " fps, landing fed after " << wait << " frames";
     }

@@ -101,8 +101,7 @@ struct RiderRig : EngineAtFps {
   }
 
   // A static course body with its attributes, top-left at (x, y).
-  engine::DisplayPtr addBox(const std::string& attr, const std::string& attr2, float x, float y, float w, float h,
-                            int id = -1) {
+  engine::DisplayPtr addBox(Attr attr, Attr2 attr2, float x, float y, float w, float h, int id = -1) {
     auto r = engine::newRect(world->courseLayer.get(), x + w / 2, y + h / 2, w, h);
     auto a = std::make_unique<BodyAttr>();
     a->attr = attr;
@@ -118,10 +117,10 @@ struct RiderRig : EngineAtFps {
   }
   // Flat ground whose top is at y = 0.
   engine::DisplayPtr addGround(float x0 = -1000, float x1 = 20000, int id = 1) {
-    return addBox("ground", "normal", x0, 0, x1 - x0, 20, id);
+    return addBox(Attr::Ground, Attr2::Normal, x0, 0, x1 - x0, 20, id);
   }
   // A bodiless course object carrying attributes (for contacts fed by hand).
-  engine::DisplayPtr addThing(const std::string& attr, const std::string& attr2 = "", float x = 0, float y = 0) {
+  engine::DisplayPtr addThing(Attr attr, Attr2 attr2 = Attr2::None, float x = 0, float y = 0) {
     auto r = engine::newRect(world->courseLayer.get(), x, y, 10, 10);
     auto a = std::make_unique<BodyAttr>();
     a->attr = attr;

@@ -32,7 +32,7 @@ class RivalRiderTest : public ::testing::Test {
 TEST_F(RivalRiderTest, OneJumpWishPerWallWhateverTheProbes) {
   auto rival = addRival(-200, -10);
   ASSERT_TRUE(rig.settle(*rival));
-  auto wall = rig.addThing("wall");
+  auto wall = rig.addThing(Attr::Wall);
   bodyAttr(wall.get())->id = 7;
   probeTouches(*rival, 3, wall);
   probeTouches(*rival, 4, wall);
@@ -44,11 +44,11 @@ TEST_F(RivalRiderTest, OneJumpWishPerWallWhateverTheProbes) {
   rig.ms(100);
   probeTouches(*rival, 5, wall);
   EXPECT_FALSE(rival->isJumpWanted());  // the same wall again
-  auto cliff = rig.addThing("cliff", "last");
+  auto cliff = rig.addThing(Attr::Cliff, Attr2::Last);
   bodyAttr(cliff.get())->id = 8;
   probeTouches(*rival, 5, cliff);
   EXPECT_TRUE(rival->isJumpWanted());
-  auto ground = rig.addThing("ground", "normal");
+  auto ground = rig.addThing(Attr::Ground, Attr2::Normal);
   bodyAttr(ground.get())->id = 9;
   rig.frames(1);
   probeTouches(*rival, 6, ground);
@@ -74,7 +74,7 @@ TEST_F(RivalRiderTest, ApproachingAWallItJumpsBeforeTheBallTouches) {
   auto rival = addRival(1700, -10);
   rival->setMaxSpeed(300);
   ASSERT_TRUE(rig.settle(*rival));
-  rig.addBox("wall", "normal", 2000, -40, 20, 40, 21);
+  rig.addBox(Attr::Wall, Attr2::Normal, 2000, -40, 20, 40, 21);
   float xAtJump = 1e9f;
   for (int i = 0; i < 2 * engine::fps(); ++i) {
     rig.frames(1);
@@ -104,7 +104,7 @@ TEST_F(RivalRiderTest, RubberBandFollowsWhoIsAhead) {
 }
 
 TEST_F(RivalRiderTest, TouchingThePotCarrierCrashesTheRival) {
-  auto box = rig.addBox("item", "", 500, -500, 20, 20);
+  auto box = rig.addBox(Attr::Item, Attr2::None, 500, -500, 20, 20);
   bodyAttr(box.get())->item = "db";
   RiderRig::began(*rig.player, box);
   rig.frames(1);
@@ -204,7 +204,7 @@ TEST(RivalLedge, RivalOffALedgeKeepsItsSpinAndRubberBand) {
   rig.addPlayer(350);
   auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, -200, -10, 3000, rig.player, nullptr);
   rival->setMaxSpeed(400);
-  auto ledge = rig.addThing("ground", "normal");
+  auto ledge = rig.addThing(Attr::Ground, Attr2::Normal);
   bodyAttr(ledge.get())->id = 3;
   RiderRig::began(*rival, ledge);
   rig.frames(1);
@@ -220,7 +220,7 @@ TEST(RivalLedge, RivalOffALedgeKeepsItsSpinAndRubberBand) {
 
 TEST(RivalStomped, StompedRivalSpinsForOneSecondThenSettles) {
   RiderRig rig;
-  rig.addBox("ground", "normal", -1000, 40, 20000, 20, 1);
+  rig.addBox(Attr::Ground, Attr2::Normal, -1000, 40, 20000, 20, 1);
   rig.addPlayer(350);
   auto rival = rig.manager->addEnemy(CharaType::Enemy, *rig.world, rig.course, 0, 30, 3000, rig.player, nullptr);
   rig.frames(1);

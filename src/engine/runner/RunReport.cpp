@@ -38,6 +38,21 @@ void RunReport::clearTimes() {
   scene.clear();
   driver.clear();
   firstFrames_ = nlohmann::json::object();
+  minute_.clear();
+  minutes_ = nlohmann::json::array();
+  updateTotalUs_ = driverTotalUs_ = 0;
+}
+
+void RunReport::addUpdate(int64_t updateUs, int64_t driverUs) {
+  update.add(updateUs);
+  if (driverUs > 0) driver.add(driverUs);
+  minute_.add(updateUs);
+  updateTotalUs_ += updateUs;
+  driverTotalUs_ += driverUs;
+  if (minute_.count() >= static_cast<uint64_t>(60 * fps())) {
+    minutes_.push_back({minute_.percentile(0.99), minute_.max()});
+    minute_.clear();
+  }
 }
 
 void RunReport::firstFrame(const std::string& sceneName, int64_t drawUs) {
@@ -68,6 +83,9 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["driver_us"] = percentiles(driver);
   j["first_frames"] = firstFrames_;
   j["scene_changes"] = scene.count();
+  j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
+  j["update_total_us"] = updateTotalUs_;
+  j["driver_total_us"] = driverTotalUs_;
   for (const auto& [key, fn] : sections_)
     if (fn) j[key] = fn();
   return j;

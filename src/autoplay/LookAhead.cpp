@@ -1,4 +1,4 @@
-#include "race/LookAhead.h"
+#include "autoplay/LookAhead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "course/BodyAttr.h"
 #include "engine/Time.h"
 #include "race/PlayerRider.h"
+#include "race/Rider.h"
 
 namespace LookAhead {
 
@@ -61,20 +62,20 @@ RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, flo
 Probe::Probe() = default;
 Probe::~Probe() = default;
 
-void Probe::capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
+void Probe::capture(const engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
                     float xMin, float xMax, std::vector<Trap> traps) {
   ball_ = &ball;
   rules_ = rules;
   xMax_ = xMax;
   gravity_ = world.gravity();
   sources_.clear();
-  world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](engine::physics::Body& b) {
+  world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](const engine::physics::Body& b) {
     if (&b == &ball || !b.isValid()) return;
     const BodyAttr* a = bodyAttr(b.owner());
     // Riders, pictures and anything else without course attributes stay out,
     // and so do gems (never solid to the player) and item boxes (taken on
     // touch).
-    if (!a || a->attr == "item_score" || a->attr == "item" || b.isSensor()) return;
+    if (!a || a->attr == Attr::ItemScore || a->attr == Attr::Item || b.isSensor()) return;
     const BodyType type = b.type();
     // A plank hangs from joints, which the copy does without.
     const bool pinned = type == BodyType::Dynamic && std::any_of(a->joints.begin(), a->joints.end(),
@@ -122,9 +123,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   for (int f = 0; f < frames; ++f) {
     // The autopilot's moment in frame f: the tap.
     Sandbox::Motion m = sandbox_.motion(ball);
-    const bool can = r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT
-                         ? r.jumpLockFrames == 0
-                         : std::fabs(m.vy) <= PlayerRider::multiJumpWindowAfter(r.jumpCount);
+    const bool can = PlayerRider::canJump(r.jumpCount, r.jumpLockFrames != 0, m.vy);
     out.canJump.push_back(can);
     while (nextTap < taps.size() && taps[nextTap] < f) ++nextTap;
     if (nextTap < taps.size() && taps[nextTap] == f && can) {
@@ -132,7 +131,8 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       ++r.jumpCount;
       r.grounded = false;
       r.suppressFrames = Rider::contactSuppressFrames(r.fpsC);
-      if (r.jumpCount == 1) r.landingCount = r.landedRecentlyFrames > 0 ? r.landingCount + 1 : 0;
+      if (r.jumpCount == 1)
+        r.landingCount = PlayerRider::landingCountAtJump(r.landingCount, r.landedRecentlyFrames > 0);
       sandbox_.setVelocity(ball, m.vx, 0);
       sandbox_.applyForce(ball, 0, PlayerRider::jumpForce(r.higherJumps, r.landingCount) * k);
     }
@@ -149,20 +149,25 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
     if (rampLockFrames > 0) --rampLockFrames;
     if (r.suppressFrames > 0) --r.suppressFrames;
     m = sandbox_.motion(ball);
-    if (r.speedCapOn && m.vx > r.maxSpeed) {
-      sandbox_.setVelocity(ball, r.maxSpeed, m.vy);
-    } else if (m.vx < r.maxSpeed - 30) {
-      if (!r.blocked) {
-        sandbox_.setVelocity(ball, r.maxSpeed - 30, m.vy);
-      } else if (m.vx < 0) {
+    switch (Rider::speedStep(m.vx, r.maxSpeed, r.speedCapOn, r.blocked)) {
+      case Rider::SpeedStep::Cap:
+        sandbox_.setVelocity(ball, r.maxSpeed, m.vy);
+        break;
+      case Rider::SpeedStep::Floor:
+        sandbox_.setVelocity(ball, Rider::speedFloor(r.maxSpeed), m.vy);
+        break;
+      case Rider::SpeedStep::PushedBack:
         if (r.speedCapOn) {
           out.deathFrame = f;
           break;
         }
         r.speedCapOn = true;
         sandbox_.setVelocity(ball, r.maxSpeed, m.vy);
-      }
+        break;
+      case Rider::SpeedStep::Keep:
+        break;
     }
+    if (out.deathFrame >= 0) break;
     if (r.grounded && m.spin < r.minSpin) sandbox_.setSpin(ball, r.minSpin);
     if (m.y > r.fallLimitY) {
       out.deathFrame = f;
@@ -175,7 +180,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       const BodyAttr* a = bodyAttr(sandbox_.tag(t.other));
       if (t.phase == ContactPhase::Ended) {
         if (known != touching.end()) touching.erase(known);
-        if (a && a->attr == "ground" && sandbox_.tag(t.other) == r.ground && !a->continueGround) r.grounded = false;
+        if (a && a->attr == Attr::Ground && sandbox_.tag(t.other) == r.ground && !a->continueGround) r.grounded = false;
         continue;
       }
       if (known != touching.end()) continue;
@@ -189,7 +194,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
         out.deathFrame = f;
         break;
       }
-      if (a->attr == "ground") {
+      if (a->attr == Attr::Ground) {
         // Caught on a corner by the front of the ball: whether it rolls up
         // or drops off (or a swinging plank is where the copy has it) is a
         // matter of the last bits, so no plan counts on it.
@@ -206,8 +211,8 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
           r.jumpCount = 0;
         }
         // A plank that explodes lets go of its joints under the rider.
-        if (a->attr2 == "bridgebom") sandbox_.release(t.other);
-      } else if (a->attr == "jumpramp") {
+        if (a->attr2 == Attr2::BridgeBom) sandbox_.release(t.other);
+      } else if (a->attr == Attr::JumpRamp) {
         if (rampLockFrames == 0) {
           r.jumpCount = 0;
           r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
@@ -216,7 +221,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
         sandbox_.setVelocity(ball, 0, 0);
         sandbox_.applyForce(ball, Rider::RAMP_THROW_X * k, Rider::RAMP_THROW_Y * k);
         rampLockFrames = framesFor(Rider::RAMP_LOCK_MS, r.fps);
-      } else if (a->attr == "cannon") {
+      } else if (a->attr == Attr::Cannon) {
         leaves = true;  // the cannon's flight is its own
       }
     }

@@ -1,4 +1,4 @@
-#include "race/Autopilot.h"
+#include "autoplay/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ struct ArcState {
 
 Flight fly(const View& v, float x, float y, float vx, float vy, std::vector<ArcState>* trace) {
   const RiderState& r = v.rider;
-  if (r.speedFloor) vx = std::max(vx, r.maxSpeed - 30);  // the speed floor holds in the air too
+  if (r.speedFloor) vx = std::max(vx, Rider::speedFloor(r.maxSpeed));  // the speed floor holds in the air too
   const float end = roadEnd(v);
   float t = 0;
   while (t < MAX_FLIGHT_S) {
@@ -254,7 +254,7 @@ Threat threatAhead(const View& v, float horizon) {
 
 bool shouldTap(const View& v) {
   const RiderState& r = v.rider;
-  const float vx = r.speedFloor ? std::max(r.vx, r.maxSpeed - 30) : std::max(r.vx, 1.0f);
+  const float vx = r.speedFloor ? std::max(r.vx, Rider::speedFloor(r.maxSpeed)) : std::max(r.vx, 1.0f);
   const float apexTime = r.jumpSpeed / r.gravity;
   if (r.grounded && r.jumpCount == 0) {
     if (r.stuckSeconds >= STUCK_SECONDS) return true;

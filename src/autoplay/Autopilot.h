@@ -30,7 +30,7 @@ struct RiderState {
   float radius = 10;
   bool grounded = false;
   int jumpCount = 0;
-  float maxSpeed = 350;    // speed limit: the ball never rides slower than this less 30
+  float maxSpeed = 350;    // speed limit: the ball never rides slower than its floor (Rider::speedFloor)
   bool speedFloor = true;  // off while the last thing touched holds the rider back
   float gravity = 1500;    // points per second squared, downwards
   float jumpSpeed = 350;   // upward speed a jump gives (points per second)

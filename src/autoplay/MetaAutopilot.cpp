@@ -1,6 +1,5 @@
-#include "app/MetaAutopilot.h"
+#include "autoplay/MetaAutopilot.h"
 
-#include "app/Title.h"
 #include "core/GameConst.h"
 #include "core/GameData.h"
 #include "core/SceneNames.h"
@@ -15,6 +14,7 @@
 #include "meta/MainMenu.h"
 #include "meta/ResultDialog.h"
 #include "meta/RetryGoldModeDialog.h"
+#include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
@@ -22,44 +22,36 @@
 #include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
 
-namespace MetaAutopilot {
 namespace {
-
-bool g_installed = false;
-const void* g_target = nullptr;  // what the player is about to tap
-double g_readyMs = 0;
-bool g_down = false;
-engine::Vec2 g_at;
 
 engine::Vec2 centreOf(const engine::DisplayObject& o) {
   const engine::Bounds b = o.contentBounds();
   return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
 }
 
+}  // namespace
+
 // Taps at p once `target` has been ready for the patience time.
-void tapWhenReady(const void* target, engine::Vec2 p) {
-  if (target != g_target) {
-    g_target = target;
-    g_readyMs = 0;
+void MetaAutopilot::tapWhenReady(const void* target, engine::Vec2 p) {
+  if (target != target_) {
+    target_ = target;
+    readyMs_ = 0;
     return;
   }
-  g_readyMs += engine::frameMs();
-  if (g_readyMs < PATIENCE_MS) return;
+  readyMs_ += engine::frameMs();
+  if (readyMs_ < PATIENCE_MS) return;
   engine::dispatchTouch(engine::TouchPhase::Began, p.x, p.y);
-  g_down = true;
-  g_at = p;
-  g_target = nullptr;
+  down_ = true;
+  at_ = p;
+  target_ = nullptr;
 }
-
-// The menu the player last drew the lottery in (one draw a visit).
-const MainMenu* g_drewIn = nullptr;
 
 // Which button of the dialog on top the player presses: the one that leaves
 // it, except that the lottery is drawn when the gems pay for it and a gold
 // chain's first missed pot is retried.
-DrawUtility::Button* choose(DialogBase& d) {
+DrawUtility::Button* MetaAutopilot::choose(DialogBase& d) {
   if (auto* counter = dynamic_cast<LotDialog1*>(&d)) {
-    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && g_drewIn != MainMenu::current();
+    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && drewIn_ != MainMenu::current();
     return draw ? &counter->drawButton() : &counter->closeButton();
   }
   if (auto* again = dynamic_cast<LotDialog2*>(&d)) return &again->drawButton();
@@ -75,34 +67,26 @@ DrawUtility::Button* choose(DialogBase& d) {
   return d.mainButton();
 }
 
-void tapButton(DrawUtility::Button* b) {
+void MetaAutopilot::tapButton(DrawUtility::Button* b) {
   if (!b || !b->isEnabled || b->isRemoved()) {
-    g_target = nullptr;
+    target_ = nullptr;
     return;
   }
   tapWhenReady(b, centreOf(*b));
 }
 
-}  // namespace
-
-void install() {
-  if (g_installed) return;
-  g_installed = true;
-  engine::addPostFrameHook([] { step(); });
-}
-
-int runsWanted() {
+int MetaAutopilot::runsWanted() {
   const engine::Options& o = engine::options();
   if (o.runs) return *o.runs;
   // One command, one race: without a frame budget one recorded run is all.
   return o.frames ? 0 : 1;
 }
 
-void step() {
-  if (g_down) {
+void MetaAutopilot::step() {
+  if (down_) {
     // The finger lifts on the frame after it went down.
-    engine::dispatchTouch(engine::TouchPhase::Ended, g_at.x, g_at.y);
-    g_down = false;
+    engine::dispatchTouch(engine::TouchPhase::Ended, at_.x, at_.y);
+    down_ = false;
     return;
   }
   MainMenu* menu = MainMenu::current();
@@ -115,14 +99,24 @@ void step() {
     tapWhenReady(alert.get(), alert->buttonCentre(1));
     return;
   }
+  // The title's house advert: a patient player looks at it until its close
+  // button shows, then closes it.
+  if (TobrelAd::Carousel* ad = TobrelAd::current()) {
+    DrawUtility::Button* close = ad->closeButton();
+    if (close && close->isVisible())
+      tapButton(close);
+    else
+      target_ = nullptr;
+    return;
+  }
   // A menu is a visit: the race in between (no menu) starts the next one.
-  if (!menu) g_drewIn = nullptr;
-  if (DialogBase::showing<LotResultDialog>()) g_drewIn = menu;
+  if (!menu) drewIn_ = nullptr;
+  if (DialogBase::showing<LotResultDialog>()) drewIn_ = menu;
   if (DialogBase* d = DialogBase::onTop()) {
     // A paused race is the player's to take up again: the autopilot only
     // plays between runs.
     if (PauseScreen::isOpen() && d->panel() == PauseScreen::panel()) {
-      g_target = nullptr;
+      target_ = nullptr;
       return;
     }
     tapButton(choose(*d));
@@ -130,30 +124,18 @@ void step() {
   }
   if (menu) {
     const bool canPlay = menu->isEvent() || SaveData::getLife() > 0;
-    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && g_drewIn != menu;
+    const bool draw = SaveData::getLotGemNum() >= GameConst::NEED_LOT_GEM_NUM && drewIn_ != menu;
     if (menu->isIdle() && draw)
       tapButton(&menu->lotteryButton());
     else if (menu->isIdle() && canPlay)
       tapButton(&menu->playButton());
     else
-      g_target = nullptr;  // waiting for a life, or on the way to the race
+      target_ = nullptr;  // waiting for a life, or on the way to the race
     return;
   }
-  if (engine::SceneManager::currentName() == SceneNames::TITLE) {
-    if (auto* title = dynamic_cast<Title*>(engine::SceneManager::current())) {
-      tapButton(&title->startButton());
-      return;
-    }
+  if (DrawUtility::Button* start = titleStart_ ? titleStart_() : nullptr) {
+    tapButton(start);
+    return;
   }
-  g_target = nullptr;
+  target_ = nullptr;
 }
-
-void resetForTests() {
-  g_installed = false;
-  g_target = nullptr;
-  g_readyMs = 0;
-  g_down = false;
-  g_drewIn = nullptr;
-}
-
-}  // namespace MetaAutopilot

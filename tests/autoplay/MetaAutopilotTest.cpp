@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "../meta/MetaTestKit.h"
-#include "app/MetaAutopilot.h"
+#include "../race/RaceTestSupport.h"
+#include "app/Title.h"
+#include "autoplay/MetaAutopilot.h"
 #include "core/GameData.h"
 #include "meta/LotDialog1.h"
 #include "meta/LotResultDialog.h"
 #include "meta/MetaReport.h"
 #include "meta/RetryGoldModeDialog.h"
+#include "meta/TobrelAd.h"
 #include "race/ReadyDialog.h"
 
 namespace {
@@ -17,11 +22,9 @@ class MetaAutopilotTest : public metatest::MetaTest {
  protected:
   void SetUp() override {
     MetaTest::SetUp();
-    MetaAutopilot::resetForTests();
     MetaReport::resetForTests();
   }
   void TearDown() override {
-    MetaAutopilot::resetForTests();
     MetaReport::resetForTests();
     MetaTest::TearDown();
   }
@@ -30,9 +33,10 @@ class MetaAutopilotTest : public metatest::MetaTest {
     const int n = static_cast<int>(ms / engine::frameMs() + 0.5);
     for (int i = 0; i < n; ++i) {
       engine::runLogicFrame();
-      MetaAutopilot::step();
+      pilot.step();
     }
   }
+  MetaAutopilot pilot{nullptr};
 };
 
 TEST_F(MetaAutopilotTest, DrawsOnceAMenuVisitWhenTheGemsPayThenPlays) {
@@ -82,6 +86,38 @@ TEST_F(MetaAutopilotTest, TheReadyDialogIsPressed) {
   EXPECT_FALSE(ready.readyButton().isEnabled);
   EXPECT_EQ(GameData::continueCount, 1);
   EXPECT_EQ(GameData::superDropNum, 1);
+}
+
+// The title's house advert, shown from the fourth play day, stood between
+// --autoplay and the menu for good: the start button lay under it. The
+// player waits for its close button, closes it, then starts.
+TEST(MetaAutopilotTitle, ClosesTheTitlesAdvertThenStarts) {
+  if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
+  for (int days : {3, 4, 9}) {
+    SCOPED_TRACE(days);
+    racetest::enterScene("Title", 60, 0, [=] { SaveData::setPlayingDayCount(days); });
+    auto* title = dynamic_cast<Title*>(engine::SceneManager::current());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(TobrelAd::current() != nullptr, days > Title::START_AD_AFTER_DAYS);
+    MetaAutopilot pilot([title] { return &title->startButton(); });
+    // A patient player: the advert goes only once its close button has
+    // shown for the patience time.
+    const TobrelAd::Carousel* ad = TobrelAd::current();
+    int closeShown = 0;
+    for (int i = 0; i < 240 && !MainMenu::current(); ++i) {
+      engine::runLogicFrame();
+      if (ad && TobrelAd::current() == ad && ad->closeButton()->isVisible()) ++closeShown;
+      pilot.step();
+    }
+    if (ad) {
+      EXPECT_GE(closeShown * engine::frameMs(), MetaAutopilot::PATIENCE_MS);
+    }
+    EXPECT_EQ(TobrelAd::current(), nullptr);
+    EXPECT_NE(MainMenu::current(), nullptr);
+    MainMenu::dismiss();
+    TobrelAd::resetForTests();
+    racetest::leave();
+  }
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ class Probe {
     const engine::physics::Body* body;
     float releaseAtX;
   };
-  void capture(engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules, float xMin,
-               float xMax, std::vector<Trap> traps);
+  void capture(const engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
+               float xMin, float xMax, std::vector<Trap> traps);
 
   // Rides `frames` frames from the capture, tapping at the start of each
   // frame listed in `taps` (0 is the frame about to be stepped). It ends

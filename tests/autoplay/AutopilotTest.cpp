@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "race/Autopilot.h"
+#include "autoplay/Autopilot.h"
 
 namespace {
 

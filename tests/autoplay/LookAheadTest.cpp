@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "RiderTestKit.h"
+#include "../race/RiderTestKit.h"
+#include "autoplay/LookAhead.h"
 #include "core/Registries.h"
-#include "race/LookAhead.h"
 
 using ridertest::RiderRig;
 
@@ -30,15 +30,15 @@ void capture(LookAhead::Probe& probe, RiderRig& rig, float ahead = 1400, int fra
 // rising step as a wall, the far side of a hole as a cliff.
 struct Course {
   RiderRig& rig;
-  void ground(float x0, float x1, float top) { rig.addBox("ground", "normal", x0, top, x1 - x0, 400); }
+  void ground(float x0, float x1, float top) { rig.addBox(Attr::Ground, Attr2::Normal, x0, top, x1 - x0, 400); }
   void step(float x, float from, float to) {  // a rise at x from one top to a higher one
-    rig.addBox("wall", "", x - 2, to, 2, from - to);
+    rig.addBox(Attr::Wall, Attr2::None, x - 2, to, 2, from - to);
   }
   void hole(float x0, float x1, float top) {  // ground on both sides at `top`
-    rig.addBox("cliff", "last", x0 - 2, top, 2, 400);
-    rig.addBox("cliff", "", x1, top, 2, 400);
+    rig.addBox(Attr::Cliff, Attr2::Last, x0 - 2, top, 2, 400);
+    rig.addBox(Attr::Cliff, Attr2::None, x1, top, 2, 400);
   }
-  void roof(float x0, float x1, float line) { rig.addBox("ground", "normal", x0, line - 400, x1 - x0, 400); }
+  void roof(float x0, float x1, float line) { rig.addBox(Attr::Ground, Attr2::Normal, x0, line - 400, x1 - x0, 400); }
 };
 
 }  // namespace
@@ -114,13 +114,13 @@ TEST(LookAhead, ARideEndsWhereARunWouldOrWhereNoPlanShouldGo) {
       {"a rock on the road",
        [](Course& c) {
          c.ground(-1000, 5000, 0);
-         c.rig.addBox("ground", "rockfall", 300, -40, 40, 40);
+         c.rig.addBox(Attr::Ground, Attr2::Rockfall, 300, -40, 40, 40);
        },
        false},
       {"a block rolled into face first",
        [](Course& c) {
          c.ground(-1000, 5000, 0);
-         c.rig.addBox("ground", "normal", 300, -60, 40, 60);
+         c.rig.addBox(Attr::Ground, Attr2::Normal, 300, -60, 40, 60);
        },
        false},
   };

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Hours of headless autoplay, at 60 and 30 fps side by side, each figure
+printed beside its target:
+
+  - update p99 and max of every minute of game time (the worst minute shown),
+    the autopilot's time left out as a player has none;
+  - headless game time against the wall time the updates took (autopilot
+    excluded), and against the whole process's wall time (autopilot counted);
+  - resident memory at the end against the first minute's;
+  - the autopilot's own worst frame (reported, no target here).
+
+  bench/long_run.py [--binary build/pedalrush] [--hours 4] [--fps 60,30] [--seed 1]
+
+Exits 0 when every target is met. Not part of ./test: four hours of game time
+take a few minutes of wall time per frame rate.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+UPDATE_P99_US = 150
+UPDATE_MAX_US = 1000
+SPEED_NO_AUTOPILOT = 1500
+SPEED_WITH_AUTOPILOT = 600
+MEMORY_GROWTH_KB = 1024
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def ride(binary, fps, hours, seed, work):
+    data = os.path.join(work, f"data-{fps}")
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "fps.txt"), "w") as f:
+        f.write(str(fps))
+    report = os.path.join(work, f"report-{fps}.json")
+    frames = int(hours * 3600 * fps)
+    cmd = [binary, "--headless", "--autoplay", "--seed", str(seed), "--clock", "2026-12-20T10:00:00",
+           "--data-dir", data, "--temp-dir", data, "--report", report, "--frames", str(frames)]
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    last_kb = 0
+    # Resident memory twice a second; the first minute's figure is the sample
+    # taken once a minute of game time had passed at the run's average pace.
+    samples = []
+    while p.poll() is None:
+        kb = rss_kb(p.pid)
+        if kb:
+            samples.append((time.monotonic() - t0, kb))
+            last_kb = kb
+        time.sleep(0.5)
+    wall = time.monotonic() - t0
+    with open(report) as f:
+        r = json.load(f)
+    game_s = r["frames"] / fps
+    # The sample taken when one minute of game time had passed, at the run's average pace.
+    minute_at = wall * 60 / max(game_s, 1)
+    first = [kb for t, kb in samples if t >= minute_at]
+    first_minute_kb = first[0] if first else (samples[0][1] if samples else 0)
+    # A build without the minute list: the whole run's figures stand in.
+    minutes = r.get("update_minutes_us") or [[r["update_us"]["p99"], r["update_us"]["max"]]]
+    return {
+        "fps": fps,
+        "frames": r["frames"],
+        "game_s": game_s,
+        "wall_s": wall,
+        "worst_p99": max((m[0] for m in minutes), default=0),
+        "worst_max": max((m[1] for m in minutes), default=0),
+        "worst_minute": max(range(len(minutes)), key=lambda i: minutes[i][1]) if minutes else -1,
+        "minutes": len(minutes),
+        "update_total_s": r["update_total_us"] / 1e6 if "update_total_us" in r else float("nan"),
+        "driver": r.get("driver_us", {}),
+        "update": r.get("update_us", {}),
+        "rss_first_kb": first_minute_kb,
+        "rss_last_kb": last_kb,
+        "runs": [(x.get("distance"), x.get("crash")) for x in r.get("runs", [])],
+    }
+
+
+def line(what, value, target, at_most):
+    met = value <= target if at_most else value >= target
+    if value != value:  # not reported by this build
+        print(f"  {what:<46} {'n/a':>10}")
+        return True
+    print(f"  {what:<46} {value:>10.1f}   target {'<=' if at_most else '>='} {target:<8}  "
+          f"{'met' if met else 'NOT MET'}")
+    return met
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default="build/pedalrush")
+    ap.add_argument("--hours", type=float, default=4)
+    ap.add_argument("--fps", default="60,30")
+    ap.add_argument("--seed", type=int, default=1)
+    a = ap.parse_args()
+    rates = [int(x) for x in a.fps.split(",")]
+    ok = True
+    with tempfile.TemporaryDirectory(prefix="pedalrush-long-") as work:
+        with concurrent.futures.ThreadPoolExecutor(len(rates)) as pool:
+            results = list(pool.map(lambda f: ride(a.binary, f, a.hours, a.seed, work), rates))
+    for res in results:
+        print(f"{res['fps']} fps: {res['game_s'] / 3600:.2f} h of game time in {res['wall_s']:.0f} s, "
+              f"{res['minutes']} minutes, runs {res['runs']}")
+        ok &= line("update p99, worst minute (us)", res["worst_p99"], UPDATE_P99_US, True)
+        ok &= line(f"update max, worst minute (us, minute {res['worst_minute']})", res["worst_max"], UPDATE_MAX_US,
+                   True)
+        ok &= line("game time / update wall time (autopilot out)", res["game_s"] / max(res["update_total_s"], 1e-9),
+                   SPEED_NO_AUTOPILOT, False)
+        ok &= line("game time / process wall time (autopilot in)", res["game_s"] / max(res["wall_s"], 1e-9),
+                   SPEED_WITH_AUTOPILOT, False)
+        ok &= line("resident memory growth since the first minute (KB)",
+                   res["rss_last_kb"] - res["rss_first_kb"], MEMORY_GROWTH_KB, True)
+        u = res["update"]
+        print(f"  update over the whole run (us): p50 {u.get('p50')} p99 {u.get('p99')} max {u.get('max')}")
+        d = res["driver"]
+        print(f"  autopilot per frame (us): p50 {d.get('p50')} p99 {d.get('p99')} max {d.get('max')}  (no target here)")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
