@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/WorldGroup.h"
@@ -81,8 +81,7 @@ void setUp() {
   engine::initForTests(60);
   // The generated art lives in the build folder, one up from the benchmark.
   engine::setAssetRoot(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().string());
-  SystemUtility::initFrameRate(60);
-  GameData::init();
+  runState().reset();
 }
 
 void BM_RidersFrame(benchmark::State& state) {

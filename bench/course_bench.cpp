@@ -2,7 +2,7 @@
 // and one course-loop frame over a full window of road and objects.
 #include <benchmark/benchmark.h>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
@@ -23,9 +23,8 @@ struct Race {
 
   explicit Race(uint64_t seed) {
     engine::initForTests(60);
-    SystemUtility::initFrameRate(60);
     SaveData::init();
-    GameData::init();
+    runState().reset();
     engine::seedRandom(seed);
     physics = std::make_unique<engine::physics::World>();
     physics->setGravity(0, 50);
@@ -40,7 +39,7 @@ struct Race {
   }
   // Rides until the given distance so patterns, sections and a full window exist.
   void rideTo(int metres) {
-    while (GameData::scoreDistance < metres) {
+    while (runState().scoreDistance < metres) {
       rider->ride();
       engine::runLogicFrame();
     }

@@ -12,7 +12,7 @@
 
 #include "app/GameScenes.h"
 #include "autoplay/RacePilot.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -32,7 +32,7 @@ std::string assetRoot() {
 }
 
 GameScene* startRace(int fps) {
-  GameData::init();
+  runState().reset();
   // Through the retry bounce: the finished race is torn down on the way.
   engine::SceneManager::gotoScene("ForRetry");
   engine::runLogicFrame();
@@ -49,7 +49,6 @@ GameScene* startRace(int fps) {
 void BM_RaceFrame(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(0));
   engine::initForTests(fps, assetRoot());
-  SystemUtility::initFrameRate(fps);
   AudioManager::resetForTests();
   SaveData::init();
   GameScenes::registerAll();

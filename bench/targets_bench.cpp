@@ -29,7 +29,7 @@
 
 #include "app/GameScenes.h"
 #include "autoplay/RacePilot.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "engine/Physics.h"
 #include "engine/PhysicsImpl.h"
@@ -78,7 +78,6 @@ void report(benchmark::State& state, const std::string& key, const char* what, d
 
 void startEngine(int fps) {
   engine::initForTests(fps, buildDir());
-  SystemUtility::initFrameRate(fps);
   AudioManager::resetForTests();
   SaveData::init();
   GameScenes::registerAll();
@@ -92,7 +91,7 @@ void stopEngine() {
 // A fresh autoplayed race for the seed, past the zoom-in.
 GameScene* startRace(uint64_t seed, int fps) {
   engine::seedRandom(seed);
-  GameData::init();
+  runState().reset();
   engine::SceneManager::gotoScene("ForRetry");
   engine::runLogicFrame();
   for (int i = 0; i < 5 && !GameScene::current(); ++i) engine::runLogicFrame();

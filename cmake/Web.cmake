@@ -13,6 +13,9 @@ set_target_properties(pedalrush PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY "${PEDALRUSH_WEB_DIR}")
 add_dependencies(pedalrush font)
+# Box2D comes in by -l after the game's library (scripts/web-libs); the
+# cross-compiling search does not look in the cache folder, so say where.
+target_link_directories(pedalrush PRIVATE ${BOX2D_LIBRARY_DIRS})
 
 # Written to a file, so that no shell between here and the linker eats the
 # dollar signs of the names of SDL's JavaScript helpers.
@@ -35,9 +38,8 @@ target_link_options(pedalrush PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,ccall
   -sMAX_WEBGL_VERSION=2
-  -lidbfs.js
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_funcs}"
   "SHELL:--preload-file ${web_images}@/images"
   "SHELL:--preload-file ${native}/audios/ios@/audios/ios"
@@ -52,4 +54,20 @@ add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/audios/.stamp"
 add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${PEDALRUSH_WEB_DIR}/index.html"
   DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
-add_custom_target(web_page ALL DEPENDS "${PEDALRUSH_WEB_DIR}/index.html" "${PEDALRUSH_WEB_DIR}/audios/.stamp")
+# An installable app: its manifest, its service worker (offline play) and
+# the icons the native build's generator drew.
+set(web_app_files)
+foreach(f manifest.webmanifest sw.js)
+  add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/${f}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/${f}" "${PEDALRUSH_WEB_DIR}/${f}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${f}")
+  list(APPEND web_app_files "${PEDALRUSH_WEB_DIR}/${f}")
+endforeach()
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/icon-${size}.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${native}/web/icon-${size}.png" "${PEDALRUSH_WEB_DIR}/icon-${size}.png"
+    DEPENDS "${native}/assets/assetgen.stamp")
+  list(APPEND web_app_files "${PEDALRUSH_WEB_DIR}/icon-${size}.png")
+endforeach()
+add_custom_target(web_page ALL DEPENDS "${PEDALRUSH_WEB_DIR}/index.html" "${PEDALRUSH_WEB_DIR}/audios/.stamp"
+  ${web_app_files})

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/AppMain.h"
+#include "app/Game.h"
 #include "app/OnlineBoard.h"
 #include "app/RaceVerifier.h"
-#include "core/SystemUtility.h"
 #include "course/CoursePreview.h"
 #include "engine/Replay.h"
 #include "engine/Runtime.h"
@@ -17,6 +17,16 @@
 #include "engine/VideoExport.h"
 
 int main(int argc, char** argv) {
+  // Everything the game keeps lives in here. The engine's shutdown still
+  // asks the game for its report, so the Game ends after it. Static, not on
+  // main's stack: in the browser main unwinds when the page's frame loop
+  // takes over, and the Game must outlive that.
+  static std::optional<Game> game;
+  game.emplace();
+  auto endEngine = [] {
+    engine::shutdown();
+    game.reset();
+  };
   std::string error;
   auto opt = engine::parseOptions(argc, argv, &error);
   int64_t videoFrames = 0;
@@ -48,17 +58,16 @@ int main(int argc, char** argv) {
     videoFrames = std::max<int64_t>(0, opt->frames.value_or(replay->length) - opt->exportFrom);
   }
   if (!engine::init(*opt)) {
-    engine::shutdown();
+    endEngine();
     return 1;
   }
-  SystemUtility::initFrameRate(engine::fps());
   // Open before the game starts, so the first sound is in it too.
   std::unique_ptr<engine::VideoExport> video;
   if (!opt->exportVideo.empty()) {
     video = std::make_unique<engine::VideoExport>();
     if (!video->open(opt->exportVideo, engine::fps(), videoFrames, &error)) {
       std::fprintf(stderr, "pedalrush: --export-video: %s\n", error.c_str());
-      engine::shutdown();
+      endEngine();
       return 1;
     }
     const int64_t from = opt->exportFrom;
@@ -81,7 +90,7 @@ int main(int argc, char** argv) {
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
-    engine::shutdown();
+    endEngine();
     return 2;
   }
   int code = engine::run();
@@ -99,6 +108,6 @@ int main(int argc, char** argv) {
   }
   AppMain::shutdown();
   online.reset();
-  engine::shutdown();
+  endEngine();
   return code;
 }

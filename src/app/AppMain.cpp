@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/Game.h"
 #include "app/GameScenes.h"
 #include "app/Loading.h"
 #include "app/Notification.h"
@@ -32,11 +33,9 @@
 
 namespace {
 
-bool started = false;
-engine::GroupPtr appDialogLayer;
-std::shared_ptr<engine::RectObject> topCover, bottomCover;
-std::set<std::string> sceneNames;
-std::unique_ptr<MetaAutopilot> metaPilot;  // with --autoplay
+AppMain::State& st() {
+  return currentGame().app();
+}
 
 DrawUtility::Button* titleStartButton() {
   if (engine::SceneManager::currentName() != SceneNames::TITLE) return nullptr;
@@ -51,84 +50,56 @@ std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
   return r;
 }
 
-// Calls a hook slot through a copy: the hook often replaces itself (a dialog
-// closing, say) while it runs.
-void callHook(const std::function<void()>& hook) {
-  if (!hook) return;
-  std::function<void()> copy = hook;
-  copy();
+// A save could not be kept (a full or read-only disk, a browser's refusing
+// store): play goes on, and the player hears of it the game's way, once,
+// and once more when saving works again.
+void showStorageNotice() {
+  switch (engine::takeStorageNotice()) {
+    case engine::StorageNotice::NotKept:
+      Toast::show(MultiLanguage::get("toast_save_not_kept"), 480);
+      break;
+    case engine::StorageNotice::KeptAgain:
+      Toast::show(MultiLanguage::get("toast_save_kept_again"), 480);
+      break;
+    case engine::StorageNotice::MemoryOnly:
+      Toast::show(MultiLanguage::get("toast_save_memory_only"), 480);
+      break;
+    case engine::StorageNotice::None:
+      break;
+  }
 }
 
 }  // namespace
 
 namespace AppMain {
 
+InputRouter& router() {
+  return inputRouter();
+}
+
+bool handleKey(const engine::KeyEvent& e) {
+  return router().key(e);
+}
+
 void registerScene(const std::string& name, engine::SceneFactory factory) {
-  sceneNames.insert(name);
+  st().sceneNames.insert(name);
   engine::SceneManager::registerScene(name, std::move(factory));
 }
 
 bool hasScene(const std::string& name) {
-  return sceneNames.count(name) != 0;
+  return st().sceneNames.count(name) != 0;
 }
 
 std::string sceneError(const std::string& wanted) {
   if (wanted.empty() || hasScene(wanted)) return {};
   std::string known;
-  for (const auto& n : sceneNames) known += (known.empty() ? "" : ", ") + n;
+  for (const auto& n : st().sceneNames) known += (known.empty() ? "" : ", ") + n;
   return "--scene: no scene named \"" + wanted + "\" (there are: " + known + ")";
-}
-
-bool handleKey(const engine::KeyEvent& e) {
-  using engine::Key;
-  if (e.key == Key::VolumeUp || e.key == Key::VolumeDown) return false;
-  if (e.phase != engine::KeyPhase::Down) return true;
-  switch (e.key) {
-    case Key::Back:
-      ModalStack::back();
-      break;
-    case Key::Pause:
-      callHook(SystemUtility::pauseKeyListener);
-      break;
-    // On the desktop the space bar taps like a finger in a race.
-    case Key::Space:
-      callHook(SystemUtility::tapKeyListener);
-      break;
-    // The keyboard's up arrow is the race's jump too, until the ring is up.
-    case Key::Up:
-      if (e.name == "up" && SystemUtility::tapKeyListener && !FocusNavigator::isShowing())
-        callHook(SystemUtility::tapKeyListener);
-      else
-        FocusNavigator::move(FocusNavigator::Direction::Up);
-      break;
-    case Key::Down:
-      FocusNavigator::move(FocusNavigator::Direction::Down);
-      break;
-    case Key::Left:
-      FocusNavigator::move(FocusNavigator::Direction::Left);
-      break;
-    case Key::Right:
-      FocusNavigator::move(FocusNavigator::Direction::Right);
-      break;
-    // Enter and a gamepad's south button press the button in the ring; in a
-    // race without one they tap.
-    case Key::Enter:
-      if (FocusNavigator::press()) break;
-      if (SystemUtility::tapKeyListener)
-        callHook(SystemUtility::tapKeyListener);
-      else
-        FocusNavigator::show();
-      break;
-    default:
-      break;
-  }
-  return true;
 }
 
 void install() {
   ServiceWiring::install();
   engine::hideStatusBar();
-  SystemUtility::initFrameRate(engine::fps());
   engine::setSystemListener([](engine::SystemEventType t) {
     switch (t) {
       case engine::SystemEventType::Start:
@@ -145,27 +116,24 @@ void install() {
     }
   });
   engine::setKeyListener(handleKey);
-  // A save that cannot be written does not stop play; the player hears of
-  // it once, and again when saving works again.
-  engine::setDocumentsWriteListener(
-      [](bool writable) { Toast::show(MultiLanguage::get(writable ? "toast_save_working" : "toast_save_failed")); });
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
+  engine::addPostFrameHook(showStorageNotice);
   engine::setTouchObserver(FocusNavigator::hide);
   registerScene(Loading::NAME, [] { return std::make_unique<Loading>(); });
   GameScenes::registerAll();
-  if (engine::options().autoplay && !metaPilot) {
-    metaPilot = std::make_unique<MetaAutopilot>(titleStartButton);
+  if (engine::options().autoplay && !st().metaPilot) {
+    st().metaPilot = std::make_unique<MetaAutopilot>(titleStartButton);
     engine::addPostFrameHook([] {
-      if (metaPilot) metaPilot->step();
+      if (st().metaPilot) st().metaPilot->step();
     });
   }
   start();
 }
 
 void start() {
-  if (started) return;
-  started = true;
+  if (st().started) return;
+  st().started = true;
   // A first start (or a damaged save, kept aside) leaves a complete file.
   if (!SaveData::load()) {
     SaveData::init();
@@ -178,11 +146,11 @@ void start() {
   Toast::createLayer();
   // Desktop and the browser keep their own boards and achievements.
   if (SystemUtility::isSimulator()) ServiceWiring::installLocalGameService();
-  appDialogLayer = engine::newGroup(&engine::stage());
-  appDialogLayer->name = "appDialogLayer";
+  st().dialogLayer = engine::newGroup(&engine::stage());
+  st().dialogLayer->name = "appDialogLayer";
   // The letterbox bands lie outside the logical screen, above everything.
-  topCover = blackBand(-2000, 0);
-  bottomCover = blackBand(960, 2960);
+  st().topCover = blackBand(-2000, 0);
+  st().bottomCover = blackBand(960, 2960);
   Notification::init();
   Notification::cancel();
   if (auto launch = engine::notifications::launchEvent()) Notification::eventListener(*launch);
@@ -200,38 +168,33 @@ void resume() {
   // The bonus dialog lies in the application's layer, above whatever the
   // resume hook puts up (the race's pause screen), so it hears the back key
   // first and hands it on when it closes.
-  if (SaveData::isFQLoginBonus() && appDialogLayer) LoginBonusDialog::payIfDue(*appDialogLayer, nullptr);
+  if (SaveData::isFQLoginBonus() && st().dialogLayer) LoginBonusDialog::payIfDue(*st().dialogLayer, nullptr);
   Notification::cancel();
-  callHook(SystemUtility::resumeEventListener);
+  router().resume();
 }
 
 void shutdown() {
-  engine::setDocumentsWriteListener(nullptr);
   MainMenu::dismiss();
   TobrelAd::dismiss();
 }
 
 engine::Group& dialogLayer() {
-  if (!appDialogLayer) throw std::logic_error("AppMain::dialogLayer used before start");
-  return *appDialogLayer;
+  if (!st().dialogLayer) throw std::logic_error("AppMain::dialogLayer used before start");
+  return *st().dialogLayer;
 }
 
 void resetForTests() {
-  engine::setDocumentsWriteListener(nullptr);
   LoginBonusDialog::resetForTests();
-  metaPilot.reset();
+  st().metaPilot.reset();
   LifeTimer::stop();
   Session::resetForTests();
   GameService::setLocalService(nullptr);
-  started = false;
-  appDialogLayer.reset();
-  topCover.reset();
-  bottomCover.reset();
+  st().started = false;
+  st().dialogLayer.reset();
+  st().topCover.reset();
+  st().bottomCover.reset();
   DialogBase::dismissAllForTests();
   ModalStack::clear();
-  SystemUtility::backKeyListener = nullptr;
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::pauseKeyListener = nullptr;
   FocusNavigator::resetForTests();
 }
 

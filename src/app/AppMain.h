@@ -2,13 +2,30 @@
 // The application spine: start, suspend and resume, device keys, and the
 // layers that sit above every scene.
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
+#include "autoplay/MetaAutopilot.h"
 #include "engine/Display.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "ui/InputRouter.h"
 
 namespace AppMain {
+
+// What the spine keeps for the process (owned by the Game).
+struct State {
+  bool started = false;
+  engine::GroupPtr dialogLayer;
+  std::shared_ptr<engine::RectObject> topCover, bottomCover;
+  std::set<std::string> sceneNames;
+  std::unique_ptr<MetaAutopilot> metaPilot;  // with --autoplay
+};
+
+// The router every key, button and app event goes through.
+InputRouter& router();
+
 // Registers the application and key listeners and the scenes, then runs start.
 void install();
 // Runs once per process; later calls do nothing.
@@ -28,9 +45,9 @@ bool hasScene(const std::string& name);
 // name is empty or a registered scene, else a message naming the scenes there are.
 std::string sceneError(const std::string& wanted);
 
-// Back key: to the modal stack (the dialog on top, else the scene's hook);
-// volume keys are left to the system; every other key is consumed. Returns
-// true when consumed.
+// A key through the router: the back key to the modal stack (the dialog on
+// top, else the scene), volume keys left to the system, every other key
+// consumed. Returns true when consumed.
 bool handleKey(const engine::KeyEvent& e);
 
 // Forgets start-up state and layers (tests only).

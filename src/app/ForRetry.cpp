@@ -1,13 +1,13 @@
 #include "app/ForRetry.h"
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 
 void ForRetry::create() {
   // The same heart the menu and the ready dialog blow up, so the bounce
   // shows the picture the player just saw.
   auto heart = engine::newImage(
-      &view(), GameData::gameMode == GameMode::Gold ? "button_heart_gold.png" : "button_heart.png", 320, 480);
+      &view(), runState().gameMode == GameMode::Gold ? "button_heart_gold.png" : "button_heart.png", 320, 480);
   heart->setScale(10);
 }
 

@@ -3,8 +3,8 @@
 #include "app/AppMain.h"
 #include "core/ChallengeList.h"
 #include "core/FPSManager.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "core/SkillList.h"
 #include "engine/Platform.h"
@@ -34,8 +34,6 @@ void Loading::willShow() {
   TobrelAnalytics::init();
   Session::start();
   ChallengeTarget::repairTarget();
-  ChallengeList::init();
-  SkillList::init();
   AudioManager::init();
   VideoAd::init();
   Everyplay::init();
@@ -52,7 +50,7 @@ std::string Loading::nextScene() {
 void Loading::didShow() {
   // --daily: straight into today's race, as its menu button would start it.
   if (engine::options().daily) {
-    GameData::initToday(engine::now());
+    runState().initToday(engine::now());
     engine::SceneManager::gotoScene(SceneNames::GAME);
     return;
   }

@@ -8,17 +8,14 @@
 
 namespace Notification {
 namespace {
-std::array<std::string, 20> makeTable() {
-  std::array<std::string, 20> t;
-  for (size_t i = 0; i < t.size(); ++i) t[i] = "notification_message_" + std::to_string(i + 1);
-  return t;
-}
 int nextIndex(int k) {
-  return k + 1 > static_cast<int>(REMAINDER_MESSAGE_TABLE.size()) ? 1 : k + 1;
+  return k + 1 > REMAINDER_MESSAGE_COUNT ? 1 : k + 1;
 }
 }  // namespace
 
-const std::array<std::string, 20> REMAINDER_MESSAGE_TABLE = makeTable();
+std::string remainderMessageKey(int i) {
+  return "notification_message_" + std::to_string(i);
+}
 
 void init() {
   if (SystemUtility::isIOS()) engine::notifications::setListener(eventListener);
@@ -53,10 +50,10 @@ Schedule suspendSchedule(int64_t now, int playingDayCount, int remainderIndex) {
 
   const int64_t B =
       playingDayCount <= 5 ? GameConst::NOTIFICATION_REMAINDER_TIME_1 : GameConst::NOTIFICATION_REMAINDER_TIME_2;
-  const int size = static_cast<int>(REMAINDER_MESSAGE_TABLE.size());
+  const int size = REMAINDER_MESSAGE_COUNT;
   int i = (remainderIndex >= 1 && remainderIndex <= size) ? remainderIndex : 1;
   for (int k = 1; k <= 3; ++k) {
-    s.items.push_back({k * B, REMAINDER_MESSAGE_TABLE[i - 1]});
+    s.items.push_back({k * B, remainderMessageKey(i)});
     s.storedIndex = i;
     if (k < 3) i = nextIndex(i);
   }

@@ -13,7 +13,9 @@
 namespace Notification {
 
 // Text keys of the reminders, addressed 1 to 20 by the save's reminder index.
-extern const std::array<std::string, 20> REMAINDER_MESSAGE_TABLE;
+inline constexpr int REMAINDER_MESSAGE_COUNT = 20;
+// The text key of reminder message i (1 to REMAINDER_MESSAGE_COUNT).
+std::string remainderMessageKey(int i);
 
 // On iOS, subscribes eventListener to the platform's notification events.
 void init();

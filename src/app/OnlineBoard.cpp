@@ -53,8 +53,8 @@ OnlineBoard::~OnlineBoard() {
     http_.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ServiceHooks::dailyRaceEnded = nullptr;
-  ServiceHooks::fetchBoard = nullptr;
+  ServiceHooks::slots().dailyRaceEnded = nullptr;
+  ServiceHooks::slots().fetchBoard = nullptr;
 }
 
 std::string OnlineBoard::serverFromSettings(const std::optional<std::string>& given) {
@@ -69,8 +69,8 @@ std::string OnlineBoard::serverFromSettings(const std::optional<std::string>& gi
 void OnlineBoard::install() {
   installed_ = true;
   loadAccount();
-  ServiceHooks::dailyRaceEnded = [this](const std::string& replay) { dailyEnded(replay); };
-  ServiceHooks::fetchBoard = [this](const std::string& kind, std::function<void(const nlohmann::json&)> done) {
+  ServiceHooks::slots().dailyRaceEnded = [this](const std::string& replay) { dailyEnded(replay); };
+  ServiceHooks::slots().fetchBoard = [this](const std::string& kind, std::function<void(const nlohmann::json&)> done) {
     fetchBoard(kind, std::move(done));
   };
   engine::addPostFrameHook([this] { everyFrame(); });

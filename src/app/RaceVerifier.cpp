@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "engine/Platform.h"
 #include "engine/Replay.h"
 #include "progress/SaveData.h"
@@ -45,7 +45,7 @@ bool RaceVerifier::prepare(engine::Options& opt, std::string* error) {
 }
 
 void RaceVerifier::install() {
-  GameData::initDaily(replay_.date, replay_.seed);
+  runState().initDaily(replay_.date, replay_.seed);
   // The commentator says the rider's name; its lines' lengths time its draws.
   SaveData::setPlayerName(replay_.name);
   SaveData::save();

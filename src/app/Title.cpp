@@ -77,7 +77,7 @@ void Title::didShow() {
     ad.index = SaveData::getTobrelADIndex();
     ad.listener = [this](const DialogEvent& e) {
       if (e.name != "closed" || destroyed_) return;
-      SystemUtility::backKeyListener = [] { exitHandler(); };
+      backExits_ = true;
       titleStart();
     };
     TobrelAd::show(*menuLayer_, std::move(ad));
@@ -100,8 +100,12 @@ void Title::titleStart() {
       RIDER_EVERY_MS, [this](const engine::TimerEvent&) { addDemoRider(); }, DEMO_RIDERS - 1);
   // The back key is the exit; a due login bonus, paid here on a cold start,
   // takes it first while its dialog shows.
-  SystemUtility::backKeyListener = [] { exitHandler(); };
+  backExits_ = true;
   LoginBonusDialog::payIfDue(*menuLayer_, nullptr);
+}
+
+void Title::onBack() {
+  if (backExits_ && !destroyed_) exitHandler();
 }
 
 void Title::exitHandler() {
@@ -135,7 +139,7 @@ void Title::destroy() {
   destroyed_ = true;
   MainMenu::dismiss();
   // The exit is the title's own back key; the race has none.
-  SystemUtility::backKeyListener = nullptr;
+  backExits_ = false;
   if (chara_) chara_->dispose();
   if (course_) course_->dispose();
   tweens_.cancelAll();

@@ -32,6 +32,8 @@ class Title : public engine::Scene {
   void create() override;
   void didShow() override;
   void destroy() override;
+  // The back key with no dialog up: the exit, once the title is its own.
+  void onBack() override;
 
   // The start button's action: the main menu over the title.
   void start();
@@ -47,6 +49,7 @@ class Title : public engine::Scene {
 
  private:
   void titleStart();
+  bool backExits_ = false;
   void addDemoRider();
 
   TimerManager timers_;

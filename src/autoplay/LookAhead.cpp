@@ -40,12 +40,13 @@ bool isBlocker(const BodyAttr* a) {
 RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, float fallLimitY, int framesSinceJump) {
   RiderRules r;
   r.fps = static_cast<float>(engine::fps());
-  r.fpsC = SystemUtility::FPS_C;
+  r.fpsC = SystemUtility::fpsC();
   r.maxSpeed = p.maxSpeed();
   r.minSpin = p.minSpin();
   r.speedCapOn = p.isSpeedCapOn();
   r.higherJumps = higherJumps;
   r.forceScale = forceScale;
+  if (auto* b = p.ball() ? p.ball()->body() : nullptr) r.ballMass = b->mass();
   r.fallLimitY = fallLimitY;
   r.jumpCount = p.jumpCount();
   r.grounded = p.isGrounded();
@@ -134,7 +135,9 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       if (r.jumpCount == 1)
         r.landingCount = PlayerRider::landingCountAtJump(r.landingCount, r.landedRecentlyFrames > 0);
       sandbox_.setVelocity(ball, m.vx, 0);
-      sandbox_.applyForce(ball, 0, PlayerRider::jumpForce(r.higherJumps, r.landingCount) * k);
+      sandbox_.applyForce(ball, 0,
+                          PlayerRider::jumpStepForce(PlayerRider::jumpForce(r.higherJumps, r.landingCount),
+                                                     r.forceScale, static_cast<int>(r.fps), r.ballMass, gravity_.y));
     }
     for (Pending& p : pending) {
       if (m.x < p.atX) continue;
@@ -266,7 +269,9 @@ struct Pilot::Search {
     std::vector<int> taps;
     std::vector<bool> canJump;
     int death;
+    int order;  // in order of riding: the tie-break
   };
+  int ridden = 0;
 
   // The tap times worth a try after `n`'s last tap and before its end,
   // latest first: spread over the whole stretch, and the last frame of each
@@ -301,13 +306,18 @@ struct Pilot::Search {
       *found = std::move(r);
       return true;
     }
-    open.push_back({taps, std::move(r.canJump), r.deathFrame});
+    open.push_back({taps, std::move(r.canJump), r.deathFrame, ridden++});
     std::push_heap(open.begin(), open.end(), further);
     return false;
   }
+  // A total order: of two plans that tie, the heap's own sifting would pick
+  // one, and the C++ libraries sift differently (libstdc++ natively, libc++
+  // in the browser), so the same race planned other taps. The first ridden
+  // of equals goes first, which keeps a node's candidates latest first.
   static bool further(const Node& a, const Node& b) {
     if (a.death != b.death) return a.death < b.death;
-    return a.taps.size() > b.taps.size();
+    if (a.taps.size() != b.taps.size()) return a.taps.size() > b.taps.size();
+    return a.order > b.order;
   }
 
   // Starts from no taps and from the plan in hand (`kept`, which no longer
@@ -317,7 +327,7 @@ struct Pilot::Search {
     if (!kept.empty()) {
       bestReach = keptRide.deathFrame;
       best = kept;
-      open.push_back({kept, std::move(keptRide.canJump), keptRide.deathFrame});
+      open.push_back({kept, std::move(keptRide.canJump), keptRide.deathFrame, ridden++});
     }
     if (tryPlan({}, open, found)) return true;
     while (!open.empty() && ridesLeft > 0) {

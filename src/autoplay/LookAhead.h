@@ -25,6 +25,7 @@ struct RiderRules {
   bool speedCapOn = true;
   bool higherJumps = false;
   float forceScale = 1;  // the manager's k
+  float ballMass = 0;    // kg, for the jump's step force (0: the plain force)
   int fpsC = 2;
   float fps = 60;
   float fallLimitY = 850;

@@ -1,7 +1,7 @@
 #include "autoplay/MetaAutopilot.h"
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "engine/Alert.h"
 #include "engine/Input.h"
@@ -56,7 +56,7 @@ DrawUtility::Button* MetaAutopilot::choose(DialogBase& d) {
   }
   if (auto* again = dynamic_cast<LotDialog2*>(&d)) return &again->drawButton();
   if (auto* retry = dynamic_cast<RetryGoldModeDialog*>(&d))
-    return GameData::continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
+    return runState().continueCount == 0 ? &retry->retryButton() : &retry->noRetryButton();
   if (auto* ready = dynamic_cast<ReadyDialog*>(&d)) return &ready->readyButton();
   // --autoplay-share M: a run of M metres or more is shared once.
   if (auto* result = dynamic_cast<ResultDialog*>(&d)) {

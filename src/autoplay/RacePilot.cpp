@@ -215,7 +215,7 @@ void RacePilot::flightModel(const RaceView& race, const std::function<void()>& t
   const float force = -PlayerRider::jumpForce(race.higherJumps, 0);
   const float mass = player.ball()->body() ? player.ball()->body()->mass() : 0.1745f;
   const float k = race.forceScale;
-  r.jumpSpeed = force * k * static_cast<float>(SystemUtility::FPS_C) / v.fps / std::max(mass, 0.01f) *
+  r.jumpSpeed = force * k * static_cast<float>(SystemUtility::fpsC()) / v.fps / std::max(mass, 0.01f) *
                 engine::physics::POINTS_PER_METRE;
   r.fallLimitY = race.fallLimitY;
   r.canMultiJump = player.playerModel() != "propeller";

@@ -10,12 +10,10 @@ struct Challenge {
   std::string image;  // "challenge_NN.png"
 };
 
-// Builds the entries from the text table (after it is ready).
-void init();
 int size();  // 25
 // Entry n (1 to 25); numbers outside wrap into the ladder so a bad saved
 // number still names a rival.
-const Challenge& getData(int n);
+Challenge getData(int n);
 // The next rival after n: n + 1, 25 wrapping to 1.
 int next(int n);
 

@@ -2,26 +2,16 @@
 
 #include <string>
 
+#include "core/CoreState.h"
 #include "core/SystemUtility.h"
-#include "engine/BoundedRead.h"
 #include "engine/Platform.h"
-
-namespace {
-bool changeable = false;
-std::optional<int> current;
-
-std::optional<int> parse(const std::string& content) {
-  if (content == "30") return 30;
-  if (content == "60") return 60;
-  return std::nullopt;
-}
-}  // namespace
+#include "engine/Runtime.h"
 
 namespace FPSManager {
 
 void init() {
-  changeable = SystemUtility::isAndroid() || SystemUtility::isSimulator();
-  if (!changeable) {
+  std::optional<int>& current = coreState().frameRateSetting;
+  if (!canChangeFPS()) {
     current = 60;
     return;
   }
@@ -31,21 +21,20 @@ void init() {
     current = 60;
     return;
   }
-  std::optional<std::string> content = engine::readFileOf(engine::FileKind::FrameRate, path);
-  current = content ? parse(*content) : std::nullopt;
+  current = engine::frameRateSettingFromFile(path);
 }
 
 bool canChangeFPS() {
-  return changeable;
+  return SystemUtility::isAndroid() || SystemUtility::isSimulator();
 }
 
 std::optional<int> getCurrentFPS() {
-  return current;
+  return coreState().frameRateSetting;
 }
 
 void changeFPS() {
-  if (!changeable) return;
-  engine::writeFileAtomic(engine::documentsPath(FILE_NAME), current == 60 ? "30" : "60");
+  if (!canChangeFPS()) return;
+  engine::writeFileAtomic(engine::documentsPath(FILE_NAME), getCurrentFPS() == 60 ? "30" : "60");
 }
 
 }  // namespace FPSManager

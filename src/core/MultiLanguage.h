@@ -4,6 +4,6 @@
 
 namespace MultiLanguage {
 // The text for key; an unknown key gives an empty text.
-const std::string& get(const std::string& key);
+std::string get(const std::string& key);
 bool has(const std::string& key);
 }  // namespace MultiLanguage

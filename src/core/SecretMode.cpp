@@ -1,22 +1,19 @@
 #include "core/SecretMode.h"
 
-namespace {
-bool secretSound = false;
-std::string secretBGMode = "none";
-}  // namespace
+#include "core/CoreState.h"
 
 namespace SecretMode {
 bool isSecretSound() {
-  return secretSound;
+  return coreState().secret.sound;
 }
 void setSecretSound(bool on) {
-  secretSound = on;
+  coreState().secret.sound = on;
 }
 const std::string& getSecretBGMode() {
-  return secretBGMode;
+  return coreState().secret.bgMode;
 }
 void setSecretBGMode(const std::string& mode) {
   // Anything but the two trick names switches the trick off.
-  secretBGMode = (mode == "dark" || mode == "colorful") ? mode : "none";
+  coreState().secret.bgMode = (mode == "dark" || mode == "colorful") ? mode : "none";
 }
 }  // namespace SecretMode

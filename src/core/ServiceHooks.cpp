@@ -4,16 +4,20 @@
 
 namespace ServiceHooks {
 
+CoreState::Hooks& slots() {
+  return coreState().hooks;
+}
+
 void sendAnalytics(const std::string& name, long long value) {
-  if (analytics) analytics(name, value);
+  if (auto& f = slots().analytics) f(name, value);
 }
 
 void unlockAchievement(const std::string& key) {
-  if (achievement) achievement(key);
+  if (auto& f = slots().achievement) f(key);
 }
 
 nlohmann::json createUserId() {
-  if (userId) return userId();
+  if (auto& f = slots().userId) return f();
   return static_cast<long long>(engine::now());
 }
 

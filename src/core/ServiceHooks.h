@@ -8,16 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/CoreState.h"
+
 namespace ServiceHooks {
 
-inline std::function<void(const std::string& name, long long value)> analytics;
-inline std::function<void(const std::string& key)> achievement;
-inline std::function<nlohmann::json()> userId;
-// A Daily Race has ended: its race replay's text, for the online board to send.
-inline std::function<void(const std::string& raceReplay)> dailyRaceEnded;
-// The online boards ("daily", "weekly", "alltime"): done hears the server's
-// answer on the game thread, or null when offline.
-inline std::function<void(const std::string& kind, std::function<void(const nlohmann::json&)> done)> fetchBoard;
+// The slots of the Game in use (CoreState::hooks).
+CoreState::Hooks& slots();
 
 void sendAnalytics(const std::string& name, long long value = 1);
 void unlockAchievement(const std::string& key);

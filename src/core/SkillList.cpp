@@ -27,31 +27,23 @@ constexpr std::array<Row, 12> kRows = {{
     {1, "lot_06.png", true},   // BIG_GEM_BONUS
 }};
 
-std::array<Skill, 12> g_skills;
-const Skill kNone{};
-
 }  // namespace
-
-void init() {
-  for (int n = 1; n <= size(); ++n) {
-    const Row& r = kRows[n - 1];
-    Skill& s = g_skills[n - 1];
-    s.number = n;
-    s.name = MultiLanguage::get("lot_name_" + std::to_string(n));
-    s.explain = MultiLanguage::get("lot_explain_" + std::to_string(n));
-    s.effect = r.effect;
-    s.image = r.image;
-    s.drawable = r.drawable;
-  }
-}
 
 int size() {
   return static_cast<int>(kRows.size());
 }
 
-const Skill& getData(int n) {
-  if (n < 1 || n > size()) return kNone;
-  return g_skills[n - 1];
+Skill getData(int n) {
+  Skill s;
+  if (n < 1 || n > size()) return s;
+  const Row& r = kRows[n - 1];
+  s.number = n;
+  s.name = MultiLanguage::get("lot_name_" + std::to_string(n));
+  s.explain = MultiLanguage::get("lot_explain_" + std::to_string(n));
+  s.effect = r.effect;
+  s.image = r.image;
+  s.drawable = r.drawable;
+  return s;
 }
 
 std::string potImageFor(int skillNo) {

@@ -31,11 +31,9 @@ struct Skill {
 // and on for the three weirder pots), or empty when the skill changes no pot.
 std::string potImageFor(int skillNo);
 
-// Builds the records from the text table (after it is ready).
-void init();
 int size();  // 12
 // The record of skill n (1 to 12); any other number gives an empty record
 // with number 0, the "no skill" record.
-const Skill& getData(int n);
+Skill getData(int n);
 
 }  // namespace SkillList

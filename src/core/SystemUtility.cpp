@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "engine/Platform.h"
+#include "engine/Time.h"
 
-// Matches the engine's default rate (60) until initFrameRate runs.
-int SystemUtility::FPS_C = 2;
-std::function<void()> SystemUtility::backKeyListener;
-std::function<void()> SystemUtility::resumeEventListener;
-std::function<void()> SystemUtility::tapKeyListener;
-std::function<void()> SystemUtility::pauseKeyListener;
+int SystemUtility::fpsC() {
+  return std::max(1, engine::fps() / 30);
+}
 
 bool SystemUtility::isAndroid() {
   return engine::platformName() == "Android";
@@ -54,8 +52,4 @@ std::vector<std::string> SystemUtility::split(const std::string& text, char sep)
     pieces.push_back(text.substr(start, at - start));
     start = at + 1;
   }
-}
-
-void SystemUtility::initFrameRate(int fps) {
-  FPS_C = std::max(1, fps / 30);
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "core/Binding.h"
 #include "core/MultiLanguage.h"
 #include "course/CourseExternal.h"
 #include "engine/Platform.h"
@@ -18,8 +19,8 @@ const char* const CATEGORIES[] = {"greet", "situation", "goodsituation", "badsit
 
 }  // namespace
 
-const Broadcast::LineTable& Broadcast::defaultTable() {
-  static const LineTable table = {
+Broadcast::LineTable Broadcast::defaultTable() {
+  return {
       {"greet_1", {"Helloooo, race fans!"}},
       {"greet_2", {"Pedal Rush is ON AIR!"}},
       {"greet_3", {"Your host @3 on the mic!", "It's @3, live from the track!"}},
@@ -61,12 +62,10 @@ const Broadcast::LineTable& Broadcast::defaultTable() {
       {"final_1", {"NOOOOO!", "OUCH!!", "Oh no, oh no!"}},
       {"final_2", {"That's the end of the ride!", "What a finish... sort of.", "Better luck next time!"}},
   };
-  return table;
 }
 
 Broadcast& Broadcast::instance() {
-  static Broadcast b;
-  return b;
+  return Binding<Broadcast>::current();
 }
 
 void Broadcast::setNameSource(std::function<Names()> source) {

@@ -1,5 +1,5 @@
 #pragma once
-// The race commentator: one module-wide instance handing out one line at a
+// The race commentator: one instance, owned and bound by the Game, handing out one line at a
 // time from the current category. Some categories are read in order, the
 // mood categories at random; the race and the course switch categories.
 #include <functional>
@@ -35,7 +35,7 @@ class Broadcast {
   Line get();
 
   // The game's own lines.
-  static const LineTable& defaultTable();
+  static LineTable defaultTable();
   // Where the names come from (the save data and the text table by default).
   void setNameSource(std::function<Names()> source);
   // Replaces the line table (tests); the default table otherwise.

@@ -28,7 +28,7 @@ void createBG(CourseState& s, engine::Group* parent) {
   s.sun = sun;
   std::weak_ptr<engine::DisplayObject> weak = sun;
   s.loops.add([weak]() {
-    if (auto sp = weak.lock()) sp->setRotation(std::fmod(sp->rotation() + 0.6f / SystemUtility::FPS_C, 360.0f));
+    if (auto sp = weak.lock()) sp->setRotation(std::fmod(sp->rotation() + 0.6f / SystemUtility::fpsC(), 360.0f));
   });
 }
 
@@ -48,7 +48,7 @@ void updateZoom(CourseState& s) {
   if (!s.zooming && std::fabs(w.scale - cur) >= 0.1f - 1e-6f) {
     s.zooming = true;
     // Ten frames at 30 fps; the same third of a second at 60.
-    s.zoomStep = (w.scale - cur) / (10.0f * static_cast<float>(SystemUtility::FPS_C));
+    s.zoomStep = (w.scale - cur) / (10.0f * static_cast<float>(SystemUtility::fpsC()));
   }
   if (!s.zooming) return;
   float next = cur + s.zoomStep;

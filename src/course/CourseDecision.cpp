@@ -1,6 +1,6 @@
 // One decision: the precedence of the course modes, the normal decision with
 // its draws and cooldowns, mountain mode and the title course's limit.
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "course/CourseState.h"
 
 namespace course {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "course/CourseState.h"
 #include "engine/Maths.h"
 
@@ -82,7 +82,7 @@ engine::Color nextGemColor(CourseState& s, std::string* name) {
 engine::DisplayPtr makeGem(CourseState& s, float x, float y, bool isBig, bool isLast,
                            const std::vector<std::weak_ptr<engine::DisplayObject>>* line) {
   if (s.titleMode) return nullptr;
-  if (isBig && GameData::superDropNum >= GameConst::MAX_BIG_GEM) return nullptr;
+  if (isBig && runState().superDropNum >= GameConst::MAX_BIG_GEM) return nullptr;
   auto gem = courseImage(s.world->courseLayer.get(), "item_score.png", 100, 100);
   auto a = std::make_unique<BodyAttr>();
   a->attr = Attr::ItemScore;
@@ -127,7 +127,7 @@ std::string choosePotImage(CourseState& s) {
   // in play, and plain runs a random one after the first.
   std::string name = SkillList::potImageFor(s.skillNo);
   if (name.empty()) {
-    if (GameData::gameMode == GameMode::Gold) {
+    if (runState().gameMode == GameMode::Gold) {
       name = "item_db_gold" + std::to_string(s.goldPotImageId) + "_1.png";
     } else if (s.potCount == 1) {
       name = "item_db.png";
@@ -137,7 +137,7 @@ std::string choosePotImage(CourseState& s) {
       name = POTS[s.rnd(0, 7)];
     }
   }
-  GameData::dbImage = name;
+  runState().dbImage = name;
   return name;
 }
 

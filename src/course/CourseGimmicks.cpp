@@ -2,8 +2,8 @@
 // planks on pivot joints; the artwork choices and the skills that change them.
 #include <cmath>
 
-#include "core/GameData.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "course/CourseState.h"
 
 using engine::physics::BodyType;

@@ -2,9 +2,9 @@
 // motor mode, and the crow and rock attacks.
 #include <cmath>
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/CourseState.h"
 #include "engine/Maths.h"
@@ -135,7 +135,7 @@ void makeItemBox(CourseState& s, float dx) {
   auto box = courseImage(group.get(), image, 100, 100);
   box->setPosition(bx, by);
   box->setScale(scale);
-  const std::string key = isPot(kind) && GameData::gameMode == GameMode::Gold ? "item_db_gold" : "item_" + kind;
+  const std::string key = isPot(kind) && runState().gameMode == GameMode::Gold ? "item_db_gold" : "item_" + kind;
   const std::string& label = MultiLanguage::get(key);
   auto text = DrawUtility::newTextWithShadow(group.get(), label, bx, by + labelDy, 30);
   text->setFillColor(0, 0, 0);
@@ -246,7 +246,7 @@ void startBirdAttack(CourseState& s) {
         };
         auto flight = std::make_shared<Flight>();
         // Steps are per 30 fps frame, divided at 60 so crows fly alike at both rates.
-        const float k = 1.0f / static_cast<float>(SystemUtility::FPS_C);
+        const float k = 1.0f / static_cast<float>(SystemUtility::fpsC());
         const auto mover = s.loops.add([weak, flight, speed, waving, growing, startY, k]() {
           auto c = weak.lock();
           if (!c || c->isRemoved()) return;

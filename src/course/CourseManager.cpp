@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
 #include "engine/Affine.h"
 
 float CourseState::distance() const {
-  return static_cast<float>(GameData::scoreDistance);
+  return static_cast<float>(runState().scoreDistance);
 }
 float CourseState::screenX(float wx) const {
   return world->localToContent(wx, 0).x;
@@ -65,8 +65,8 @@ void walkObjects(CourseState& s) {
         case ObjKind::Gem:
         case ObjKind::FallingGem:
           if (o.kind == ObjKind::Gem && a && a->attr2 != Attr2::Big && o.obj->isVisible() && s.player &&
-              o.obj->x() < playerX - 20 && GameData::itemConnectGetNum > 0)
-            GameData::itemConnectGetNum = 0;
+              o.obj->x() < playerX - 20 && runState().itemConnectGetNum > 0)
+            runState().itemConnectGetNum = 0;
           drop = right < 0;
           break;
         case ObjKind::ItemBox:
@@ -105,7 +105,7 @@ void walkObjects(CourseState& s) {
 // frame at 30 covers twice the road, so it must build twice as much or the
 // rider outruns the queue.
 size_t perFrame(size_t at60) {
-  return at60 * 2 / static_cast<size_t>(std::max(1, SystemUtility::FPS_C));
+  return at60 * 2 / static_cast<size_t>(std::max(1, SystemUtility::fpsC()));
 }
 
 // A decision from the course loop: its bodies join the build queue.
@@ -145,7 +145,7 @@ void titleLoop(CourseState& s) {
   buildPending(s, perFrame(s.bodiesPerFrame));
   removeRetired(s, perFrame(CourseState::REMOVALS_PER_FRAME));
   if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
-  s.world->setX(s.world->x() - 5.0f / SystemUtility::FPS_C);
+  s.world->setX(s.world->x() - 5.0f / SystemUtility::fpsC());
 }
 
 void setDBTimerOn(CourseState& s) {

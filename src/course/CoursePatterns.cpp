@@ -35,28 +35,25 @@ void Gbig(PieceList& l, float x, float y) {
 
 struct Row {
   float bound;
-  std::vector<int> patterns;
+  std::initializer_list<int> patterns;
 };
-const std::vector<Row>& distanceTable() {
-  static const std::vector<Row> rows = {
-      {1000, {1, 2, 3, 4, 7, 8, 14, 15}},
-      {1600, {2, 3, 4, 7, 8, 14, 15, 16}},
-      {2000, {4, 7, 8, 14, 15, 16}},
-      {2500, {4, 7, 8, 14, 15, 16, 18, 20}},
-      {3000, {4, 7, 8, 14, 15, 16, 18, 20, 21}},
-      {3500, {5, 7, 8, 14, 15, 16, 18, 20, 21, 22}},
-      {4500, {7, 8, 14, 15, 16, 18, 20, 21, 22}},
-  };
-  return rows;
-}
+constexpr Row DISTANCE_TABLE[] = {
+    {1000, {1, 2, 3, 4, 7, 8, 14, 15}},
+    {1600, {2, 3, 4, 7, 8, 14, 15, 16}},
+    {2000, {4, 7, 8, 14, 15, 16}},
+    {2500, {4, 7, 8, 14, 15, 16, 18, 20}},
+    {3000, {4, 7, 8, 14, 15, 16, 18, 20, 21}},
+    {3500, {5, 7, 8, 14, 15, 16, 18, 20, 21, 22}},
+    {4500, {7, 8, 14, 15, 16, 18, 20, 21, 22}},
+};
+constexpr std::initializer_list<int> BEYOND = {10, 14, 15, 16, 18, 20, 21, 22};
 
 }  // namespace
 
-const std::vector<int>& bigPatternRow(float distance) {
-  for (const Row& r : distanceTable())
+std::vector<int> bigPatternRow(float distance) {
+  for (const Row& r : DISTANCE_TABLE)
     if (distance <= r.bound) return r.patterns;
-  static const std::vector<int> beyond = {10, 14, 15, 16, 18, 20, 21, 22};
-  return beyond;
+  return BEYOND;
 }
 
 int drawBigPattern(const CourseState& s, float distance) {

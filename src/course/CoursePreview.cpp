@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
@@ -33,7 +33,7 @@ void collect(CourseManager& course, const StandInRider& rider, bool& potRide) {
     if (!a) continue;
     if (o.kind == ObjKind::Gem && a->attr2 == Attr2::Big) {
       o.obj->setVisible(false);
-      if (++GameData::superDropNum >= GameConst::MAX_BIG_GEM) course.setDBAppearFlg(true);
+      if (++runState().superDropNum >= GameConst::MAX_BIG_GEM) course.setDBAppearFlg(true);
     } else if (o.kind == ObjKind::ItemBox && (a->item == "db" || a->item == "db2")) {
       o.obj->setVisible(false);
       course.setDBAppearFlg(false);
@@ -43,7 +43,7 @@ void collect(CourseManager& course, const StandInRider& rider, bool& potRide) {
   }
   if (potRide && !s.section) {
     potRide = false;
-    GameData::superDropNum = 0;
+    runState().superDropNum = 0;
   }
 }
 
@@ -73,8 +73,7 @@ int run(const engine::Options& given) {
     return 2;
   }
   if (!engine::init(opt)) return 1;
-  SystemUtility::initFrameRate(engine::fps());
-  GameData::init();
+  runState().reset();
 
   int code = 0;
   {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "course/CourseState.h"
 #include "engine/Maths.h"
 

@@ -203,7 +203,7 @@ void normalDecision(CourseState& s, PieceList& list, int64_t n, const DecideOpti
 void mountainDecision(CourseState& s, PieceList& list);
 void appendBigPattern(CourseState& s, PieceList& list, int no);
 int drawBigPattern(const CourseState& s, float distance);
-const std::vector<int>& bigPatternRow(float distance);
+std::vector<int> bigPatternRow(float distance);
 void appendSmallPattern(CourseState& s, PieceList& list, int no);
 void appendCannonPattern(CourseState& s, PieceList& list);
 void appendSequence(CourseState& s, PieceList& list, const std::string& name);

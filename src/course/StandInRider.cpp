@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "course/CourseState.h"
 #include "engine/Time.h"
 
@@ -26,5 +26,5 @@ void StandInRider::ride() {
   x_ += speed_ * static_cast<float>(ms / 1000);
   float ground;
   if (roadY(x_, &ground)) y_ = ground - 10;
-  GameData::scoreDistance = static_cast<int>(std::ceil(x_ / 20));
+  runState().scoreDistance = static_cast<int>(std::ceil(x_ / 20));
 }

@@ -3,6 +3,8 @@
 // background thread); music is streamed from its file while it plays, so
 // starting the game decodes nothing it does not need yet. Everything plays
 // on mixer channels. The channel-finished callback arrives on the game thread.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +54,8 @@ void stop(int channel);
 void setVolume(int channel, float v);  // 0..1
 float volume(int channel);             // as set
 // What the channel plays at: its volume times the master, except for event
-// sounds, which the master leaves alone.
+// sounds, which the master leaves alone. The master bus (MasterBus) then
+// takes every channel down by its headroom and limits the sum.
 float effectiveVolume(int channel);
 bool isPlaying(int channel);  // playing or paused
 bool isPaused(int channel);
@@ -83,5 +86,8 @@ void setTap(std::function<void(const TapEvent&)> tap);
 bool pcm(const SoundPtr& s, const int16_t** data, size_t* sampleFrames);
 int outputRate();
 int outputChannels();
+// What the device is given, after the master bus: 16-bit interleaved
+// frames. Called on the audio thread; null stops it.
+void setCapture(std::function<void(const int16_t* samples, size_t frames, int channels)> fn);
 
 }  // namespace engine::audio

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/Display.h"
+#include "engine/MasterBus.h"
 
 namespace engine::audio {
 
@@ -27,6 +28,9 @@ std::atomic<bool> g_eventPlay[MAX_CHANNELS];
 float g_channelVolume[MAX_CHANNELS];
 std::mutex g_queueMutex;
 std::vector<int> g_finished;
+std::unique_ptr<MasterBus> g_bus;
+std::mutex g_captureMutex;
+std::function<void(const int16_t*, size_t, int)> g_capture;
 
 void tap(TapEvent::Op op, int channel, const SoundPtr& s, int loops) {
   if (!g_tap || channel < 0) return;
@@ -54,6 +58,18 @@ float effective(int channel) {
   return g_channelVolume[channel] * (g_eventPlay[channel].load() ? 1.0f : g_master);
 }
 
+// Audio thread: the whole mix, after SDL_mixer has summed the channels
+// (already turned down by the bus's headroom in their volumes).
+void postMix(void*, Uint8* stream, int len) {
+  if (g_bus && g_format == AUDIO_S16SYS) {
+    const size_t frames = static_cast<size_t>(len) / (2 * static_cast<size_t>(std::max(1, g_outChannels)));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    g_bus->process(samples, frames);
+    std::lock_guard<std::mutex> lock(g_captureMutex);
+    if (g_capture) g_capture(samples, frames, g_outChannels);
+  }
+}
+
 // The dummy device's thread sleeps a whole buffer between mixes, and
 // closing the device waits for it: a headless process would spend most of
 // its exit there. Its small buffer costs nothing anyone hears.
@@ -76,7 +92,10 @@ bool openDevice(const char* driver, int chunk) {
 }  // namespace
 
 void applyVolume(int channel) {
-  Mix_Volume(channel, static_cast<int>(effective(channel) * MIX_MAX_VOLUME + 0.5f));
+  // The bus's headroom goes into every channel's volume: SDL_mixer clips
+  // the sum to 16 bits before the bus sees it.
+  const float v = effective(channel) * MasterBus::headroomGain();
+  Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f));
 }
 
 int freeChannel() {
@@ -94,7 +113,9 @@ std::string resolve(const std::string& relativePath) {
 }
 
 void closeDevice() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  g_bus.reset();
   Mix_Quit();
   if (g_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_ownsSubsystem = false;
@@ -128,6 +149,12 @@ bool init(bool headless) {
   for (auto& f : g_eventPlay) f = false;
   for (auto& v : g_channelVolume) v = 1.0f;
   Mix_ChannelFinished(onChannelFinished);
+  if (g_format == AUDIO_S16SYS) {
+    g_bus = std::make_unique<MasterBus>(g_outChannels, 1.0f);
+    Mix_SetPostMix(postMix, nullptr);
+  } else {
+    std::fprintf(stderr, "audio: device format %#x has no master bus\n", g_format);
+  }
   g_initialized = true;
   g_reserved = 0;
   if (g_reserveWanted > 0) reserveChannels(g_reserveWanted);
@@ -163,7 +190,7 @@ float volume(int channel) {
 
 float effectiveVolume(int channel) {
   if (!validChannel(channel)) return 0;
-  return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+  return effective(channel);
 }
 
 void setMasterVolume(float v) {
@@ -174,6 +201,11 @@ void setMasterVolume(float v) {
 
 float masterVolume() {
   return g_master;
+}
+
+void setCapture(std::function<void(const int16_t*, size_t, int)> fn) {
+  std::lock_guard<std::mutex> lock(g_captureMutex);
+  g_capture = std::move(fn);
 }
 
 void setTap(std::function<void(const TapEvent&)> t) {

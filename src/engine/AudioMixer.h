@@ -6,11 +6,13 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/MasterBus.h"
 
 namespace engine::audio::mixer {
 
@@ -35,6 +37,8 @@ extern float g_channelVolume[MAX_CHANNELS];
 // Channels the mixer reported finished, for pumpEvents.
 extern std::mutex g_queueMutex;
 extern std::vector<int> g_finished;
+// The end of the device's mix (headroom is in the channel volumes).
+extern std::unique_ptr<MasterBus> g_bus;
 
 void tap(TapEvent::Op op, int channel, const SoundPtr& s = nullptr, int loops = 0);
 bool validChannel(int channel);

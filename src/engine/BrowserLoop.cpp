@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
 #include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/TextField.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -51,32 +54,94 @@ EMSCRIPTEN_KEEPALIVE double pedalrush_refreshes() {
 EMSCRIPTEN_KEEPALIVE int pedalrush_errors() {
   return gErrors;
 }
+// The one-line text field on the stage, for the page's own input over it:
+// "left top right bottom focused" as fractions of the window, a line end, and
+// the text; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_text_field() {
+  static std::string out;
+  out.clear();
+  TextField* f = TextField::shown();
+  if (!f) return "";
+  const Vec2 a = f->localToContent(-f->fieldWidth() / 2, -f->fieldHeight() / 2);
+  const Vec2 b = f->localToContent(f->fieldWidth() / 2, f->fieldHeight() / 2);
+  const Vec2 fa = render::logicalToWindowFraction(a.x, a.y), fb = render::logicalToWindowFraction(b.x, b.y);
+  char head[128];
+  std::snprintf(head, sizeof head, "%.5f %.5f %.5f %.5f %d\n", static_cast<double>(fa.x), static_cast<double>(fa.y),
+                static_cast<double>(fb.x), static_cast<double>(fb.y), f->hasFocus() ? 1 : 0);
+  out = head + f->text();
+  return out.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_field_focus() {
+  if (TextField* f = TextField::shown()) f->focus();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_edit(const char* text, int deletes) {
+  typeText(text ? text : "", deletes);
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_text_submit() {
+  submitText();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_back_key() {
+  pressBackKey();
+}
+EMSCRIPTEN_KEEPALIVE int pedalrush_fps() {
+  return fps();
+}
 EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
   return isSuspended() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
   return SceneManager::currentName().c_str();
 }
+// 1: a save could not be kept (the page tries again); 2: only memory keeps
+// them; 3: a save is kept again after failing.
+EMSCRIPTEN_KEEPALIVE void pedalrush_storage_notice(int kind) {
+  postStorageNotice(kind == 2   ? StorageNotice::MemoryOnly
+                    : kind == 3 ? StorageNotice::KeptAgain
+                                : StorageNotice::NotKept);
+}
 }
 
 namespace {
 
+// With --headless nobody watches: as many frames a refresh as fit in a
+// share of it, as fast as a headless run goes natively (a seeded race is
+// compared with the desktop's in seconds, not in its own minute).
+int headlessFrames(double startMs) {
+  int n = 0;
+  while (!detail::loopDone() && emscripten_get_now() - startMs < 12) {
+    detail::stepFrame(false);
+    if (exitRequested()) clearExitRequest();
+    ++n;
+  }
+  return n;
+}
+
 void browserFrame() {
   try {
     const double nowMs = emscripten_get_now();
-    const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
-    gLastMs = nowMs;
-    for (int i = 0; i < n && !detail::loopDone(); ++i) {
-      detail::stepFrame(i == n - 1);
-      // A page cannot close itself: the exit key is ignored.
-      if (exitRequested()) clearExitRequest();
-    }
-    ++gRefreshes;
-    if (n > 0 && !gShownFirst) {
-      gShownFirst = true;
-      MAIN_THREAD_EM_ASM({
-        if (Module.onFirstFrame) Module.onFirstFrame();
-      });
+    if (options().headless) {
+      if (headlessFrames(nowMs) > 0 && !gShownFirst) {
+        gShownFirst = true;
+        MAIN_THREAD_EM_ASM({
+          if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+      }
+      ++gRefreshes;
+    } else {
+      const int n = framesDue(gOwedMs, nowMs - gLastMs, fps());
+      gLastMs = nowMs;
+      for (int i = 0; i < n && !detail::loopDone(); ++i) {
+        detail::stepFrame(i == n - 1);
+        // A page cannot close itself: the exit key is ignored.
+        if (exitRequested()) clearExitRequest();
+      }
+      ++gRefreshes;
+      if (n > 0 && !gShownFirst) {
+        gShownFirst = true;
+        MAIN_THREAD_EM_ASM({
+          if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+      }
     }
   } catch (const std::exception& e) {
     // The frame is lost, not the game: log it and go on with the next one.

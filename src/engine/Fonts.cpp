@@ -65,6 +65,22 @@ Vec2 measure(const std::string& text, float size) {
   return {static_cast<float>(widest), lineH + skip * (n - 1)};
 }
 
+bool canDraw(const std::string& utf8) {
+  TTF_Font* f = get(32);
+  if (!f) return true;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    Uint32 cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < len && i + static_cast<size_t>(k) < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
+    i += static_cast<size_t>(len);
+    if (cp == '\n' || cp == ' ') continue;
+    if (!TTF_GlyphIsProvided32(f, cp)) return false;
+  }
+  return true;
+}
+
 void warm(float size) {
   std::string ascii;
   for (char c = ' '; c <= '~'; ++c) ascii += c;

@@ -16,6 +16,9 @@ TTF_Font* get(float size);
 Vec2 measure(const std::string& text, float size);
 // Splits at "\n", empty lines kept.
 std::vector<std::string> lines(const std::string& text);
+// Whether the font has a glyph for every character of the text (true when
+// there is no font file to ask). Line breaks and spaces always count.
+bool canDraw(const std::string& utf8);
 // Closes every open font (asset root change, shutdown).
 // Opens the size and loads the glyphs of plain text, ahead of their first use.
 void warm(float size);

@@ -82,6 +82,7 @@ constexpr TextOption kTexts[] = {
     {"--record", &Options::record},
     {"--replay", &Options::replay},
     {"--export-video", &Options::exportVideo},
+    {"--trace-physics", &Options::tracePhysics},
     {"--race-replay", &Options::raceReplay},
     {"--verify-race", &Options::verifyRace},
 };
@@ -202,9 +203,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
   return o;
 }
 
-int frameRateFromFile(const std::string& path) {
+std::optional<int> frameRateSettingFromFile(const std::string& path) {
   auto text = readFileOf(FileKind::FrameRate, path);
-  return text && *text == "30" ? 30 : 60;
+  if (!text) return std::nullopt;
+  if (*text == "30") return 30;
+  if (*text == "60") return 60;
+  return std::nullopt;
+}
+
+int frameRateFromFile(const std::string& path) {
+  return frameRateSettingFromFile(path).value_or(60);
 }
 
 }  // namespace engine

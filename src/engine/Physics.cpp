@@ -3,7 +3,10 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -15,6 +18,54 @@ namespace {
 std::vector<World*> g_worlds;
 long g_liveBodies = 0;
 bool g_debugDraw = false;
+int g_worldsMade = 0;
+
+// FNV-1a over the bits of each body after each step.
+uint64_t g_digest = 14695981039346656037ull;
+FILE* g_trace = nullptr;
+int64_t g_traceFrom = -1, g_traceTo = -1;
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+void fold(uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    g_digest ^= (v >> (8 * i)) & 0xffu;
+    g_digest *= 1099511628211ull;
+  }
+}
+
+uint64_t g_sandboxDigest = 14695981039346656037ull;
+int64_t g_sandboxSteps = 0;
+bool g_dumpSandbox = false;
+
+void digestStep(World::Impl& im) {
+  ++im.steps;
+  const bool dump = g_trace && im.steps >= g_traceFrom && im.steps <= g_traceTo;
+  g_dumpSandbox = g_trace && im.steps + 1 >= g_traceFrom && im.steps < g_traceTo;
+  uint32_t n = 0;
+  for (const b2Body* b = im.world.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody) continue;  // they never move by themselves
+    const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+    const uint32_t w[6] = {bits(p.x), bits(p.y), bits(b->GetAngle()),
+                           bits(v.x), bits(v.y), bits(b->GetAngularVelocity())};
+    for (uint32_t x : w) fold(x);
+    ++n;
+    if (dump) {
+      const Body* body = bodyOf(b);
+      std::fprintf(g_trace, "  body %" PRIu64 " %08x %08x %08x %08x %08x %08x  %.6g %.6g\n", body ? body->serial() : 0,
+                   w[0], w[1], w[2], w[3], w[4], w[5], static_cast<double>(toPoints(p.x)),
+                   static_cast<double>(toPoints(p.y)));
+    }
+  }
+  fold(n);
+  if (g_trace)
+    std::fprintf(g_trace,
+                 "world %d step %" PRId64 " bodies %u digest %016" PRIx64 " sandbox %" PRId64 " %016" PRIx64 "\n",
+                 im.id, im.steps, n, g_digest, g_sandboxSteps, g_sandboxDigest);
+}
 
 constexpr float MIN_HALF_EXTENT = 0.25f;  // points; Box2D rejects shapes without area
 
@@ -72,6 +123,27 @@ void makeFixture(b2Body* body, const ShapeDef& s) {
   }
 }
 }  // namespace
+
+// The autopilot's look-ahead rides decide its taps: their steps are traced
+// apart (they are not part of the race's own digest).
+void digestSandboxStep(b2World& w) {
+  ++g_sandboxSteps;
+  std::swap(g_digest, g_sandboxDigest);
+  uint32_t n = 0;
+  for (const b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() == b2_staticBody) continue;
+    const b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
+    const uint32_t x[6] = {bits(p.x), bits(p.y), bits(b->GetAngle()),
+                           bits(v.x), bits(v.y), bits(b->GetAngularVelocity())};
+    for (uint32_t u : x) fold(u);
+    ++n;
+    if (g_dumpSandbox)
+      std::fprintf(g_trace, "  sandbox %" PRId64 " %08x %08x %08x %08x %08x %08x\n", g_sandboxSteps, x[0], x[1], x[2],
+                   x[3], x[4], x[5]);
+  }
+  fold(n);
+  std::swap(g_digest, g_sandboxDigest);
+}
 
 // ---- Impl ----
 
@@ -326,6 +398,7 @@ void PreContact::disable() {
 // ---- World ----
 
 World::World() : impl_(std::make_unique<Impl>(this)) {
+  impl_->id = ++g_worldsMade;
   g_worlds.push_back(this);
 }
 
@@ -435,6 +508,7 @@ void World::step(float dt) {
   if (!running_ || !(dt > 0)) return;
   Impl& im = *impl_;
   im.world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  digestStep(im);
   im.flushDeferred();
   im.syncBodies();
   im.dispatchQueued();
@@ -548,6 +622,16 @@ const std::vector<World*>& worlds() {
 }
 long liveBodies() {
   return g_liveBodies;
+}
+uint64_t stepDigest() {
+  return g_digest;
+}
+void traceSteps(const std::string& path, int64_t bodiesFrom, int64_t bodiesTo) {
+  if (g_trace) std::fclose(g_trace);
+  g_trace = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+  if (!path.empty() && !g_trace) std::fprintf(stderr, "pedalrush: cannot write %s\n", path.c_str());
+  g_traceFrom = bodiesFrom;
+  g_traceTo = bodiesTo;
 }
 void setDebugDraw(bool on) {
   g_debugDraw = on;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Display.h"
@@ -279,6 +280,14 @@ class World {
 // Worlds currently alive (the frame loop steps the running ones).
 const std::vector<World*>& worlds();
 long liveBodies();  // bodies in all live worlds
+// A running digest of every step of every world: each body's place, turn and
+// speeds, bit for bit, in Box2D's own order. Two runs with the same digest
+// rode the same race body for body (the browser against the desktop).
+uint64_t stepDigest();
+// One line a step into the file (world, its step, bodies, digest so far),
+// and every body's numbers in the steps from bodiesFrom to bodiesTo of every
+// world: where two builds part, and which body parted first.
+void traceSteps(const std::string& path, int64_t bodiesFrom = -1, int64_t bodiesTo = -1);
 void setDebugDraw(bool on);
 bool debugDraw();
 

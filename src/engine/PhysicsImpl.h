@@ -46,6 +46,8 @@ inline Body* bodyOf(const b2Body* b) {
   return reinterpret_cast<Body*>(const_cast<b2Body*>(b)->GetUserData().pointer);
 }
 
+void digestSandboxStep(b2World& w);
+
 struct World::Impl : b2ContactListener, b2DestructionListener {
   explicit Impl(World* owner);
   ~Impl() override;
@@ -60,6 +62,8 @@ struct World::Impl : b2ContactListener, b2DestructionListener {
 
   World* owner;
   b2World world;
+  int id = 0;  // in order of making, for the step trace
+  int64_t steps = 0;
   uint64_t nextSerial = 1;
   std::unordered_map<uint64_t, Body*> bodies;  // live bodies by serial
   std::vector<JointPtr> joints;                // the world keeps its joints alive

@@ -178,6 +178,7 @@ const std::vector<Sandbox::Touch>& Sandbox::touches() const {
 void Sandbox::step(float dt) {
   impl_->touches.clear();
   if (dt > 0) impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  digestSandboxStep(impl_->world);
 }
 
 void Sandbox::findContacts() {

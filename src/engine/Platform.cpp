@@ -36,7 +36,9 @@ bool gDocumentsReady = false, gTempReady = false;
 // game on its own thread by deliverDocumentsWriteNews.
 std::atomic<bool> gDocumentsWritable{true};
 bool gToldWritable = true;
-std::function<void(bool)> gDocumentsWriteListener;
+std::vector<StorageNotice> gStorageNotices;
+// What the player was last told, whoever posted it: each way once.
+bool gToldKept = true;
 
 void noteDocumentsWrite(const std::string& path, bool ok) {
   if (gDocumentsDir.empty() || path.compare(0, gDocumentsDir.size() + 1, gDocumentsDir + "/") != 0) return;
@@ -136,6 +138,15 @@ void requestExit(int code) {
   gExitRequested = true;
   gExitCode = code;
 }
+void requestRestart() {
+#ifdef __EMSCRIPTEN__
+  MAIN_THREAD_EM_ASM({
+    if (Module.restartGame) Module.restartGame();
+  });
+#else
+  requestExit(0);
+#endif
+}
 bool exitRequested() {
   return gExitRequested;
 }
@@ -153,6 +164,7 @@ void setDocumentsDir(const std::string& dir) {
   gDocumentsReady = false;
   gDocumentsWritable = true;
   gToldWritable = true;
+  gToldKept = true;
 }
 void setTempDir(const std::string& dir) {
   gTempDir = dir;
@@ -232,17 +244,11 @@ void removeStaleTempFiles(const std::string& path) {
   for (const auto& p : stale) std::filesystem::remove(p, ec);
 }
 
-void setDocumentsWriteListener(std::function<void(bool writable)> fn) {
-  gDocumentsWriteListener = std::move(fn);
-  gDocumentsWritable = true;
-  gToldWritable = true;
-}
-
 void deliverDocumentsWriteNews() {
   const bool now = gDocumentsWritable;
   if (now == gToldWritable) return;
   gToldWritable = now;
-  if (gDocumentsWriteListener) gDocumentsWriteListener(now);
+  postStorageNotice(now ? StorageNotice::KeptAgain : StorageNotice::NotKept);
 }
 
 bool documentsWritable() {
@@ -295,6 +301,22 @@ void persistDocuments() {
     if (Module.persistDocuments) Module.persistDocuments();
   });
 #endif
+}
+
+void postStorageNotice(StorageNotice n) {
+  if (n == StorageNotice::None) return;
+  if (n == StorageNotice::NotKept || n == StorageNotice::KeptAgain) {
+    const bool kept = n == StorageNotice::KeptAgain;
+    if (kept == gToldKept) return;
+    gToldKept = kept;
+  }
+  gStorageNotices.push_back(n);
+}
+StorageNotice takeStorageNotice() {
+  if (gStorageNotices.empty()) return StorageNotice::None;
+  const StorageNotice n = gStorageNotices.front();
+  gStorageNotices.erase(gStorageNotices.begin());
+  return n;
 }
 
 bool removeFile(const std::string& path) {

@@ -1,6 +1,8 @@
 // Cover culling: the frame's list is walked back to front, and what an
 // opaque rectangle or picture drawn later hides is skipped; fills and
 // pixel-exact pictures are cut to the parts that show.
+#include <cmath>
+
 #include "engine/RenderParts.h"
 
 namespace engine::render::parts {
@@ -108,7 +110,13 @@ void fillParts(const Bounds& box, SDL_Color c, CoverView cv) {
   SDL_SetRenderDrawBlendMode(gRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(gRenderer, c.r, c.g, c.b, c.a);
   for (const Bounds& p : gParts) {
-    const SDL_FRect rect{p.xMin, p.yMin, p.xMax - p.xMin, p.yMax - p.yMin};
+    // On whole points, each edge rounded by itself: a software screen cuts
+    // the corner and the width apart (600.4 + 39.6 filled up to 638), and
+    // neighbouring parts still meet.
+    const float x0 = std::floor(p.xMin + 0.5f), y0 = std::floor(p.yMin + 0.5f);
+    const float x1 = std::floor(p.xMax + 0.5f), y1 = std::floor(p.yMax + 0.5f);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const SDL_FRect rect{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderFillRectF(gRenderer, &rect);
     ++gCalls;
   }

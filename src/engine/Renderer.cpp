@@ -16,6 +16,8 @@ namespace engine::render {
 
 namespace parts {
 SDL_Window* gWindow = nullptr;
+bool gFullscreen = false;  // see setFullscreen
+SDL_Rect gWindowedRect{0, 0, 480, 720};
 SDL_Renderer* gRenderer = nullptr;
 SDL_Surface* gSurface = nullptr;
 bool gPlain = false;
@@ -534,6 +536,7 @@ void shutdown() {
   gRenderer = nullptr;
   if (gWindow) SDL_DestroyWindow(gWindow);
   gWindow = nullptr;
+  gFullscreen = false;
   if (gSurface) SDL_FreeSurface(gSurface);
   gSurface = nullptr;
 }
@@ -679,13 +682,38 @@ bool captureFrame(int w, int h, std::vector<uint32_t>& out) {
   return ok;
 }
 
+// Fullscreen is a borderless window the size of its display, placed and
+// sized by the game itself: SDL's own fullscreen asks the window manager,
+// and with none (a bare X server) SDL believed the window had the screen's
+// size while it kept its own, so a 1280 x 1024 layout was drawn into the
+// 480 x 720 window until the next resize. A plain move and resize works
+// with or without a manager, and SDL then hears the size the window
+// really has.
 bool setFullscreen(bool on) {
   if (!gWindow) return false;
-  return SDL_SetWindowFullscreen(gWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (on == gFullscreen) return true;
+  if (on) {
+    const int display = SDL_GetWindowDisplayIndex(gWindow);
+    SDL_Rect screen;
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return false;
+    if (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(gWindow, 0);
+    SDL_GetWindowPosition(gWindow, &gWindowedRect.x, &gWindowedRect.y);
+    SDL_GetWindowSize(gWindow, &gWindowedRect.w, &gWindowedRect.h);
+    SDL_SetWindowBordered(gWindow, SDL_FALSE);
+    SDL_SetWindowPosition(gWindow, screen.x, screen.y);
+    SDL_SetWindowSize(gWindow, screen.w, screen.h);
+    SDL_RaiseWindow(gWindow);
+  } else {
+    SDL_SetWindowBordered(gWindow, SDL_TRUE);
+    SDL_SetWindowSize(gWindow, gWindowedRect.w, gWindowedRect.h);
+    SDL_SetWindowPosition(gWindow, gWindowedRect.x, gWindowedRect.y);
+  }
+  gFullscreen = on;
+  return true;
 }
 
 bool isFullscreen() {
-  return gWindow && (SDL_GetWindowFlags(gWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return gWindow && gFullscreen;
 }
 
 Vec2 windowToLogical(float x, float y) {
@@ -693,6 +721,15 @@ Vec2 windowToLogical(float x, float y) {
   float lx = x, ly = y;
   SDL_RenderWindowToLogical(gRenderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
   return {lx, ly};
+}
+
+Vec2 logicalToWindowFraction(float x, float y) {
+  if (!gWindow) return {x, y};
+  int wx = 0, wy = 0, ww = 1, wh = 1;
+  SDL_RenderLogicalToWindow(gRenderer, x, y, &wx, &wy);
+  SDL_GetWindowSize(gWindow, &ww, &wh);
+  return {static_cast<float>(wx) / static_cast<float>(std::max(1, ww)),
+          static_cast<float>(wy) / static_cast<float>(std::max(1, wh))};
 }
 
 Vec2 normalizedToLogical(float nx, float ny) {

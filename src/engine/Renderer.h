@@ -47,6 +47,9 @@ bool isFullscreen();
 
 // A window point in logical coordinates.
 Vec2 windowToLogical(float x, float y);
+// A logical point as a fraction (0..1) of the window's width and height;
+// the point itself where there is no window.
+Vec2 logicalToWindowFraction(float x, float y);
 // A finger's point as SDL gives it (0..1 across the letterboxed game area) in
 // logical coordinates.
 Vec2 normalizedToLogical(float nx, float ny);

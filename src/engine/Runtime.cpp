@@ -38,6 +38,7 @@ using runner::feedText;
 using runner::feedTouch;
 using runner::keyEvent;
 using runner::microsSince;
+using runner::pressKey;
 using runner::recordMark;
 
 runner::Runner gRunner;
@@ -374,6 +375,16 @@ bool init(const Options& opt) {
   }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
+  // FILE,FROM-TO adds every body of those steps.
+  if (!opt.tracePhysics.empty()) {
+    std::string file = opt.tracePhysics;
+    long long from = -1, to = -1;
+    if (size_t comma = file.rfind(','); comma != std::string::npos) {
+      std::sscanf(file.c_str() + comma + 1, "%lld-%lld", &from, &to);
+      file.resize(comma);
+    }
+    physics::traceSteps(file, from, to);
+  }
   SceneManager::sceneLayer();  // first on the stage, below every later layer
   if (!opt.headless) SDL_StartTextInput();
 
@@ -476,6 +487,7 @@ bool loopDone() {
 }
 
 int finishRun() {
+  physics::traceSteps("");  // written out whole, for a page that reads it next
   flushBackgroundWrites();
   return gRunner.finish(exitRequested() ? exitCode() : gQuitCode);
 }
@@ -484,6 +496,19 @@ int finishRun() {
 
 void runFrame() {
   detail::stepFrame(true);
+}
+
+void typeText(const std::string& text, int deletes) {
+  for (int i = 0; i < deletes; ++i) pressKey(Key::Back, "backspace");
+  if (!text.empty()) feedText(text, false);
+}
+
+void submitText() {
+  pressKey(Key::Enter, "enter");
+}
+
+void pressBackKey() {
+  pressKey(Key::Back, "back");
 }
 
 int run() {
@@ -571,6 +596,8 @@ void resetForTests() {
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
+  while (takeStorageNotice() != StorageNotice::None) {
+  }
   if (!gTestDir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(gTestDir, ec);

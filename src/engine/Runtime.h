@@ -63,6 +63,7 @@ struct Options {
   std::string record;               // --record FILE
   std::string replay;               // --replay FILE
   std::string exportVideo;          // --export-video FILE.mp4 (with --replay)
+  std::string tracePhysics;         // --trace-physics FILE: a line a physics step
   std::vector<ScriptEvent> script;  // the --input script, read and checked
 };
 
@@ -71,10 +72,19 @@ struct Options {
 // nullopt with a message in *error; the runner exits with 2.
 std::optional<Options> parseOptions(int argc, char** argv, std::string* error);
 const Options& options();
+// Text edited in a browser's own input over the game's field: `deletes`
+// backspaces, then the text typed, recorded as the keys and text they are.
+void typeText(const std::string& text, int deletes);
+// The browser input's Enter.
+void submitText();
+// The device's back key, from a browser's back gesture.
+void pressBackKey();
 
 // The frame rate the display runs at: exactly "30" in the file gives 30;
 // anything else, or no file, gives 60.
 int frameRateFromFile(const std::string& path);
+// The file's own answer: exactly "30" or "60", else none (the one parse of fps.txt).
+std::optional<int> frameRateSettingFromFile(const std::string& path);
 
 struct Replay;
 // Plays a replay in the next init and run: its documents (in a folder of its

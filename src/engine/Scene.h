@@ -22,6 +22,16 @@ class Scene {
   virtual void didHide() {}
   virtual void destroy() {}
 
+  // Input the app's router hands the scene on top once no dialog and no
+  // focus ring has taken it. A race's tap, whatever made it (a key, a pad,
+  // the autopilot, a replay; a finger on the race's touch area lands in the
+  // same place), pause, the back key, and the app coming back.
+  virtual bool wantsTaps() const { return false; }
+  virtual void onTap() {}
+  virtual void onPause() {}
+  virtual void onBack() {}
+  virtual void onResume() {}
+
  private:
   friend class SceneManager;
   GroupPtr view_;

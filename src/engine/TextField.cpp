@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -20,8 +22,14 @@ void popCodePoint(std::string& s) {
 }
 }  // namespace
 
+namespace {
+std::vector<std::weak_ptr<TextField>> g_made;
+}  // namespace
+
 std::shared_ptr<TextField> TextField::create(Group* parent, float x, float y, float w, float h) {
   auto f = std::make_shared<TextField>(w, h);
+  std::erase_if(g_made, [](const std::weak_ptr<TextField>& w) { return w.expired(); });
+  g_made.push_back(f);
   f->build();
   f->setPosition(x, y);
   if (parent) parent->insert(f);
@@ -87,6 +95,17 @@ bool TextField::hasFocus() const {
 
 TextField* TextField::focused() {
   return g_focus.expired() ? nullptr : g_focusRaw;
+}
+
+TextField* TextField::shown() {
+  for (auto it = g_made.rbegin(); it != g_made.rend(); ++it) {
+    auto f = it->lock();
+    if (!f || f->isRemoved()) continue;
+    const DisplayObject* o = f.get();
+    while (o->parent()) o = o->parent();
+    if (o == static_cast<const DisplayObject*>(&stage())) return f.get();
+  }
+  return nullptr;
 }
 
 void TextField::focus() {

@@ -52,6 +52,9 @@ class TextField : public Group {
   float fieldHeight() const { return h_; }
 
   static TextField* focused();
+  // The field last made that is still on the stage, focused or not: where a
+  // phone browser lays its own input, so a tap there opens the keyboard.
+  static TextField* shown();
   static bool handleKey(const KeyEvent& e);
 
  protected:

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "engine/Audio.h"
 #include "engine/Display.h"
+#include "engine/MasterBus.h"
 #include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -24,6 +25,7 @@ namespace engine {
 namespace {
 
 constexpr int kW = static_cast<int>(kContentWidth), kH = static_cast<int>(kContentHeight);
+constexpr float kVideoCeilingDb = -2.0f;
 
 std::string avError(int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -58,6 +60,10 @@ struct VideoExport::Impl {
   std::vector<uint32_t> pixels;
   std::vector<float> left, right;  // sound waiting for a whole encoder frame
   std::map<int, Voice> voices;
+  // The same bus as the speaker's; a little lower, as AAC overshoots more
+  // than the device does.
+  audio::MasterBus bus{2, audio::MasterBus::headroomGain(), kVideoCeilingDb};
+  std::vector<float> busFrame;
   bool headerDone = false;
   std::string error;
 
@@ -152,7 +158,18 @@ struct VideoExport::Impl {
       }
       it = ended ? voices.erase(it) : std::next(it);
     }
-    if (emit) flushAudio(false);
+    if (!emit) return;
+    busFrame.resize(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+      busFrame[2 * i] = left[base + i];
+      busFrame[2 * i + 1] = right[base + i];
+    }
+    bus.process(busFrame.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+      left[base + i] = busFrame[2 * i];
+      right[base + i] = busFrame[2 * i + 1];
+    }
+    flushAudio(false);
   }
 
   void flushAudio(bool last) {

@@ -13,6 +13,7 @@ bool VideoExport::open(const std::string&, int, int64_t, std::string* error) {
   return false;
 }
 void VideoExport::addFrame() {}
+void VideoExport::skipFrame() {}
 bool VideoExport::finish(std::string* error) {
   if (error) *error = "video export is not available in the browser";
   return false;

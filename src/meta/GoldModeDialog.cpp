@@ -1,7 +1,7 @@
 #include "meta/GoldModeDialog.h"
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "meta/MetaReport.h"
 #include "progress/SaveData.h"
@@ -10,7 +10,7 @@
 #include "ui/DrawUtility.h"
 
 GoldModeDialog::GoldModeDialog(engine::Group& parent, Listener onClosed)
-    : potInfo_(GoldPot::current()), runDamage_(GameData::goldDamage) {
+    : potInfo_(GoldPot::current()), runDamage_(runState().goldDamage) {
   const int saved = SaveData::getGoldDamage();
   sequence_ = GoldPot::hitSequence(saved, runDamage_, potInfo_.hp);
   begin(parent, [this, saved, onClosed = std::move(onClosed)](const DialogEvent& e) {

@@ -6,6 +6,8 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "meta/MetaState.h"
+#include "progress/Progress.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
@@ -30,14 +32,12 @@ class Dialog : public DialogBase {
   }
 };
 
-std::vector<DialogListener> g_listeners;
-
 void onDialogEvent(const DialogEvent& e) {
   if (e.name != "closed") return;
   // Taken out of module state before anyone hears of it: a listener may
   // open the dialog again.
   std::vector<DialogListener> listeners;
-  listeners.swap(g_listeners);
+  listeners.swap(metaState().loginBonusListeners);
   for (auto it = listeners.rbegin(); it != listeners.rend(); ++it)
     if (*it) (*it)(DialogEvent("closed"));
 }
@@ -45,7 +45,7 @@ void onDialogEvent(const DialogEvent& e) {
 }  // namespace
 
 void open(engine::Group& parent, int gems, DialogListener listener) {
-  g_listeners.push_back(std::move(listener));
+  metaState().loginBonusListeners.push_back(std::move(listener));
   DialogBase::open<Dialog>(parent, gems);
 }
 
@@ -68,9 +68,7 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
     SaveData::save();
     return false;
   }
-  SaveData::setLotGemNum(saturate::add(SaveData::getLotGemNum(), amount));
-  SaveData::setAllLotGemNum(saturate::add(SaveData::getAllLotGemNum(), amount));
-  SaveData::save();
+  progress().addGems(amount, true);
   GameService::unlockTotalRidizGemAchievement(SaveData::getAllLotGemNum());
   GameService::unlockLoginBonusAchievement(amount);
   open(parent, amount, [onClosed = std::move(onClosed)](const DialogEvent& e) {
@@ -81,7 +79,7 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
 
 void resetForTests() {
   if (Dialog* d = DialogBase::showing<Dialog>()) d->dismissNow();
-  g_listeners.clear();
+  metaState().loginBonusListeners.clear();
 }
 
 }  // namespace LoginBonusDialog

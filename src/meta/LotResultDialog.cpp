@@ -6,6 +6,7 @@
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "meta/MetaReport.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/TobrelAnalytics.h"
@@ -38,9 +39,7 @@ LotResultDialog::LotResultDialog(engine::Group& parent, DialogListener listener)
   startOpening();
 
   AudioManager::playSE("lot");
-  const int draws = SaveData::getTotalGachaCount() + 1;
-  SaveData::setTotalGachaCount(draws);
-  SaveData::save();
+  const int draws = progress().countDraw();
   if (draws >= GameConst::ACHIEVEMENT_LOT_NUM) GameService::unlockAchievement("lot");
   MetaReport::addDraw({skill_, added_, SaveData::getLotGemNum(), draws});
   TobrelAnalytics::send("PlayLot", 1);
@@ -49,16 +48,7 @@ LotResultDialog::LotResultDialog(engine::Group& parent, DialogListener listener)
 void LotResultDialog::commitDraw() {
   const int lives = SaveData::getLife();
   skill_ = pick(lives);
-  if (skill_ == SkillList::BIKE_REPAIR) {
-    added_ = GameConst::MAX_LIFE_NUM - lives;
-    SaveData::setLife(GameConst::MAX_LIFE_NUM);
-    SaveData::setLifeTime(0);
-    SaveData::setSkillNo(0);
-  } else {
-    SaveData::setSkillNo(skill_);
-  }
-  SaveData::setLotGemNum(SaveData::getLotGemNum() - GameConst::NEED_LOT_GEM_NUM);
-  SaveData::save();
+  added_ = progress().spendDraw(skill_, SkillList::BIKE_REPAIR, GameConst::MAX_LIFE_NUM);
 }
 
 void LotResultDialog::build() {
@@ -77,7 +67,7 @@ void LotResultDialog::build() {
   setBackButton(close_);
 
   loops_.add([this] {
-    if (shiny_) shiny_->setRotation(shiny_->rotation() + 2.0f / static_cast<float>(SystemUtility::FPS_C));
+    if (shiny_) shiny_->setRotation(shiny_->rotation() + 2.0f / static_cast<float>(SystemUtility::fpsC()));
   });
 }
 

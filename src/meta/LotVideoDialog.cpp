@@ -3,13 +3,14 @@
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
 #include "meta/DialogLayout.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& LotVideoDialog::offer() {
-  static const RewardedVideo::Offer o{SaveData::getLotVideoCount, SaveData::setLotVideoCount, "ViewdPlayLotUnityAds",
-                                      "ViewdPlayLotVungle", "sys_message_no_lot_video"};
+  static constexpr RewardedVideo::Offer o{SaveData::getLotVideoCount, SaveData::setLotVideoCount,
+                                          "ViewdPlayLotUnityAds", "ViewdPlayLotVungle", "sys_message_no_lot_video"};
   return o;
 }
 
@@ -41,8 +42,7 @@ void LotVideoDialog::onYes() {
   no_->isEnabled = false;
   std::weak_ptr<int> alive = aliveToken();
   RewardedVideo::show(offer(), [this, alive](bool watched) {
-    SaveData::setLotGemNum(SaveData::getLotGemNum() + GameConst::NEED_LOT_GEM_NUM);
-    SaveData::save();
+    progress().addGems(GameConst::NEED_LOT_GEM_NUM, false);
     if (alive.expired()) return;
     emit(DialogEvent("addedGems", GameConst::NEED_LOT_GEM_NUM));
     if (alive.expired()) return;

@@ -10,15 +10,15 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Platform.h"
+#include "meta/MetaState.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/Dialog.h"
 
 namespace {
-
-std::unique_ptr<MainMenu> g_menu;
 
 constexpr float ROW_BUTTON_Y = 676;
 constexpr float SKILL_Y = 772;
@@ -44,18 +44,18 @@ std::shared_ptr<engine::TextObject> blackText(engine::Group* parent, const std::
 // ---- One menu at a time ----
 
 MainMenu& MainMenu::open(engine::Group& parent) {
-  g_menu.reset();
-  g_menu.reset(new MainMenu(parent));
-  g_menu->dialogAtOpening();
-  return *g_menu;
+  metaState().menu.reset();
+  metaState().menu.reset(new MainMenu(parent));
+  metaState().menu->dialogAtOpening();
+  return *metaState().menu;
 }
 
 MainMenu* MainMenu::current() {
-  return g_menu.get();
+  return metaState().menu.get();
 }
 
 void MainMenu::dismiss() {
-  g_menu.reset();
+  metaState().menu.reset();
 }
 
 bool MainMenu::isEventTime(const engine::LocalTime& t) {
@@ -92,11 +92,7 @@ MainMenu::MainMenu(engine::Group& parent) : parent_(parent) {
   event_ = isEventTime(engine::localNow());
   if (event_) {
     heartGroup_->setVisible(false);
-    if (SaveData::getLife() < GameConst::MAX_LIFE_NUM) {
-      SaveData::setLife(GameConst::MAX_LIFE_NUM);
-      SaveData::setLifeTime(0);
-      SaveData::save();
-    }
+    progress().fillLives();
   } else {
     eventPanel_->setVisible(false);
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
@@ -22,6 +22,7 @@
 #include "meta/SettingDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/LocalGameService.h"
@@ -134,10 +135,10 @@ void MainMenu::startRun() {
   stopListening();
 
   const GameMode mode = playMode();
-  GameData::init();
-  GameData::gameMode = mode;
-  if (SaveData::getSkillNo() == SkillList::BIG_GEM_BONUS) GameData::superDropNum = 1;
-  GameData::isFreeLife = event_;
+  runState().reset();
+  runState().gameMode = mode;
+  if (SaveData::getSkillNo() == SkillList::BIG_GEM_BONUS) runState().superDropNum = 1;
+  runState().isFreeLife = event_;
 
   engine::DisplayObject* heart = playHeart();
   if (!heart) heart = play_.get();  // never without a heart, but never stuck either
@@ -188,7 +189,7 @@ void MainMenu::startDaily() {
   AudioManager::stopBGM();
   timers_.cancelAll();
   tweens_.cancelAll();
-  GameData::initToday(engine::now());
+  runState().initToday(engine::now());
   const bool fromRace = engine::SceneManager::currentName() == SceneNames::GAME;
   engine::SceneManager::gotoScene(fromRace ? SceneNames::FOR_RETRY : SceneNames::GAME);
 }
@@ -207,11 +208,8 @@ void MainMenu::onHeartFrame() {
     AudioManager::playSE("hit");
     return;
   }
-  const int lives = SaveData::getLife() + 1;
-  SaveData::setLife(lives);
-  if (lives >= GameConst::MAX_LIFE_NUM) SaveData::setLifeTime(0);
   SaveData::setDailySecretLife(true);
-  SaveData::save();
+  progress().grantLives(1);
   addHearts(1);
   AudioManager::playSE("crow");
   frameTaps_ = 0;

@@ -1,37 +1,37 @@
 #include "meta/MetaReport.h"
 
 #include "engine/Runtime.h"
+#include "meta/MetaState.h"
 
 namespace MetaReport {
 namespace {
-std::vector<Draw> g_draws;
-std::vector<GoldPotShown> g_pots;
-int g_retries = 0;
-bool g_installed = false;
+MetaState::Report& st() {
+  return metaState().report;
+}
 }  // namespace
 
 void addDraw(const Draw& d) {
-  g_draws.push_back(d);
+  st().draws.push_back(d);
 }
 void addGoldPot(const GoldPotShown& g) {
-  g_pots.push_back(g);
+  st().pots.push_back(g);
 }
 void addRetry(int) {
-  ++g_retries;
+  ++st().retries;
 }
 const std::vector<Draw>& draws() {
-  return g_draws;
+  return st().draws;
 }
 const std::vector<GoldPotShown>& goldPots() {
-  return g_pots;
+  return st().pots;
 }
 int retries() {
-  return g_retries;
+  return st().retries;
 }
 
 nlohmann::json drawsJson() {
   nlohmann::json a = nlohmann::json::array();
-  for (const Draw& d : g_draws)
+  for (const Draw& d : st().draws)
     a.push_back(
         {{"skill", d.skill}, {"livesAdded", d.livesAdded}, {"gemsLeft", d.gemsLeft}, {"totalDraws", d.totalDraws}});
   return a;
@@ -39,7 +39,7 @@ nlohmann::json drawsJson() {
 
 nlohmann::json goldPotsJson() {
   nlohmann::json a = nlohmann::json::array();
-  for (const GoldPotShown& g : g_pots) {
+  for (const GoldPotShown& g : st().pots) {
     nlohmann::json o = {{"level", g.level},
                         {"extra", g.extra},
                         {"savedDamage", g.savedDamage},
@@ -55,18 +55,18 @@ nlohmann::json goldPotsJson() {
 }
 
 void install() {
-  if (g_installed) return;
-  g_installed = true;
+  if (st().installed) return;
+  st().installed = true;
   engine::setReportSection("draws", [] { return drawsJson(); });
   engine::setReportSection("gold_pots", [] { return goldPotsJson(); });
-  engine::setReportSection("gold_retries", [] { return g_retries; });
+  engine::setReportSection("gold_retries", [] { return st().retries; });
 }
 
 void resetForTests() {
-  g_draws.clear();
-  g_pots.clear();
-  g_retries = 0;
-  g_installed = false;
+  st().draws.clear();
+  st().pots.clear();
+  st().retries = 0;
+  st().installed = false;
 }
 
 }  // namespace MetaReport

@@ -47,10 +47,10 @@ void OnlineBoardDialog::showTab(int tab) {
   for (int i = 0; i < TABS; ++i) tabs_[static_cast<size_t>(i)]->setAlpha(i == tab_ ? 1.0f : 0.55f);
   clearRows();
   const int asked = ++asked_;
-  if (!ServiceHooks::fetchBoard) return showBoard(nullptr);
+  if (!ServiceHooks::slots().fetchBoard) return showBoard(nullptr);
   status_->setText(MultiLanguage::get("label_board_loading"));
   std::weak_ptr<int> alive = aliveToken();
-  ServiceHooks::fetchBoard(kindOf(tab_), [this, alive, asked](const nlohmann::json& board) {
+  ServiceHooks::slots().fetchBoard(kindOf(tab_), [this, alive, asked](const nlohmann::json& board) {
     if (alive.expired() || asked != asked_) return;
     showBoard(board);
   });

@@ -2,6 +2,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
+#include "engine/Fonts.h"
 #include "progress/SaveData.h"
 #include "progress/Utf8.h"
 #include "ui/DrawUtility.h"
@@ -15,11 +16,21 @@ RenameDialog::RenameDialog(engine::Group& parent, DialogListener listener) {
   field_->setText(SaveData::getPlayerName());
   field_->setListener([this](const engine::TextFieldEvent& e) {
     if (e.phase != engine::TextFieldPhase::Editing) return;
+    // Letters the font has no picture for would show as boxes in the field
+    // and the menu: they are refused, and the hint says why.
+    if (!e.newCharacters.empty() && !engine::fonts::canDraw(e.newCharacters)) {
+      field_->setText(e.text.substr(0, e.text.size() - e.newCharacters.size()));
+      hint_->setText(MultiLanguage::get("hint_rename_not_drawable"));
+      hint_->setFillColor(0.85f, 0, 0);
+      return;
+    }
+    hint_->setText(MultiLanguage::get("hint_rename"));
+    hint_->setFillColor(0, 0, 0);
     if (e.text.size() > static_cast<size_t>(GameConst::MAX_PLAYER_NAME))
       field_->setText(utf8::truncateBytes(e.text, GameConst::MAX_PLAYER_NAME));
   });
-  auto hint = DrawUtility::newText(panel(), MultiLanguage::get("hint_rename"), 0, 35, 30);
-  hint->setFillColor(0, 0, 0);
+  hint_ = DrawUtility::newText(panel(), MultiLanguage::get("hint_rename"), 0, 35, 30);
+  hint_->setFillColor(0, 0, 0);
   ok_ = addActionButton(
       MultiLanguage::get("button_ok"), 0, 125,
       [this](DrawUtility::Button&) {
@@ -31,4 +42,7 @@ RenameDialog::RenameDialog(engine::Group& parent, DialogListener listener) {
       1.2f);
   setBackButton(ok_);
   startOpening();
+  // Typing goes to the name at once, with its caret: Backspace edits it
+  // rather than closing the dialog.
+  field_->focus();
 }

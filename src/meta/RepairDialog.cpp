@@ -2,6 +2,7 @@
 
 #include "core/MultiLanguage.h"
 #include "engine/Alert.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "services/VideoAd.h"
@@ -63,8 +64,7 @@ void RepairDialog::onVideo(bool watched) {
 void RepairDialog::grant(const char* event) {
   // Lives were 0, so the refill interval is already running: the life
   // leaves it alone.
-  SaveData::setLife(SaveData::getLife() + 1);
-  SaveData::save();
+  progress().grantLives(1);
   emit(DialogEvent{"addedLife", 1});
   close();
   TobrelAnalytics::send(event, 1);

@@ -14,6 +14,7 @@
 #include "engine/Runtime.h"
 #include "engine/Share.h"
 #include "meta/DailySNSBonusDialog.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/Everyplay.h"
 #include "services/Facebook.h"
@@ -184,19 +185,20 @@ void ResultDialog::setShareAway(bool away) {
 
 void ResultDialog::armResume(std::function<void()> onResume) {
   resumeArmed_ = true;
-  std::weak_ptr<int> alive = alive_;
-  SystemUtility::resumeEventListener = [this, alive, onResume = std::move(onResume)] {
-    if (alive.expired()) return;
-    std::function<void()> run = onResume;  // disarming drops the hook that holds it
-    disarmResume();
-    run();
-  };
+  onResume_ = std::move(onResume);
+}
+
+void ResultDialog::appResumed() {
+  if (!resumeArmed_) return;
+  std::function<void()> run = std::move(onResume_);
+  disarmResume();
+  if (run) run();
 }
 
 void ResultDialog::disarmResume() {
   if (!resumeArmed_) return;
   resumeArmed_ = false;
-  SystemUtility::resumeEventListener = nullptr;
+  onResume_ = nullptr;
 }
 
 void ResultDialog::claimBonus() {
@@ -209,10 +211,7 @@ void ResultDialog::claimBonus() {
 void ResultDialog::grantBonus() {
   if (!bonusPending_) return;
   bonusPending_ = false;
-  const int lives = SaveData::getLife() + GameConst::SNS_BONUS_LIFE;  // no upper cap
-  SaveData::setLife(lives);
-  if (lives >= GameConst::MAX_LIFE_NUM) SaveData::setLifeTime(0);
-  SaveData::save();
+  progress().grantLives(GameConst::SNS_BONUS_LIFE);  // no upper cap
   DailySNSBonusDialog::open(*top_, nullptr);
 }
 

@@ -83,6 +83,12 @@ class ResultDialog : public DialogBase {
   void setShareAway(bool away);
   // Runs once when the app comes back (the share away has ended).
   void armResume(std::function<void()> onResume);
+
+ public:
+  // The app came back (the scene on top hands it on): runs what was armed, once.
+  void appResumed();
+
+ private:
   void disarmResume();
   void hiddenTap(int& count, int threshold, const char* mode, const char* event);
   void removeLayers();
@@ -102,6 +108,7 @@ class ResultDialog : public DialogBase {
   bool shareAway_ = false;
   bool shared_ = false;
   bool resumeArmed_ = false;
+  std::function<void()> onResume_;
   int pauseTaps_ = 0, sunTaps_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // share callbacks answer later
 };

@@ -1,7 +1,7 @@
 #include "meta/RetryGoldModeDialog.h"
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "meta/DialogLayout.h"
 #include "meta/MetaReport.h"
 #include "progress/SaveData.h"
@@ -10,9 +10,9 @@
 #include "ui/DrawUtility.h"
 
 const RewardedVideo::Offer& RetryGoldModeDialog::offer() {
-  static const RewardedVideo::Offer o{SaveData::getGoldVideoCount, SaveData::setGoldVideoCount,
-                                      "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
-                                      "sys_message_no_retry_video"};
+  static constexpr RewardedVideo::Offer o{SaveData::getGoldVideoCount, SaveData::setGoldVideoCount,
+                                          "ViewdRetryGoldPotUnityAds", "ViewdRetryGoldPotVungle",
+                                          "sys_message_no_retry_video"};
   return o;
 }
 
@@ -33,7 +33,7 @@ RetryGoldModeDialog::RetryGoldModeDialog(engine::Group& parent, DialogListener l
   auto ask = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_gold_retry_1"), 0, 215, 32);
   ask->setFillColor(0, 0, 0);
   auto gift =
-      DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(GameData::continueCount)), 0, 255, 30);
+      DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(runState().continueCount)), 0, 255, 30);
   gift->setFillColor(1, 0, 0);
   retry_ = addActionButton(
       MultiLanguage::get("button_retry"), -DialogLayout::PAIR_X, 315, [this](DrawUtility::Button&) { onRetry(); },
@@ -59,7 +59,7 @@ void RetryGoldModeDialog::onRetry() {
   RewardedVideo::show(offer(), [this, alive](bool watched) {
     if (alive.expired()) return;
     outcome_ = "retry";
-    MetaReport::addRetry(GameData::continueCount);
+    MetaReport::addRetry(runState().continueCount);
     close();
     TobrelAnalytics::send(watched ? "RetryGoldPot" : "NoRetryGoldPot", 1);
   });

@@ -11,9 +11,9 @@ namespace RewardedVideo {
 struct Offer {
   int (*getCount)() = nullptr;
   void (*setCount)(int) = nullptr;
-  std::string unityEvent;   // analytics event sent when the Unity Ads video is asked for
-  std::string vungleEvent;  // the same for Vungle
-  std::string alertKey;     // text key of the alert shown when no video was watched
+  const char* unityEvent = "";   // analytics event sent when the Unity Ads video is asked for
+  const char* vungleEvent = "";  // the same for Vungle
+  const char* alertKey = "";     // text key of the alert shown when no video was watched
 };
 
 // The network the offer uses now.

@@ -3,6 +3,7 @@
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/Platform.h"
 #include "meta/FPSDialog.h"
 #include "meta/RenameDialog.h"
 #include "progress/SaveData.h"
@@ -54,7 +55,8 @@ SettingDialog::SettingDialog(engine::Group& parent, DialogListener listener) : p
       FPSDialog::open(*parent_, [](const DialogEvent& e) {
         if (e.name != "reboot") return;
         FPSManager::changeFPS();
-        SystemUtility::exit();
+        // Natively the game closes; the browser's page starts it again.
+        engine::requestRestart();
       });
     });
   }

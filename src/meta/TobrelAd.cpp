@@ -5,21 +5,25 @@
 
 #include "core/SystemUtility.h"
 #include "engine/Time.h"
+#include "meta/MetaState.h"
 #include "services/NativeBridge.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/DrawUtility.h"
 
 namespace TobrelAd {
 
-const std::vector<Row>& table() {
-  static const std::vector<Row> rows = {
-      {"tobrel_ad_slimepop.png", "1100000001", "com.tobrel.slimepop", "SlimePop"},
-      {"tobrel_ad_skyhopper.png", "1100000002", "com.tobrel.skyhopper", "SkyHopper"},
-      {"tobrel_ad_sushitower.png", "1100000003", "com.tobrel.sushitower", "SushiTower"},
-      {"tobrel_ad_nekocafe.png", "1100000004", "com.tobrel.nekocafe", "NekoCafe"},
-      {"tobrel_ad_rocketgolf.png", "1100000005", "com.tobrel.rocketgolf", "RocketGolf"},
-  };
-  return rows;
+namespace {
+constexpr Row ROWS[] = {
+    {"tobrel_ad_slimepop.png", "1100000001", "com.tobrel.slimepop", "SlimePop"},
+    {"tobrel_ad_skyhopper.png", "1100000002", "com.tobrel.skyhopper", "SkyHopper"},
+    {"tobrel_ad_sushitower.png", "1100000003", "com.tobrel.sushitower", "SushiTower"},
+    {"tobrel_ad_nekocafe.png", "1100000004", "com.tobrel.nekocafe", "NekoCafe"},
+    {"tobrel_ad_rocketgolf.png", "1100000005", "com.tobrel.rocketgolf", "RocketGolf"},
+};
+}  // namespace
+
+std::span<const Row> table() {
+  return ROWS;
 }
 
 int getAdNum() {
@@ -49,14 +53,12 @@ double snapMs(float distance) {
 }
 
 namespace {
-std::unique_ptr<Carousel> g_current;
 // Carousels closed from inside their own callbacks go on the next frame.
-std::vector<std::unique_ptr<Carousel>> g_retired;
 
 void retire() {
-  if (!g_current) return;
-  g_retired.push_back(std::move(g_current));
-  engine::startTimer(0, [](const engine::TimerEvent&) { g_retired.clear(); });
+  if (!metaState().ad) return;
+  metaState().retiredAds.push_back(std::move(metaState().ad));
+  engine::startTimer(0, [](const engine::TimerEvent&) { metaState().retiredAds.clear(); });
 }
 }  // namespace
 
@@ -207,23 +209,23 @@ void Carousel::close() {
   close_->removeSelf();
   removeBlocker();
   DialogListener l = std::move(options_.listener);
-  if (g_current.get() == this) retire();
+  if (metaState().ad.get() == this) retire();
   if (l) l(DialogEvent("closed"));
 }
 
 void show(engine::Group& parent, Options options) {
-  if (g_current) g_current->dismiss();
+  if (metaState().ad) metaState().ad->dismiss();
   retire();
-  g_current = std::make_unique<Carousel>(parent, std::move(options));
+  metaState().ad = std::make_unique<Carousel>(parent, std::move(options));
 }
 
 Carousel* current() {
-  return g_current.get();
+  return metaState().ad.get();
 }
 
 void dismiss() {
-  g_current.reset();
-  g_retired.clear();
+  metaState().ad.reset();
+  metaState().retiredAds.clear();
 }
 
 void resetForTests() {

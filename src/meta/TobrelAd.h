@@ -7,6 +7,7 @@
 // report "closed".
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct Row {
   const char* androidId;  // package identifier
   const char* label;      // analytics label
 };
-const std::vector<Row>& table();
+std::span<const Row> table();
 int getAdNum();
 
 struct Options {

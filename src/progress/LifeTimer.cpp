@@ -7,33 +7,34 @@
 #include "core/GameConst.h"
 #include "core/Registries.h"
 #include "engine/Platform.h"
+#include "progress/Progress.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"
 
 namespace LifeTimer {
 namespace {
 
-std::unique_ptr<TimerManager> g_timers;
-Listener g_listener;
-int g_refilled = 0;
+Progress::Lives& st() {
+  return progress().lives;
+}
 
 void notify(const Event& e) {
   // Copy: the listener may replace itself.
-  if (auto l = g_listener) l(e);
+  if (auto l = st().listener) l(e);
 }
 
 }  // namespace
 
 void start() {
   stop();
-  g_timers = std::make_unique<TimerManager>();
+  st().timers = std::make_unique<TimerManager>();
   check();
-  g_timers->set(
+  st().timers->set(
       1000, [](const engine::TimerEvent&) { check(); }, 0);
 }
 
 void stop() {
-  g_timers.reset();
+  st().timers.reset();
 }
 
 void check() {
@@ -80,23 +81,17 @@ void check() {
     SaveData::setLifeTime(pointTime + GET_LIFE_TIME * n);
   }
   SaveData::setLife(lives + static_cast<int>(n));
-  g_refilled += static_cast<int>(n);
+  st().refilled += static_cast<int>(n);
   SaveData::save();
   notify({"addedLife", static_cast<int>(n)});
 }
 
 void useLife(bool write) {
-  const int lives = SaveData::getLife();
-  if (lives <= 0) return;
-  SaveData::setLife(lives - 1);
-  // The interval starts when a life is spent from a full set (and is
-  // mended here if a damaged save had lost it).
-  if (lives - 1 < GameConst::MAX_LIFE_NUM && SaveData::getLifeTime() == 0) SaveData::setLifeTime(engine::now());
-  if (write) SaveData::save();
+  progress().spendLife(write);
 }
 
 int refilledCount() {
-  return g_refilled;
+  return st().refilled;
 }
 
 bool isEnabled() {
@@ -104,7 +99,7 @@ bool isEnabled() {
 }
 
 void setEventListener(Listener l) {
-  g_listener = std::move(l);
+  st().listener = std::move(l);
 }
 
 std::string getString() {

@@ -8,10 +8,12 @@
 #include <optional>
 
 #include "core/GameConst.h"
+#include "core/GoldModeInfo.h"
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
 #include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
+#include "progress/Progress.h"
 #include "progress/SaveText.h"
 #include "progress/Utf8.h"
 
@@ -23,21 +25,22 @@ using json = nlohmann::json;
 constexpr const char* MAIN = "main";
 constexpr const char* TOBREL = "tobrel";
 
-json g_root = json::object();
-FileWriter g_writer;
+json& rootRef() {
+  return progress().save.root;
+}
 
 const json* find(const char* section, const std::string& key) {
-  if (!g_root.is_object()) return nullptr;
-  auto s = g_root.find(section);
-  if (s == g_root.end() || !s->is_object()) return nullptr;
+  if (!rootRef().is_object()) return nullptr;
+  auto s = rootRef().find(section);
+  if (s == rootRef().end() || !s->is_object()) return nullptr;
   auto k = s->find(key);
   if (k == s->end()) return nullptr;
   return &*k;
 }
 
 void put(const char* section, const std::string& key, json value) {
-  if (!g_root.is_object()) g_root = json::object();
-  json& s = g_root[section];
+  if (!rootRef().is_object()) rootRef() = json::object();
+  json& s = rootRef()[section];
   // A section that is not an object cannot hold keys; start it afresh.
   if (!s.is_object()) s = json::object();
   s[key] = std::move(value);
@@ -143,14 +146,14 @@ std::string filePath() {
   return engine::documentsPath(FILE_NAME);
 }
 const nlohmann::json& object() {
-  return g_root;
+  return rootRef();
 }
 void setFileWriter(FileWriter w) {
-  g_writer = std::move(w);
+  progress().save.writer = std::move(w);
 }
 void resetForTests() {
-  g_root = json::object();
-  g_writer = nullptr;
+  rootRef() = json::object();
+  progress().save.writer = nullptr;
 }
 
 bool load() {
@@ -183,26 +186,27 @@ bool load() {
   // The save itself stays in place until the next save rewrites it mended,
   // so a copy of the original bytes goes aside.
   if (checked.repaired) engine::writeFileAtomic(damagedName(path), *text);
-  g_root = std::move(parsed);
+  rootRef() = std::move(parsed);
   return true;
 }
 
 bool save() {
   std::string text;
   try {
-    text = g_root.dump(-1, ' ', false, json::error_handler_t::replace);
+    text = rootRef().dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const std::exception&) {
     return false;
   }
   const std::string path = filePath();
   // The fsyncs happen on the engine's writer, in order, off the frame.
-  return g_writer ? g_writer(path, text) : engine::writeFileInBackground(path, std::move(text));
+  return progress().save.writer ? progress().save.writer(path, text)
+                                : engine::writeFileInBackground(path, std::move(text));
 }
 
 void init() {
-  g_root = json::object();
-  g_root[MAIN] = json::object();
-  g_root[TOBREL] = json::object();
+  rootRef() = json::object();
+  rootRef()[MAIN] = json::object();
+  rootRef()[TOBREL] = json::object();
   const engine::LocalTime today = engine::localTime(engine::now());
 
   setBGMFlg(true);
@@ -516,7 +520,11 @@ void setGoldModeLevel(int n) {
   put(TOBREL, "goldModeLevel", n);
 }
 int getGoldDamage() {
-  return readInt(TOBREL, "goldDamage", 0, 0);
+  // Into the pot's range: a hand-edited save with more damage than the pot
+  // in play can take showed "-490/10" and a gauge out past the screen. A
+  // pot that would have broken stands one point short of it.
+  const int hp = GoldModeInfo::hpFor(getGoldModeLevel(), isExtraGoldMode());
+  return std::clamp(readInt(TOBREL, "goldDamage", 0, 0), 0, std::max(0, hp - 1));
 }
 void setGoldDamage(int n) {
   put(TOBREL, "goldDamage", n);

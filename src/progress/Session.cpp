@@ -10,15 +10,16 @@
 #include "core/GameConst.h"
 #include "core/ServiceHooks.h"
 #include "engine/Platform.h"
+#include "progress/Progress.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"
 
 namespace Session {
 namespace {
 
-bool g_started = false;
-bool g_foreground = false;
-int64_t g_periodStart = 0;
+Progress::Session& st() {
+  return progress().session;
+}
 
 std::optional<int> parseNumber(const std::string& s) {
   int v = 0;
@@ -98,8 +99,8 @@ int fullYear(int twoDigitYear, int nowYear) {
 void start(bool isResume) {
   const int64_t now = engine::now();
   const engine::LocalTime today = engine::localTime(now);
-  g_periodStart = now;
-  g_foreground = true;
+  st().periodStart = now;
+  st().foreground = true;
 
   // A clock before the game existed is a clock set back: nothing is
   // counted and nothing stored, so the right date later counts as usual.
@@ -134,30 +135,30 @@ void start(bool isResume) {
     ServiceHooks::unlockAchievement("total_session");
 
   SaveData::save();
-  g_started = true;
+  st().started = true;
 }
 
 void resume() {
-  if (g_started) start(true);
+  if (st().started) start(true);
 }
 
 void suspend() {
-  if (!g_started || !g_foreground) return;
-  g_foreground = false;
+  if (!st().started || !st().foreground) return;
+  st().foreground = false;
   // A clock set back during the period adds nothing rather than subtracting.
-  const int64_t spent = saturate::sub64(engine::now(), g_periodStart);
+  const int64_t spent = saturate::sub64(engine::now(), st().periodStart);
   if (spent > 0) SaveData::setTotlaSessionTime(saturate::add64(SaveData::getTotlaSessionTime(), spent));
   SaveData::save();
 }
 
 bool isStarted() {
-  return g_started;
+  return st().started;
 }
 
 void resetForTests() {
-  g_started = false;
-  g_foreground = false;
-  g_periodStart = 0;
+  st().started = false;
+  st().foreground = false;
+  st().periodStart = 0;
 }
 
 }  // namespace Session

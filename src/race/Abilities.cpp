@@ -1,9 +1,9 @@
 #include "race/Abilities.h"
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/GoldModeInfo.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "race/CharaManager.h"
@@ -41,7 +41,7 @@ std::string Abilities::potImage() const {
   const std::string skillPot = SkillList::potImageFor(rider_.manager_ ? rider_.manager_->skillNo() : 0);
   if (!skillPot.empty()) return image(skillPot);
   // The course picks this run's pot; a name without the folder gets it.
-  const std::string& chosen = GameData::dbImage;
+  const std::string& chosen = runState().dbImage;
   if (chosen.empty()) return image("item_db.png");
   if (chosen.rfind(std::string(GameConst::IMAGE_DIR), 0) == 0) return chosen;
   return image(chosen);
@@ -198,7 +198,7 @@ void Abilities::throwOff(const std::string& kind, RiderModel& model) {
       ShapeDef::circle(5).withMaterial(0.5f, 0.3f, 0.15f).withFilter(PhysicsConst::NONE_FILTER).asSensor());
   auto* body = (*rider_.world_->physicsWorld).addBody(*group, def);
   CharaManager& m = *rider_.manager_;
-  const float c = static_cast<float>(SystemUtility::FPS_C);
+  const float c = static_cast<float>(SystemUtility::fpsC());
   const float u = static_cast<float>(m.random(1, 10));
   const float w = static_cast<float>(m.random(1, 20));
   float spin = 100.0f + static_cast<float>(m.random(1, 300));
@@ -235,8 +235,8 @@ void Abilities::endEffects(const std::string& kind) {
     if (env.stopBGM) env.stopBGM(2);
     stop("donabe");
     if (env.resumeBGM) env.resumeBGM(1);
-    GameData::superDropNum = 0;
-    GameData::goldDamage += GoldModeInfo::GOLD_DAMAGE;
+    runState().superDropNum = 0;
+    runState().goldDamage += GoldModeInfo::GOLD_DAMAGE;
     RiderReport r;
     r.action = RiderAction::GetDrop;
     r.charaType = CharaType::Player;

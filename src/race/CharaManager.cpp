@@ -68,7 +68,7 @@ std::shared_ptr<RivalRider> CharaManager::spawnRaceRival(WorldGroup& world, Ride
   auto rival = addEnemy(CharaType::Enemy, world, course, x, y, 3000, player, std::move(listener));
   rival->setMaxSpeed(speed + 50);
   rival->setVelocity(vx + 50, 0);
-  const float c = static_cast<float>(SystemUtility::FPS_C);
+  const float c = static_cast<float>(SystemUtility::fpsC());
   rival->applyForce(30 * c, -30 * c);
   rival->setRotate(-30);
   return rival;
@@ -80,7 +80,7 @@ std::shared_ptr<RivalRider> CharaManager::spawnDemoRider(WorldGroup& world, Ride
   const float minSpin = 1000.0f + static_cast<float>(random(1, 500));
   auto rider = addEnemy(CharaType::Cpu, world, course, at.x, at.y, minSpin, nullptr, std::move(listener));
   rider->setVelocity(0, 0);
-  const float c = static_cast<float>(SystemUtility::FPS_C);
+  const float c = static_cast<float>(SystemUtility::fpsC());
   rider->applyForce(50 * c, -50 * c);
   rider->setRotate(-30);
   rider->setMaxSpeed(400);

@@ -84,9 +84,8 @@ const std::string& GameHud::distanceText() const {
 const std::string& GameHud::commentaryText() const {
   return commentary_->front()->text();
 }
-const std::string& GameHud::skillText() const {
-  static const std::string none;
-  return skill_ ? skill_->front()->text() : none;
+std::string GameHud::skillText() const {
+  return skill_ ? skill_->front()->text() : std::string();
 }
 
 void GameHud::setIconHeld(int number, const engine::Color& tint) {

@@ -67,7 +67,7 @@ class GameHud {
   const std::string& scoreText() const;
   const std::string& distanceText() const;
   const std::string& commentaryText() const;
-  const std::string& skillText() const;
+  std::string skillText() const;
   // The text of the tip shown last (tests).
   const std::string& lastTipText() const { return lastTip_; }
   engine::ImageObject& icon(int number) { return *icons_.at(static_cast<size_t>(number - 1)); }

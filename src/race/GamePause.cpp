@@ -2,6 +2,7 @@
 // together (its registries, the course, the riders, the physics world, the
 // sounds) and starts again from exactly where it was.
 #include "core/SystemUtility.h"
+#include "meta/ResultDialog.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
 #include "services/Everyplay.h"
@@ -13,7 +14,6 @@ void GameScene::pauseRace() {
   paused_ = true;
   AudioManager::puaseAllSE();
   AudioManager::pauseBGM(AudioManager::getCurentBGMTrack());
-  SystemUtility::resumeEventListener = nullptr;
   if (Everyplay::isRecording()) Everyplay::pauseRecoding();
   setPauseAll(true);
   PauseScreen::open(*dialogLayer_, [this](const DialogEvent& e) {
@@ -22,12 +22,25 @@ void GameScene::pauseRace() {
   TobrelAnalytics::send("ViewedPauseAdMob", 1);
 }
 
+void GameScene::onPause() {
+  if (racing_) pauseRace();
+}
+
+// Back from the background: a race in play pauses itself; after the crash the
+// result dialog may be waiting for the player to come back from a share.
+void GameScene::onResume() {
+  if (racing_) {
+    pauseRace();
+    return;
+  }
+  if (auto* result = DialogBase::showing<ResultDialog>()) result->appResumed();
+}
+
 void GameScene::resumeRace() {
   if (!paused_ || destroyed_) return;
   paused_ = false;
   AudioManager::resumeAllSE();
   AudioManager::resumeBGM(AudioManager::getCurentBGMTrack());
-  SystemUtility::resumeEventListener = [this] { pauseRace(); };
   // A paused recorder does not count as recording.
   if (!Everyplay::isRecording()) Everyplay::resumeRecoding();
   setPauseAll(false);

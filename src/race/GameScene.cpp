@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
@@ -25,13 +25,13 @@
 #include "race/GameHud.h"
 #include "race/PauseScreen.h"
 #include "race/RaceReport.h"
+#include "race/RaceState.h"
 #include "services/Everyplay.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
+#include "ui/InputRouter.h"
 
 namespace {
-
-GameScene* g_current = nullptr;
 
 constexpr float START_ZOOM = 3;
 constexpr float RIDER_SCREEN_Y = 650;
@@ -39,7 +39,7 @@ constexpr float RIDER_SCREEN_Y = 650;
 }  // namespace
 
 GameScene* GameScene::current() {
-  return g_current;
+  return raceState().current;
 }
 
 GameScene::GameScene() = default;
@@ -49,16 +49,17 @@ GameScene::~GameScene() {
 }
 
 void GameScene::create() {
-  g_current = this;
-  tapFn_ = [this] { tap(); };
+  raceState().current = this;
+  // The driver taps as a key or a finger does: through the router to onTap.
+  tapFn_ = [] { inputRouter().tap(); };
   // The day's race is the same for everyone: the random source starts from
   // its seed here, so nothing drawn in the menus, the title or an earlier
   // race changes it.
-  if (GameData::isDaily) engine::seedRandom(GameData::raceSeed);
+  if (runState().isDaily) engine::seedRandom(runState().raceSeed);
   riderName_ = commentatorPlayerName();
   RaceReport::install();
   reportRun_ = RaceReport::beginRun();
-  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(GameData::gameMode));
+  RaceReport::run(reportRun_).gameMode = std::string(gameModeName(runState().gameMode));
 
   physics_ = std::make_unique<engine::physics::World>();
   physics_->setGravity(0, 50);
@@ -75,12 +76,18 @@ void GameScene::create() {
         return RaceEndFlow::Totals{score_.score(), score_.lastDistance()};
       },
       reportRun_);
+  // Under the menu the race is a picture: its score, commentary and skill
+  // name would show through round the menu's panels.
+  endFlow_->setMenuOpening([this] {
+    if (hudLayer_) hudLayer_->setVisible(false);
+  });
   endFlow_->setRaceReplaySource([this](const RaceEndFlow::Totals& t) { return raceReplay(t.score, t.distance); });
   buildCourse();
 
   hud_ = std::make_unique<GameHud>(*hudLayer_, timers_, tweens_);
-  hud_->build(RaceRules::skillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(), GameData::superDropNum);
-  if (GameData::superDropNum >= GameConst::MAX_BIG_GEM) {
+  hud_->build(RaceRules::skillNo(), SecretMode::isSecretSound(), SecretMode::getSecretBGMode(),
+              runState().superDropNum);
+  if (runState().superDropNum >= GameConst::MAX_BIG_GEM) {
     course_->setDBAppearFlg(true);
     hud_->startPulse();
   }
@@ -193,24 +200,19 @@ void GameScene::setInputOn(bool on) {
 
 void GameScene::didShow() {
   if (crashed_) return;
-  if (GameData::gameMode == GameMode::Gold)
-    hud_->showPopup(GameData::superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
+  if (runState().gameMode == GameMode::Gold)
+    hud_->showPopup(runState().superDropNum == GameConst::MAX_BIG_GEM ? "toast_gold_pot.png" : "toast_gold_mode.png");
   setInputOn(true);
-  SystemUtility::resumeEventListener = [this] { pauseRace(); };
-  SystemUtility::tapKeyListener = [this] { tap(); };
-  SystemUtility::pauseKeyListener = [this] { pauseRace(); };
+  racing_ = true;
   Everyplay::startRecoding();
 }
 
 void GameScene::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (g_current == this) g_current = nullptr;
+  if (raceState().current == this) raceState().current = nullptr;
   if (!crashed_ && course_) trackRun();
-  // The hook slots must not call into a scene that is gone.
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
-  SystemUtility::pauseKeyListener = nullptr;
+  racing_ = false;
   PauseScreen::dismiss();
   if (endFlow_) endFlow_->dispose();
   MainMenu::dismiss();
@@ -290,8 +292,8 @@ RaceReplay GameScene::raceReplay(long long score, int distance) const {
   RaceReplay r;
   r.game = engine::gameVersion();
   r.fps = engine::fps();
-  r.seed = GameData::raceSeed;
-  r.date = GameData::dailyDate;
+  r.seed = runState().raceSeed;
+  r.date = runState().dailyDate;
   r.name = riderName_;
   r.frames = raceFrame_;
   r.taps = taps_;
@@ -304,7 +306,7 @@ void GameScene::raceLoop() {
   ++raceFrame_;
   if (crashed_ || !player_) return;
   const int d = RaceScoring::metresAt(player_->x());
-  GameData::scoreDistance = d;
+  runState().scoreDistance = d;
   const RaceScore::Step step = score_.advance(d, course_->getExcite());
   if (step.scored) hud_->setScore(score_.score(), d);
   if (step.milestone > 0)
@@ -349,7 +351,7 @@ void GameScene::onReport(const RiderReport& r) {
 
 void GameScene::onGemReport(const RiderReport& r) {
   if (r.type == Attr2::Big) {
-    const int held = GameData::superDropNum;
+    const int held = runState().superDropNum;
     if (held == 0) {
       hud_->resetIcons();  // the magic pot has ended
     } else if (held < GameConst::MAX_BIG_GEM || r.isMaxBigGem) {
@@ -358,7 +360,7 @@ void GameScene::onGemReport(const RiderReport& r) {
       hud_->flashIcon(held, c);
     }
     if (r.isMaxBigGem) {
-      hud_->showPopup(GameData::gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
+      hud_->showPopup(runState().gameMode == GameMode::Gold ? "toast_gold_pot.png" : "toast_magic_pot.png");
       hud_->startPulse();
     }
   }
@@ -379,9 +381,7 @@ void GameScene::onPlayerCrash() {
   if (crashed_) return;
   crashed_ = true;
   setInputOn(false);
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
-  SystemUtility::pauseKeyListener = nullptr;
+  racing_ = false;
   course_->setCameraFix(true);
   changeCommentary("final");
   if (commentatorTimer_) timers_.cancel(commentatorTimer_);
@@ -403,7 +403,7 @@ void GameScene::trackRun() {
   RaceReport::Run& run = RaceReport::run(reportRun_);
   run.distance = score_.lastDistance();
   run.score = score_.score();
-  run.bigGems = GameData::superDropCnt;
+  run.bigGems = runState().superDropCnt;
   run.rivals = rivalsSpawned_;
   const auto& section = course_->state().section;
   const std::string kind = section ? section->kind : std::string();

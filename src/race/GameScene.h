@@ -49,6 +49,12 @@ class GameScene : public engine::Scene {
   void tap();
   // The pause routine: the pause button, or coming back to the app mid-run.
   void pauseRace();
+
+  // What the input router hands the race.
+  bool wantsTaps() const override { return racing_; }
+  void onTap() override { tap(); }
+  void onPause() override;
+  void onResume() override;
   bool isPaused() const { return paused_; }
   // Something that plays the race in place of a finger (the app gives one
   // for --autoplay; tests give their own); null for none.
@@ -136,6 +142,7 @@ class GameScene : public engine::Scene {
   RaceScore score_;
   bool inputReady_ = false;
   bool inputOn_ = false;
+  bool racing_ = false;  // between the race showing and the crash: taps and pause are the race's
   bool paused_ = false;
   bool crashed_ = false;
   bool destroyed_ = false;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/PhysicsConst.h"
+#include "core/RunState.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
@@ -59,9 +59,14 @@ void PlayerRider::setMaxSpeed(float speed) {
   (*world_->physicsWorld).setGravity(0, 50 * r);
 }
 
+bool PlayerRider::isLandedRecently() const {
+  if (!landedRecently_ || !landedTimer_) return false;
+  return landedTimer_->isPaused() || landedTimer_->dueAt() - engine::nowMs() >= -1e-6;
+}
+
 double PlayerRider::landedRecentlyLeftMs() const {
-  if (!landedRecently_ || !landedTimer_) return 0;
-  return std::max(0.0, landedTimer_->dueAt() - engine::nowMs());
+  if (!isLandedRecently()) return 0;
+  return landedTimer_->timeLeft();
 }
 
 float PlayerRider::multiJumpWindowAfter(int jumpCount) {
@@ -77,6 +82,31 @@ float PlayerRider::jumpForce(bool higherJumps, int landingCount) {
   if (higherJumps) return HIGHER_JUMP_FORCE;
   const int bonus = landingCount > 0 ? std::min(5 * landingCount, 10) : 0;
   return BASE_JUMP_FORCE - static_cast<float>(bonus);
+}
+
+float PlayerRider::jumpStepForce(float force, float k, int fps, float massKg, float gravity) {
+  const float plain = force * k * (static_cast<float>(fps) / 30.0f);
+  if (fps <= 0 || massKg <= 0 || gravity <= 0 || force == 0) return plain;
+  // The jump's speed as one instant push (force x k for a thirtieth of a
+  // second) and the height it would rise to in continuous time.
+  const double g = gravity, dt = 1.0 / fps;
+  const double v0 = std::fabs(double(force) * k) / (30.0 * massKg);
+  const double rise = v0 * v0 / (2 * g);
+  // The top a stepped rise reaches when the first step leaves the ball at
+  // speed u: each step moves by the speed after that step's gravity.
+  auto stepped = [&](double u) {
+    double h = 0;
+    for (double v = u; v > 0; v -= g * dt) h += v * dt;
+    return h;
+  };
+  double lo = 0, hi = 2 * v0 + g * dt;
+  for (int i = 0; i < 48; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (stepped(mid) < rise ? lo : hi) = mid;
+  }
+  // The push also carries the first step's gravity.
+  const double dv = 0.5 * (lo + hi) + g * dt;
+  return static_cast<float>(std::copysign(dv * massKg * fps, double(force)));
 }
 
 // ---- Per-frame step ----
@@ -159,7 +189,7 @@ PlayerRider::JumpResult PlayerRider::jump() {
   if (isGameover_ || disposed_) return {false, jumpCount_};
   const bool propeller = abilities_.has("propeller");
   if (jumpCount_ < NORMAL_JUMP_LIMIT) {
-    if (jumpLock_) return {false, jumpCount_};
+    if (isJumpLocked()) return {false, jumpCount_};
     lockJump(JUMP_LOCK_MS);
     ++jumpCount_;
     if (propeller)
@@ -197,7 +227,7 @@ void PlayerRider::lift() {
 void PlayerRider::jumpImpulse() {
   grounded_ = false;
   suppressContacts();
-  if (jumpCount_ == 1) landingCount_ = landingCountAtJump(landingCount_, landedRecently_);
+  if (jumpCount_ == 1) landingCount_ = landingCountAtJump(landingCount_, isLandedRecently());
   setVelocity(velocity().x, 0);
   if (landingCount_ >= 3) {
     setAngularVelocity(2000);
@@ -208,7 +238,7 @@ void PlayerRider::jumpImpulse() {
   }
   playSound(jumpCount_ == 1 ? "jump1" : jumpCount_ == 2 ? "jump2" : "jump3");
   const float force = jumpForce(manager_ && manager_->skillNo() == SkillList::HIGHER_JUMPS, landingCount_);
-  applyForce(0, force * k() * fpsC());
+  applyForce(0, jumpStepForce(force, k(), engine::fps(), ballMass(), (*world_->physicsWorld).gravity().y));
 }
 
 // ---- Star state ----
@@ -272,7 +302,7 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
   r.color = a->color;
   int points = 0, getNum = 1, getPoint = 1;
   if (a->attr2 != Attr2::Big) {
-    const int chain = ++GameData::itemConnectGetNum;
+    const int chain = ++runState().itemConnectGetNum;
     if (chain % GameConst::GEM_CONNECT_BONUS_LINE == 0) {
       r.connectBonus = chain / GameConst::GEM_CONNECT_BONUS_LINE;
       points += *r.connectBonus * GameConst::GEM_CONNECT_BONUS;
@@ -300,16 +330,16 @@ void PlayerRider::pickGem(engine::DisplayObject& gem) {
       course_->exciteUp(getPoint);
     }
   } else if (a->attr2 == Attr2::Big) {
-    if (GameData::superDropNum < GameConst::MAX_BIG_GEM) {
-      ++GameData::superDropNum;
+    if (runState().superDropNum < GameConst::MAX_BIG_GEM) {
+      ++runState().superDropNum;
       points += 40;
-      if (GameData::superDropNum == GameConst::MAX_BIG_GEM) {
+      if (runState().superDropNum == GameConst::MAX_BIG_GEM) {
         r.isMaxBigGem = true;
         course_->exciteUp(100);
         course_->setDBAppearFlg(true);
       }
     }
-    ++GameData::superDropCnt;
+    ++runState().superDropCnt;
   }
   r.getNum = getNum;
   r.getPoint = getPoint;

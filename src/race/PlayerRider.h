@@ -34,6 +34,12 @@ class PlayerRider : public Rider, public CourseRider {
   // The upward force of a jump, before the force scale and the frame rate
   // (a landing streak adds up to 10).
   static float jumpForce(bool higherJumps, int landingCount);
+  // The force to apply over the jump's one physics step at `fps` (for the
+  // ball's mass in kg and gravity in m/s^2), in place of force x k x FPS_C:
+  // a step integrates a jump a little short, by half a step's travel, so the
+  // push is chosen for the rise that the jump's impulse makes in continuous
+  // time. The rise is then the same at 30 and 60 fps.
+  static float jumpStepForce(float force, float k, int fps, float massKg, float gravity);
   // A rider held in place by the course (wedged under a ceiling trap, say)
   // can never go on: after this long without a metre of progress the run
   // ends, and the report calls it pinned.
@@ -57,7 +63,10 @@ class PlayerRider : public Rider, public CourseRider {
   float maxSpeed() const { return maxSpeed_; }
   int landingCount() const { return landingCount_; }
   bool isStarOn() const { return starTimer_ != nullptr; }
-  bool isLandedRecently() const { return landedRecently_; }
+  // Judged at the moment asked (a tap's own game time), not by when the
+  // timer that ends it runs in the frame: 150 ms after a landing still
+  // counts at either frame rate, 167 never does.
+  bool isLandedRecently() const;
   // How long the last landing still counts as recent for the next jump.
   double landedRecentlyLeftMs() const;
   // Largest |vy| a multi-jump accepts right now (50 less one per extra jump).
@@ -79,7 +88,7 @@ class PlayerRider : public Rider, public CourseRider {
   const std::map<std::string, RiderModel>& models() const override { return abilities_.models(); }
   void deleteModelAll() override;
 
-  const std::string& playerModel() const override { return abilities_.playerModel(); }
+  std::string_view playerModel() const override { return abilities_.playerModel(); }
   const Abilities& abilities() const { return abilities_; }
 
   void gameover() override;

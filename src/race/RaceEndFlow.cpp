@@ -4,8 +4,8 @@
 
 #include "core/ChallengeList.h"
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/GoldModeInfo.h"
+#include "core/RunState.h"
 #include "core/ServiceHooks.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
@@ -17,6 +17,7 @@
 #include "meta/ResultDialog.h"
 #include "meta/RetryGoldModeDialog.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "race/RaceReport.h"
 #include "race/ReadyDialog.h"
@@ -47,9 +48,9 @@ void RaceEndFlow::onCrash() {
 
 void RaceEndFlow::afterCrashSecond() {
   Everyplay::stopRecoding();
-  if (GameData::isDaily)
+  if (runState().isDaily)
     dailyEnd();
-  else if (GameData::gameMode == GameMode::Gold)
+  else if (runState().gameMode == GameMode::Gold)
     goldStep();
   else
     recordAndShowResult(std::nullopt);
@@ -57,7 +58,7 @@ void RaceEndFlow::afterCrashSecond() {
 
 void RaceEndFlow::goldStep() {
   step_ = Step::Gold;
-  if (GameData::goldDamage == 0) {
+  if (runState().goldDamage == 0) {
     // The pot was never ridden: the player may ride this gold run again.
     openGoldRetryOffer([this](bool retry) {
       if (retry) {
@@ -89,71 +90,21 @@ void RaceEndFlow::openGoldRetryOffer(std::function<void(bool retry)> done) {
 }
 
 RaceEndFlow::Record RaceEndFlow::recordRun(long long score, int distance, const std::optional<GoldResult>& gold) {
-  using namespace GameConst;
-  Record r;
-  r.score = score;
-  r.distance = distance;
-
-  r.newBest = score > SaveData::getBestScore();
-  GameService::submitRun(score, distance, r.newBest, SaveData::getCostumeID());
+  GameService::submitRun(score, distance, score > SaveData::getBestScore(), SaveData::getCostumeID());
   TobrelAnalytics::send("GameOver", 1);
   TobrelAnalytics::send("GameScore", score);
   TobrelAnalytics::send("GameDistance", distance);
 
-  if (score >= CHARITY_SOCRE && !GameData::isFreeLife) {
-    r.lifeSpent = SaveData::getLife() > 0;
-    LifeTimer::useLife(false);  // saved with the rest below
-  }
-
-  int modeIndex = SaveData::getGameModeIndex() + 1;
-  if (modeIndex > static_cast<int>(GAME_MODE_TABLE.size())) modeIndex = 1;
-  SaveData::setGameModeIndex(modeIndex);
-
-  const int64_t target = SaveData::getChallengeTargetScore();
-  if (target < score) {
-    r.challengeBeaten = true;
-    r.oldChallenge = SaveData::getChallengeNo();
-    r.newChallenge = r.oldChallenge + 1 > ChallengeList::size() ? 1 : r.oldChallenge + 1;
-    const int64_t newTarget =
-        target > 500000 ? score + engine::random(50000, 100000) : score + score * engine::random(5, 10) / 100;
-    SaveData::setChallengeNo(r.newChallenge);
-    SaveData::setChallengeTargetScore(newTarget);
-  }
-
-  if (r.newBest) SaveData::setBestScore(score);
-  SaveData::setSkillNo(0);
-  SaveData::setTotalDistance(SaveData::getTotalDistance() + distance);
-  SaveData::setLotGemNum(SaveData::getLotGemNum() + GameData::superDropCnt);
-  SaveData::setAllLotGemNum(SaveData::getAllLotGemNum() + GameData::superDropCnt);
-
-  if (GameData::gameMode == GameMode::Gold && gold) {
-    if (gold->isBroken) {
-      if (gold->prizeType == "costume") {
-        SaveData::setEnabledCostume(gold->prizeValue, true);
-        SaveData::setNewCostumeFlg(true);
-      } else if (gold->prizeType == "life") {
-        const int lives = SaveData::getLife() + gold->prizeValue;
-        SaveData::setLife(lives);
-        if (lives >= MAX_LIFE_NUM) SaveData::setLifeTime(0);
-      } else if (gold->prizeType == "gem") {
-        SaveData::setLotGemNum(SaveData::getLotGemNum() + gold->prizeValue);
-      }
-      SaveData::setGoldDamage(0);
-      const int levels = static_cast<int>(GoldModeInfo::LEVEL_INFO_TABLE.size());
-      int level = SaveData::getGoldModeLevel() + 1;
-      if (level > levels) {
-        level = levels;
-        SaveData::setExtraGoldMode(true);
-      } else {
-        SaveData::setExtraGoldMode(false);
-      }
-      SaveData::setGoldModeLevel(level);
-    } else {
-      SaveData::setGoldDamage(SaveData::getGoldDamage() + GameData::goldDamage);
-    }
-  }
-
-  SaveData::save();
+  const RunState& run = runState();
+  RunTotals totals;
+  totals.score = score;
+  totals.distance = distance;
+  totals.bigGems = run.superDropCnt;
+  totals.goldDamage = run.goldDamage;
+  totals.mode = run.gameMode;
+  totals.freeLife = run.isFreeLife;
+  if (gold) totals.gold = RunTotals::Gold{gold->isBroken, gold->prizeType, gold->prizeValue};
+  const Record r = progress().recordRun(totals);
 
   GameService::unlockHiscoreAchievement(score);
   GameService::unlockLongRideAchievement(distance);
@@ -168,7 +119,7 @@ void RaceEndFlow::recordAndShowResult(const std::optional<GoldResult>& gold) {
   record_ = r;
   RaceReport::Run& run = RaceReport::run(reportRun_);
   run.recorded = true;
-  run.gameMode = std::string(gameModeName(GameData::gameMode));
+  run.gameMode = std::string(gameModeName(runState().gameMode));
   run.lifeSpent = r.lifeSpent;
   run.challengeBeaten = r.challengeBeaten;
 
@@ -193,7 +144,7 @@ void RaceEndFlow::afterResult() {
   } else if (r.score >= GameConst::CHARITY_SOCRE) {
     step_ = Step::Rating;
     rateStep(r.score, [this] { openMainMenu(); });
-  } else if (GameData::isFreeLife) {
+  } else if (runState().isFreeLife) {
     openMainMenu();
   } else {
     step_ = Step::Charity;
@@ -241,16 +192,18 @@ void RaceEndFlow::dailyEnd() {
   }
   AudioManager::stopBGM();
   AudioManager::playSE("result");
-  DailyResultDialog::open(dialogLayer_, t.score, t.distance, GameData::dailyDate, [this](const DialogEvent& e) {
+  DailyResultDialog::open(dialogLayer_, t.score, t.distance, runState().dailyDate, [this](const DialogEvent& e) {
     if (e.name == "closed") openMainMenu();
   });
   // The online board sends it in the background (and tells the dialog the
   // rank); offline, it keeps it for later.
-  if (dailyClaim_ && ServiceHooks::dailyRaceEnded) ServiceHooks::dailyRaceEnded(raceReplayToText(*dailyClaim_));
+  if (dailyClaim_ && ServiceHooks::slots().dailyRaceEnded)
+    ServiceHooks::slots().dailyRaceEnded(raceReplayToText(*dailyClaim_));
 }
 
 void RaceEndFlow::openMainMenu() {
   step_ = Step::Menu;
+  if (menuOpening_) menuOpening_();
   if (SaveData::getLife() > 0)
     timers_.set(MENU_MUSIC_DELAY_MS, [](const engine::TimerEvent&) { AudioManager::playBGM("title"); });
   MainMenu::open(dialogLayer_);

@@ -13,6 +13,7 @@
 
 #include "core/Registries.h"
 #include "engine/Display.h"
+#include "progress/Progress.h"
 #include "race/RaceReplay.h"
 
 // What the gold damage dialog passes on: whether the pot broke and its prize.
@@ -28,15 +29,7 @@ class RaceEndFlow {
   static constexpr double MENU_MUSIC_DELAY_MS = 50;
 
   // What recording a run decided, for the dialogs that follow.
-  struct Record {
-    long long score = 0;
-    int distance = 0;
-    bool newBest = false;
-    bool lifeSpent = false;
-    bool challengeBeaten = false;
-    int oldChallenge = 0;
-    int newChallenge = 0;
-  };
+  using Record = RunRecord;
 
   // Where the chain stands (tests, the report).
   enum class Step { Racing, Waiting, Gold, Result, NextChallenge, Rating, Charity, Menu, Retried, DailyResult };
@@ -60,6 +53,9 @@ class RaceEndFlow {
 
   // The player's crash, once the race has frozen itself.
   void onCrash();
+  // Called as the main menu opens over the frozen race (the race hides
+  // its head-up display, which showed through the menu).
+  void setMenuOpening(std::function<void()> fn) { menuOpening_ = std::move(fn); }
   Step step() const { return step_; }
   const std::optional<Record>& record() const { return record_; }
   void dispose();
@@ -89,6 +85,7 @@ class RaceEndFlow {
   std::function<Totals()> totals_;
   size_t reportRun_;
   TimerManager timers_;
+  std::function<void()> menuOpening_;
   Step step_ = Step::Racing;
   std::optional<Record> record_;
   std::function<RaceReplay(const Totals&)> replaySource_;

@@ -6,38 +6,12 @@
 #include "core/GameConst.h"
 #include "engine/BoundedRead.h"
 #include "engine/Platform.h"
+#include "progress/SaveText.h"
 #include "progress/Utf8.h"
 
 namespace {
 
 using nlohmann::json;
-
-// Nesting of arrays and objects, counted without parsing (and so without
-// recursion): deeper than the format ever goes is refused before the
-// parser sees it.
-bool nestingWithin(const std::string& text, int maxDepth) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
 
 bool wholeIn(const json& v, int64_t lo, int64_t hi, int64_t* out) {
   if (v.is_number_unsigned()) {
@@ -83,7 +57,9 @@ std::optional<RaceReplay> raceReplayFromText(const std::string& text, std::strin
   };
   if (text.size() > RaceReplay::MAX_BYTES)
     return fail("larger than " + std::to_string(RaceReplay::MAX_BYTES) + " bytes");
-  if (!nestingWithin(text, RaceReplay::MAX_DEPTH)) return fail("nested deeper than the format");
+  // Counted without parsing (and so without recursion), as the save is:
+  // deeper than the format ever goes is refused before the parser sees it.
+  if (SaveText::check(text, RaceReplay::MAX_DEPTH).tooDeep) return fail("nested deeper than the format");
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("not JSON");
   if (!j.is_object()) return fail("not an object");

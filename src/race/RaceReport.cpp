@@ -10,16 +10,14 @@
 #include "engine/Time.h"
 #include "meta/MetaReport.h"
 #include "progress/LifeTimer.h"
+#include "race/RaceState.h"
 
 namespace RaceReport {
 namespace {
 
-std::vector<Run> g_runs;
-std::vector<Sample> g_samples;
-long g_peakObjects = 0, g_peakBodies = 0;
-// Range of the live counts within the minute being sampled.
-long g_minObjects = -1, g_maxObjects = 0, g_minBodies = -1, g_maxBodies = 0;
-bool g_installed = false;
+RaceState::Report& st() {
+  return raceState().report;
+}
 
 long readStatusKb(const char* field) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -40,8 +38,8 @@ long readStatusKb(const char* field) {
 }  // namespace
 
 void install() {
-  if (g_installed) return;
-  g_installed = true;
+  if (st().installed) return;
+  st().installed = true;
   engine::setReportSection("runs", [] { return runsJson(); });
   engine::setReportSection("peak", [] { return peakJson(); });
   engine::setReportSection("minutes", [] { return samplesJson(); });
@@ -51,57 +49,57 @@ void install() {
 }
 
 size_t beginRun() {
-  g_runs.emplace_back();
-  return g_runs.size() - 1;
+  st().runs.emplace_back();
+  return st().runs.size() - 1;
 }
 
 Run& run(size_t index) {
-  return g_runs.at(index);
+  return st().runs.at(index);
 }
 const std::vector<Run>& runs() {
-  return g_runs;
+  return st().runs;
 }
 int recordedRuns() {
-  return static_cast<int>(std::count_if(g_runs.begin(), g_runs.end(), [](const Run& r) { return r.recorded; }));
+  return static_cast<int>(std::count_if(st().runs.begin(), st().runs.end(), [](const Run& r) { return r.recorded; }));
 }
 const std::vector<Sample>& samples() {
-  return g_samples;
+  return st().samples;
 }
 
 void sampleFrame() {
   const long objects = engine::liveDisplayObjects();
   const long bodies = engine::physics::liveBodies();
-  g_peakObjects = std::max(g_peakObjects, objects);
-  g_peakBodies = std::max(g_peakBodies, bodies);
-  g_minObjects = g_minObjects < 0 ? objects : std::min(g_minObjects, objects);
-  g_minBodies = g_minBodies < 0 ? bodies : std::min(g_minBodies, bodies);
-  g_maxObjects = std::max(g_maxObjects, objects);
-  g_maxBodies = std::max(g_maxBodies, bodies);
+  st().peakObjects = std::max(st().peakObjects, objects);
+  st().peakBodies = std::max(st().peakBodies, bodies);
+  st().minObjects = st().minObjects < 0 ? objects : std::min(st().minObjects, objects);
+  st().minBodies = st().minBodies < 0 ? bodies : std::min(st().minBodies, bodies);
+  st().maxObjects = std::max(st().maxObjects, objects);
+  st().maxBodies = std::max(st().maxBodies, bodies);
   const int64_t framesPerMinute = 60LL * engine::fps();
   const int64_t frame = engine::frameCount() + 1;  // this frame, counted from 1
   if (frame % framesPerMinute == 0) {
     Sample s;
     s.minute = static_cast<int>(frame / framesPerMinute);
     s.displayObjects = objects;
-    s.displayObjectsMin = g_minObjects;
-    s.displayObjectsMax = g_maxObjects;
+    s.displayObjectsMin = st().minObjects;
+    s.displayObjectsMax = st().maxObjects;
     s.bodies = bodies;
-    s.bodiesMin = g_minBodies;
-    s.bodiesMax = g_maxBodies;
-    g_minObjects = g_minBodies = -1;
-    g_maxObjects = g_maxBodies = 0;
+    s.bodiesMin = st().minBodies;
+    s.bodiesMax = st().maxBodies;
+    st().minObjects = st().minBodies = -1;
+    st().maxObjects = st().maxBodies = 0;
     s.timers = engine::liveTimers();
     s.tweens = engine::liveTweens();
     s.frameListeners = engine::liveFrameListeners();
-    g_samples.push_back(s);
+    st().samples.push_back(s);
   }
 }
 
 long peakDisplayObjects() {
-  return g_peakObjects;
+  return st().peakObjects;
 }
 long peakBodies() {
-  return g_peakBodies;
+  return st().peakBodies;
 }
 
 long residentPeakKb() {
@@ -111,7 +109,7 @@ long residentPeakKb() {
 
 nlohmann::json runsJson() {
   nlohmann::json a = nlohmann::json::array();
-  for (const Run& r : g_runs) {
+  for (const Run& r : st().runs) {
     a.push_back({{"distance", r.distance},
                  {"score", r.score},
                  {"big_gems", r.bigGems},
@@ -128,12 +126,12 @@ nlohmann::json runsJson() {
 }
 
 nlohmann::json peakJson() {
-  return {{"display_objects", g_peakObjects}, {"bodies", g_peakBodies}, {"rss_kb", residentPeakKb()}};
+  return {{"display_objects", st().peakObjects}, {"bodies", st().peakBodies}, {"rss_kb", residentPeakKb()}};
 }
 
 nlohmann::json samplesJson() {
   nlohmann::json a = nlohmann::json::array();
-  for (const Sample& s : g_samples) {
+  for (const Sample& s : st().samples) {
     a.push_back({{"minute", s.minute},
                  {"display_objects", s.displayObjects},
                  {"display_objects_min", s.displayObjectsMin},
@@ -149,12 +147,12 @@ nlohmann::json samplesJson() {
 }
 
 void resetForTests() {
-  g_runs.clear();
-  g_samples.clear();
-  g_peakObjects = g_peakBodies = 0;
-  g_minObjects = g_minBodies = -1;
-  g_maxObjects = g_maxBodies = 0;
-  g_installed = false;  // the engine's test reset drops hooks and sections
+  st().runs.clear();
+  st().samples.clear();
+  st().peakObjects = st().peakBodies = 0;
+  st().minObjects = st().minBodies = -1;
+  st().maxObjects = st().maxBodies = 0;
+  st().installed = false;  // the engine's test reset drops hooks and sections
   MetaReport::resetForTests();
 }
 

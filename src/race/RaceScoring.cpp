@@ -48,10 +48,13 @@ const char* gradeKey(int getNum) {
 
 RaceScore::Step RaceScore::advance(int d, double excite) {
   Step s;
-  // One step a frame however far the rider went: a cannon shot does not pay
-  // for every metre it skips.
-  if (d > lastDistance_) {
-    score_ += RaceScoring::stepPoints(d, excite);
+  // Every metre once, however far the rider went in the frame: at 30 fps a
+  // fast rider crosses two metres in some frames, and paying one step a
+  // frame left a tenth of the metres unpaid there. A metre ridden again
+  // after a push back pays nothing more.
+  if (d > furthest_) {
+    for (int m = furthest_ + 1; m <= d; ++m) score_ += RaceScoring::stepPoints(m, excite);
+    furthest_ = d;
     s.scored = true;
     scoredMetre_ = true;
   }

@@ -28,7 +28,7 @@ const char* gradeKey(int getNum);
 class RaceScore {
  public:
   struct Step {
-    bool scored = false;    // a metre was scored this frame
+    bool scored = false;    // a new metre was scored this frame
     int milestone = 0;      // metres of the banner to show this frame, 0 for none
     bool rivalDue = false;  // the 800-metre rule fires this frame
   };
@@ -49,6 +49,7 @@ class RaceScore {
  private:
   long long score_ = 0;
   int lastDistance_ = 0;
+  int furthest_ = 0;  // the last metre paid for
   int k_ = 1;
   int lastMilestone_ = 0;
   bool rivalCalled_ = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "engine/Scene.h"
 #include "ui/AudioManager.h"
@@ -23,13 +23,13 @@ ReadyDialog::ReadyDialog(engine::Group& parent) {
 }
 
 void ReadyDialog::prepareContinue() {
-  const int c = GameData::continueCount + 1;
-  const bool free = GameData::isFreeLife;
-  GameData::init();
-  GameData::gameMode = GameMode::Gold;
-  GameData::superDropNum = std::min(c, GameConst::MAX_BIG_GEM);
-  GameData::isFreeLife = free;
-  GameData::continueCount = c;
+  const int c = runState().continueCount + 1;
+  const bool free = runState().isFreeLife;
+  runState().reset();
+  runState().gameMode = GameMode::Gold;
+  runState().superDropNum = std::min(c, GameConst::MAX_BIG_GEM);
+  runState().isFreeLife = free;
+  runState().continueCount = c;
 }
 
 void ReadyDialog::onReady() {

@@ -121,14 +121,18 @@ void Rider::applyForce(float fx, float fy) {
   if (auto* b = ball_ ? ball_->body() : nullptr) b->applyForce(fx, fy, ball_->x(), ball_->y());
 }
 
+float Rider::ballMass() const {
+  auto* b = ball_ ? ball_->body() : nullptr;
+  return b ? b->mass() : 0;
+}
+
 float Rider::spinRate() const {
   auto* b = ball_ ? ball_->body() : nullptr;
   return b ? b->angularVelocity() : 0;
 }
 
-const std::string& Rider::playerModel() const {
-  static const std::string normal = "normal";
-  return normal;
+std::string_view Rider::playerModel() const {
+  return "normal";
 }
 
 void Rider::setRotate(float deg) {
@@ -151,7 +155,7 @@ void Rider::setAngularVelocity(float degPerSec, std::optional<double> durationMs
 }
 
 float Rider::fpsC() const {
-  return static_cast<float>(SystemUtility::FPS_C);
+  return static_cast<float>(SystemUtility::fpsC());
 }
 float Rider::k() const {
   return manager_ ? manager_->forceScale() : 1.0f;
@@ -177,8 +181,14 @@ void Rider::lockJump(double ms) {
   });
 }
 
+bool Rider::isJumpLocked() const {
+  if (!jumpLock_) return false;
+  if (!jumpLockTimer_) return true;  // held until released
+  return jumpLockTimer_->isPaused() || jumpLockTimer_->dueAt() - engine::nowMs() > 1e-6;
+}
+
 double Rider::jumpLockLeftMs() const {
-  if (!jumpLock_) return 0;
+  if (!isJumpLocked()) return 0;
   if (!jumpLockTimer_) return std::numeric_limits<double>::infinity();
   return std::max(0.0, jumpLockTimer_->dueAt() - engine::nowMs());
 }
@@ -208,7 +218,7 @@ void Rider::suppressContacts() {
   contactSuppressed_ = true;
   const int token = ++suppressToken_;
   // An earlier suppression's release must not end a later one early.
-  frameTimers_.set(contactSuppressFrames(SystemUtility::FPS_C), [this, token] {
+  frameTimers_.set(contactSuppressFrames(SystemUtility::fpsC()), [this, token] {
     if (token == suppressToken_) contactSuppressed_ = false;
   });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Registries.h"
@@ -68,7 +69,9 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool isDisposed() const { return disposed_; }
   bool isGrounded() const { return grounded_; }
   int jumpCount() const { return jumpCount_; }
-  bool isJumpLocked() const { return jumpLock_; }
+  // Judged at the moment asked (a tap's own game time): a 50 ms lock is over
+  // 50 ms after it was set, even in a frame whose timers have not run yet.
+  bool isJumpLocked() const;
   // How long the jump lock still holds; infinite while it is held with no
   // end (until the next landing).
   double jumpLockLeftMs() const;
@@ -99,7 +102,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   bool isSpeedCapOn() const { return speedCapOn_; }
   float minSpin() const { return minSpin_; }
   // "normal", or the ability carried ("db", "db2", ...). Rivals: "normal".
-  virtual const std::string& playerModel() const;
+  virtual std::string_view playerModel() const;
 
   // Picture rotation set and its spin stopped.
   void setRotate(float deg);
@@ -127,6 +130,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   // One-step forces are scaled by the frame-rate factor (and k where marked).
   float fpsC() const;
   float k() const;
+  float ballMass() const;  // kg, 0 without a body
   void report(const RiderReport& r);
   void playSound(const std::string& key);
 
@@ -135,7 +139,7 @@ class Rider : public std::enable_shared_from_this<Rider> {
   void holdJumpLock();  // on until released, no timer
   void releaseJumpLock();
   void lockRamp(double ms);
-  void suppressContacts();  // contactSuppressFrames(FPS_C) updates
+  void suppressContacts();  // contactSuppressFrames(fpsC()) updates
 
   // Shared reactions.
   void movePictureToBall();

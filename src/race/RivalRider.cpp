@@ -189,7 +189,7 @@ void RivalRider::handlePost(const engine::DisplayPtr& other, float force) {
   }
   Rider* rider = riderOf(other.get());
   if (!rider || rider == this) return;
-  const std::string& model = rider->playerModel();
+  const std::string_view model = rider->playerModel();
   if (model == "db" || model == "db2") {
     gameover();  // a rider carrying the pot is untouchable
     return;

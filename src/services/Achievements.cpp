@@ -12,7 +12,7 @@ namespace Achievements {
 const std::array<Achievement, COUNT>& all() {
   using namespace GameConst;
   using M = Measure;
-  static const std::array<Achievement, COUNT> table = {{
+  static constexpr std::array<Achievement, COUNT> table = {{
       {"hiscore_100k", "medal_score.png", ACHIEVEMENT_SCORE_100K, M::BestScore},
       {"hiscore_500k", "medal_score.png", ACHIEVEMENT_SCORE_500K, M::BestScore},
       {"hiscore_1m", "medal_score.png", ACHIEVEMENT_SCORE_1M, M::BestScore},

@@ -10,17 +10,14 @@ std::string setting(const char* name) {
 }
 }  // namespace
 
-const std::string& TWITTER_CONSUMER_KEY() {
-  static const std::string v = setting("PEDALRUSH_TWITTER_CONSUMER_KEY");
-  return v;
+std::string TWITTER_CONSUMER_KEY() {
+  return setting("PEDALRUSH_TWITTER_CONSUMER_KEY");
 }
-const std::string& TWITTER_CONSUMER_SECRET() {
-  static const std::string v = setting("PEDALRUSH_TWITTER_CONSUMER_SECRET");
-  return v;
+std::string TWITTER_CONSUMER_SECRET() {
+  return setting("PEDALRUSH_TWITTER_CONSUMER_SECRET");
 }
-const std::string& FACEBOOK_APP_ID() {
-  static const std::string v = setting("PEDALRUSH_FACEBOOK_APP_ID");
-  return v;
+std::string FACEBOOK_APP_ID() {
+  return setting("PEDALRUSH_FACEBOOK_APP_ID");
 }
 
 }  // namespace Confidential

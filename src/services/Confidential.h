@@ -5,7 +5,7 @@
 #include <string>
 
 namespace Confidential {
-const std::string& TWITTER_CONSUMER_KEY();
-const std::string& TWITTER_CONSUMER_SECRET();
-const std::string& FACEBOOK_APP_ID();
+std::string TWITTER_CONSUMER_KEY();
+std::string TWITTER_CONSUMER_SECRET();
+std::string FACEBOOK_APP_ID();
 }  // namespace Confidential

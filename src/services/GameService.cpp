@@ -2,52 +2,58 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "core/GameConst.h"
 #include "core/SystemUtility.h"
 #include "engine/Platform.h"
 #include "services/LocalGameService.h"
 #include "services/NativeBridge.h"
+#include "services/ServicesState.h"
 
 namespace GameService {
 namespace {
 
-std::shared_ptr<GameCenter> g_gameCenter;
-std::optional<bool> g_signedIn;  // iOS: the last Game Center answer
-std::shared_ptr<LocalGameService> g_local;
+ServicesState::Games& st() {
+  return servicesState().games;
+}
 
 // Our own service stands in only where no platform has one.
 LocalGameService* local() {
-  return g_local && SystemUtility::isSimulator() ? g_local.get() : nullptr;
+  return st().local && SystemUtility::isSimulator() ? st().local.get() : nullptr;
 }
 
 // Store identifiers, as configured in each console for this game.
-const std::map<std::string, std::string>& androidIds() {
-  static const std::map<std::string, std::string> ids = {
-      {"score", "CgkIpr0s6NMUEAIQAQ"},
-      {"distance", "CgkIpr0s6NMUEAIQAg"},
-      {"lot", "CgkIpr0s6NMUEAIQAw"},
-      {"start_session_time", "CgkIpr0s6NMUEAIQBA"},
-      {"fq_play", "CgkIpr0s6NMUEAIQBQ"},
-      {"total_session", "CgkIpr0s6NMUEAIQBg"},
-      {"share", "CgkIpr0s6NMUEAIQBw"},
-      {"hiscore_100k", "CgkIpr0s6NMUEAIQCA"},
-      {"hiscore_500k", "CgkIpr0s6NMUEAIQCQ"},
-      {"hiscore_1m", "CgkIpr0s6NMUEAIQCg"},
-      {"hiscore_3m", "CgkIpr0s6NMUEAIQCw"},
-      {"hiscore_5m", "CgkIpr0s6NMUEAIQDA"},
-      {"long_ride_1km", "CgkIpr0s6NMUEAIQDQ"},
-      {"long_ride_3km", "CgkIpr0s6NMUEAIQDg"},
-      {"long_ride_5km", "CgkIpr0s6NMUEAIQDw"},
-      {"total_distance_10km", "CgkIpr0s6NMUEAIQEA"},
-      {"total_distance_30km", "CgkIpr0s6NMUEAIQEQ"},
-      {"ridiz_gem_100", "CgkIpr0s6NMUEAIQEg"},
-      {"ridiz_gem_300", "CgkIpr0s6NMUEAIQEw"},
-      {"ridiz_gem_500", "CgkIpr0s6NMUEAIQFA"},
-      {"login_bonus_30", "CgkIpr0s6NMUEAIQFQ"},
-      {"login_bonus_100", "CgkIpr0s6NMUEAIQFg"},
-  };
-  return ids;
+constexpr std::pair<std::string_view, std::string_view> ANDROID_IDS[] = {
+    {"score", "CgkIpr0s6NMUEAIQAQ"},
+    {"distance", "CgkIpr0s6NMUEAIQAg"},
+    {"lot", "CgkIpr0s6NMUEAIQAw"},
+    {"start_session_time", "CgkIpr0s6NMUEAIQBA"},
+    {"fq_play", "CgkIpr0s6NMUEAIQBQ"},
+    {"total_session", "CgkIpr0s6NMUEAIQBg"},
+    {"share", "CgkIpr0s6NMUEAIQBw"},
+    {"hiscore_100k", "CgkIpr0s6NMUEAIQCA"},
+    {"hiscore_500k", "CgkIpr0s6NMUEAIQCQ"},
+    {"hiscore_1m", "CgkIpr0s6NMUEAIQCg"},
+    {"hiscore_3m", "CgkIpr0s6NMUEAIQCw"},
+    {"hiscore_5m", "CgkIpr0s6NMUEAIQDA"},
+    {"long_ride_1km", "CgkIpr0s6NMUEAIQDQ"},
+    {"long_ride_3km", "CgkIpr0s6NMUEAIQDg"},
+    {"long_ride_5km", "CgkIpr0s6NMUEAIQDw"},
+    {"total_distance_10km", "CgkIpr0s6NMUEAIQEA"},
+    {"total_distance_30km", "CgkIpr0s6NMUEAIQEQ"},
+    {"ridiz_gem_100", "CgkIpr0s6NMUEAIQEg"},
+    {"ridiz_gem_300", "CgkIpr0s6NMUEAIQEw"},
+    {"ridiz_gem_500", "CgkIpr0s6NMUEAIQFA"},
+    {"login_bonus_30", "CgkIpr0s6NMUEAIQFQ"},
+    {"login_bonus_100", "CgkIpr0s6NMUEAIQFg"},
+};
+
+std::optional<std::string_view> androidId(std::string_view key) {
+  for (const auto& [k, id] : ANDROID_IDS)
+    if (k == key) return id;
+  return std::nullopt;
 }
 
 std::string iosId(const std::string& key) {
@@ -55,7 +61,7 @@ std::string iosId(const std::string& key) {
 }
 
 bool isGameKey(const std::string& key) {
-  return androidIds().count(key) > 0;
+  return androidId(key).has_value();
 }
 
 template <size_t N>
@@ -67,11 +73,11 @@ void unlockReached(long long value, const std::array<std::pair<long long, const 
 }  // namespace
 
 void setGameCenter(std::shared_ptr<GameCenter> gc) {
-  g_gameCenter = std::move(gc);
+  st().gameCenter = std::move(gc);
 }
 
 void setLocalService(std::shared_ptr<LocalGameService> s) {
-  g_local = std::move(s);
+  st().local = std::move(s);
 }
 
 LocalGameService* localService() {
@@ -81,7 +87,7 @@ LocalGameService* localService() {
 std::string identifier(const std::string& key) {
   if (!isGameKey(key)) return {};
   if (SystemUtility::isIOS()) return iosId(key);
-  return androidIds().at(key);
+  return std::string(*androidId(key));
 }
 
 void login(std::function<void(const std::string&)> callback) {
@@ -108,13 +114,13 @@ void login(std::function<void(const std::string&)> callback) {
     return;
   }
   if (SystemUtility::isIOS()) {
-    if (!g_gameCenter) {
-      g_signedIn = false;
+    if (!st().gameCenter) {
+      st().signedIn = false;
       report("failed");
       return;
     }
-    g_gameCenter->init([callback](bool hasData) {
-      g_signedIn = hasData;
+    st().gameCenter->init([callback](bool hasData) {
+      st().signedIn = hasData;
       if (callback) callback(hasData ? "succeeded" : "failed");
     });
     return;
@@ -128,7 +134,7 @@ bool isLoggedIn() {
     auto* b = services::bridge();
     return b && b->isGooglePlaySignedIn();
   }
-  if (SystemUtility::isIOS()) return g_signedIn.value_or(false) && g_gameCenter != nullptr;
+  if (SystemUtility::isIOS()) return st().signedIn.value_or(false) && st().gameCenter != nullptr;
   return false;
 }
 
@@ -143,7 +149,7 @@ void submit(const char* board, long long value) {
     else
       b->sendDistance(identifier(board), value);
   } else {
-    g_gameCenter->setHighScore(identifier(board), value);
+    st().gameCenter->setHighScore(identifier(board), value);
   }
 }
 }  // namespace
@@ -173,7 +179,7 @@ void unlockAchievement(const std::string& key) {
   if (SystemUtility::isAndroid())
     services::bridge()->unlockAchievement(identifier(key));
   else
-    g_gameCenter->unlockAchievement(identifier(key));
+    st().gameCenter->unlockAchievement(identifier(key));
 }
 
 // Our own service's screens are the meta game's (the main menu opens them).
@@ -182,7 +188,7 @@ bool showLeaderboards() {
   if (SystemUtility::isAndroid())
     services::bridge()->showLeaderBoards();
   else
-    g_gameCenter->showLeaderboards();
+    st().gameCenter->showLeaderboards();
   return true;
 }
 
@@ -191,7 +197,7 @@ bool showAchievements() {
   if (SystemUtility::isAndroid())
     services::bridge()->showAchievements();
   else
-    g_gameCenter->showAchievements();
+    st().gameCenter->showAchievements();
   return true;
 }
 
@@ -232,9 +238,9 @@ void unlockLoginBonusAchievement(long long bonus) {
 }
 
 void resetForTests() {
-  g_gameCenter.reset();
-  g_signedIn.reset();
-  g_local.reset();
+  st().gameCenter.reset();
+  st().signedIn.reset();
+  st().local.reset();
 }
 
 }  // namespace GameService

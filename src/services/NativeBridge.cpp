@@ -1,12 +1,12 @@
 #include "services/NativeBridge.h"
 
 #include "core/SystemUtility.h"
+#include "services/ServicesState.h"
 
 namespace services {
 namespace {
 std::shared_ptr<NativeBridge>& slot() {
-  static std::shared_ptr<NativeBridge> b;
-  return b;
+  return servicesState().bridge;
 }
 }  // namespace
 

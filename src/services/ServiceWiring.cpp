@@ -17,9 +17,11 @@
 namespace ServiceWiring {
 
 void install() {
-  ServiceHooks::analytics = [](const std::string& name, long long value) { TobrelAnalytics::send(name, value); };
-  ServiceHooks::achievement = [](const std::string& key) { GameService::unlockAchievement(key); };
-  ServiceHooks::userId = [] { return UserIDCreator::create(); };
+  ServiceHooks::slots().analytics = [](const std::string& name, long long value) {
+    TobrelAnalytics::send(name, value);
+  };
+  ServiceHooks::slots().achievement = [](const std::string& key) { GameService::unlockAchievement(key); };
+  ServiceHooks::slots().userId = [] { return UserIDCreator::create(); };
 }
 
 std::string unlockToastText(const std::string& key) {

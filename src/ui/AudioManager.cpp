@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
+#include "ui/UiState.h"
 
 namespace AudioManager {
 namespace {
@@ -48,21 +49,15 @@ class EngineBackend : public Backend {
 constexpr int kSlots = 2;
 constexpr int kEventSoundCount = 9;
 
-// Held for the whole process and never destroyed, so a sound call made from
-// some other exit handler still finds its backend.
-std::shared_ptr<Backend>& backendSlot() {
-  static auto* slot = new std::shared_ptr<Backend>();
-  return *slot;
+UiState::Sound& st() {
+  return uiState().sound;
 }
-int g_slotChannel[kSlots + 1] = {-1, -1, -1};
-int g_currentSlot = 0;
-// Key to channel of its last mixed play, in the order they were tracked.
-std::vector<std::pair<std::string, int>> g_tracked;
-// Channels whose current play forgets its key when it finishes.
-std::set<int> g_withHandler;
+std::shared_ptr<Backend>& backendSlot() {
+  return st().backend;
+}
 
 auto findTracked(const std::string& key) {
-  return std::find_if(g_tracked.begin(), g_tracked.end(), [&](const auto& e) { return e.first == key; });
+  return std::find_if(st().tracked.begin(), st().tracked.end(), [&](const auto& e) { return e.first == key; });
 }
 
 Backend& backend() {
@@ -86,9 +81,10 @@ void onChannelFinished(int channel) {
   // Finished events are delivered a little later; a channel that is busy
   // again belongs to a newer play, so the event is stale.
   if (backend().isPlaying(channel)) return;
-  if (g_withHandler.erase(channel) == 0) return;
-  auto it = std::find_if(g_tracked.begin(), g_tracked.end(), [channel](const auto& e) { return e.second == channel; });
-  if (it != g_tracked.end()) g_tracked.erase(it);
+  if (st().withHandler.erase(channel) == 0) return;
+  auto it =
+      std::find_if(st().tracked.begin(), st().tracked.end(), [channel](const auto& e) { return e.second == channel; });
+  if (it != st().tracked.end()) st().tracked.erase(it);
 }
 
 }  // namespace
@@ -97,20 +93,23 @@ void setBackend(std::shared_ptr<Backend> b) {
   backendSlot() = std::move(b);
 }
 
-const std::vector<std::string>& musicKeys() {
-  static const std::vector<std::string> keys = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
-  return keys;
+namespace {
+constexpr const char* MUSIC_KEYS[] = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
+constexpr const char* SOUND_KEYS[] = {"jump1",    "jump2",  "jump3", "hit",       "start", "lot",  "result",
+                                      "jumpramp", "cannon", "crow",  "propeller", "motor", "rock", "donabe"};
+}  // namespace
+
+std::span<const char* const> musicKeys() {
+  return MUSIC_KEYS;
 }
 
-const std::vector<std::string>& soundKeys() {
-  static const std::vector<std::string> keys = {"jump1",    "jump2",  "jump3", "hit",       "start", "lot",  "result",
-                                                "jumpramp", "cannon", "crow",  "propeller", "motor", "rock", "donabe"};
-  return keys;
+std::span<const char* const> soundKeys() {
+  return SOUND_KEYS;
 }
 
 bool isEventSound(const std::string& key) {
-  const auto& keys = soundKeys();
-  auto it = std::find(keys.begin(), keys.end(), key);
+  const auto keys = soundKeys();
+  auto it = std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
   return it != keys.end() && (it - keys.begin()) < kEventSoundCount;
 }
 
@@ -138,30 +137,30 @@ void playBGM(const std::string& key, int slot) {
   if (!SaveData::isBGMOn() || !validSlot(slot)) return;
   const int ch = backend().play(musicPath(key), channelForSlot(slot), -1);
   if (ch < 0) return;
-  g_slotChannel[slot] = ch;
-  g_currentSlot = slot;
+  st().slotChannel[slot] = ch;
+  st().currentSlot = slot;
 }
 
 void pauseBGM(int slot) {
-  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
-  backend().pause(g_slotChannel[slot]);
+  if (!validSlot(slot) || st().slotChannel[slot] < 0) return;
+  backend().pause(st().slotChannel[slot]);
 }
 
 void resumeBGM(int slot) {
-  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
-  backend().resume(g_slotChannel[slot]);
-  g_currentSlot = slot;
+  if (!validSlot(slot) || st().slotChannel[slot] < 0) return;
+  backend().resume(st().slotChannel[slot]);
+  st().currentSlot = slot;
 }
 
 void stopBGM(int slot) {
-  if (!validSlot(slot) || g_slotChannel[slot] < 0) return;
-  backend().stop(g_slotChannel[slot]);
-  g_slotChannel[slot] = -1;
-  g_currentSlot = 0;
+  if (!validSlot(slot) || st().slotChannel[slot] < 0) return;
+  backend().stop(st().slotChannel[slot]);
+  st().slotChannel[slot] = -1;
+  st().currentSlot = 0;
 }
 
 int getCurentBGMTrack() {
-  return g_currentSlot;
+  return st().currentSlot;
 }
 
 void playSE(const std::string& key, int loops) {
@@ -176,54 +175,54 @@ void playSE(const std::string& key, int loops) {
   const int ch = b.play(soundPath(key), -1, loops);
   if (ch < 0) return;
   if (loops >= 0)
-    g_withHandler.insert(ch);
+    st().withHandler.insert(ch);
   else
-    g_withHandler.erase(ch);
+    st().withHandler.erase(ch);
   auto it = findTracked(key);
-  if (it != g_tracked.end())
+  if (it != st().tracked.end())
     it->second = ch;
   else
-    g_tracked.emplace_back(key, ch);
+    st().tracked.emplace_back(key, ch);
 }
 
 void puaseAllSE() {
   Backend& b = backend();
-  for (const auto& [key, ch] : g_tracked)
+  for (const auto& [key, ch] : st().tracked)
     if (b.isPlaying(ch) && !b.isPaused(ch)) b.pause(ch);
 }
 
 void resumeAllSE() {
   Backend& b = backend();
-  for (const auto& [key, ch] : g_tracked)
+  for (const auto& [key, ch] : st().tracked)
     if (b.isPaused(ch)) b.resume(ch);
 }
 
 void stopLoopSE(const std::string& key) {
   auto it = findTracked(key);
-  if (it == g_tracked.end()) return;
+  if (it == st().tracked.end()) return;
   const int ch = it->second;
-  g_tracked.erase(it);
+  st().tracked.erase(it);
   if (backend().isPlaying(ch)) {
-    g_withHandler.erase(ch);
+    st().withHandler.erase(ch);
     backend().stop(ch);
   }
 }
 
 int trackedChannel(const std::string& key) {
   auto it = findTracked(key);
-  return it == g_tracked.end() ? -1 : it->second;
+  return it == st().tracked.end() ? -1 : it->second;
 }
 
 int slotChannel(int slot) {
-  return validSlot(slot) ? g_slotChannel[slot] : -1;
+  return validSlot(slot) ? st().slotChannel[slot] : -1;
 }
 
 void resetForTests() {
   backendSlot().reset();
-  for (int& c : g_slotChannel) c = -1;
-  g_currentSlot = 0;
-  g_tracked.clear();
-  g_withHandler.clear();
+  for (int& c : st().slotChannel) c = -1;
+  st().currentSlot = 0;
+  st().tracked.clear();
+  st().withHandler.clear();
 }
 
 }  // namespace AudioManager

@@ -6,6 +6,7 @@
 // go through the fire-and-forget path and are never tracked.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ void setBackend(std::shared_ptr<Backend> b);
 
 // Music keys and sound keys in table order; the first nine sounds are
 // Android event sounds, the rest mixed sounds.
-const std::vector<std::string>& musicKeys();
-const std::vector<std::string>& soundKeys();
+std::span<const char* const> musicKeys();
+std::span<const char* const> soundKeys();
 bool isEventSound(const std::string& key);
 // File of a sound for the platform in force.
 std::string musicPath(const std::string& key);

@@ -4,28 +4,21 @@
 #include <vector>
 
 #include "engine/Time.h"
+#include "ui/UiState.h"
 
 namespace {
 constexpr double ANIMATION_MS = 500;
 
-// Every slot open<D> has used, so the tests can empty them all.
-std::vector<std::unique_ptr<DialogBase>*>& slots() {
-  static std::vector<std::unique_ptr<DialogBase>*> v;
-  return v;
-}
-// Dialogs replaced while showing: one of them may be running the callback
-// that replaced it, so they go on the next frame.
 std::vector<std::unique_ptr<DialogBase>>& graveyard() {
-  static std::vector<std::unique_ptr<DialogBase>> v;
-  return v;
+  return uiState().dialogs.graveyard;
 }
 }  // namespace
 
 DialogBase::DialogBase() : alive_(std::make_shared<int>(0)) {}
 
-void DialogBase::registerSlot(Slot* s) {
-  auto& all = slots();
-  if (std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+DialogBase::Slot& DialogBase::slotOf(std::type_index kind) {
+  // Node-based: a slot stays where it is while others are added.
+  return uiState().dialogs.slots[kind];
 }
 
 void DialogBase::retire(Slot& s) {
@@ -37,15 +30,15 @@ void DialogBase::retire(Slot& s) {
 }
 
 DialogBase* DialogBase::onTop() {
-  for (Slot* s : slots())
-    if (*s && (*s)->modal_ != 0 && ModalStack::isTop((*s)->modal_)) return s->get();
+  for (auto& [kind, s] : uiState().dialogs.slots)
+    if (s && s->modal_ != 0 && ModalStack::isTop(s->modal_)) return s.get();
   return nullptr;
 }
 
 void DialogBase::dismissAllForTests() {
-  for (Slot* s : slots()) {
-    if (*s) (*s)->dismissNow();
-    s->reset();
+  for (auto& [kind, s] : uiState().dialogs.slots) {
+    if (s) s->dismissNow();
+    s.reset();
   }
   graveyard().clear();
 }

@@ -33,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -145,17 +147,15 @@ class DialogBase {
   using Slot = std::unique_ptr<DialogBase>;
   template <class D>
   static Slot& slot() {
-    static Slot s;
-    return s;
+    return slotOf(std::type_index(typeid(D)));
   }
-  static void registerSlot(Slot* s);
+  static Slot& slotOf(std::type_index kind);
   static void retire(Slot& s);
 };
 
 template <class D, class... A>
 D& DialogBase::open(A&&... args) {
   Slot& s = slot<D>();
-  registerSlot(&s);
   retire(s);
   auto d = std::make_unique<D>(std::forward<A>(args)...);
   D& ref = *d;

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "engine/Input.h"
+#include "ui/UiState.h"
 
 namespace FocusNavigator {
 namespace {
 
-std::weak_ptr<DrawUtility::Button> gFocus;
-std::shared_ptr<engine::RectObject> gRing;
-bool gActive = false;  // the player is using the keys: keep a ring up
+UiState::Focus& st() {
+  return uiState().focus;
+}
 
 bool shownAllTheWayUp(const engine::DisplayObject& o) {
   const engine::DisplayObject* p = &o;
@@ -59,28 +60,28 @@ std::shared_ptr<DrawUtility::Button> defaultButton(const std::vector<std::shared
 }
 
 void placeRing() {
-  auto b = gFocus.lock();
+  auto b = st().button.lock();
   if (!b) {
-    if (gRing) gRing->setVisible(false);
+    if (st().ring) st().ring->setVisible(false);
     return;
   }
-  if (!gRing || gRing->isRemoved()) {
-    gRing = engine::newRoundedRect(&engine::systemOverlay(), 0, 0, 10, 10, 14);
-    gRing->name = "focusRing";
-    gRing->setFillColor(1, 1, 1, 0);
-    gRing->setStroke({1.0f, 0.85f, 0.1f, 1}, 6);
-    gRing->setHitTestable(false);
+  if (!st().ring || st().ring->isRemoved()) {
+    st().ring = engine::newRoundedRect(&engine::systemOverlay(), 0, 0, 10, 10, 14);
+    st().ring->name = "focusRing";
+    st().ring->setFillColor(1, 1, 1, 0);
+    st().ring->setStroke({1.0f, 0.85f, 0.1f, 1}, 6);
+    st().ring->setHitTestable(false);
   }
   const engine::Bounds r = b->image->contentBounds();
-  gRing->setSize(r.xMax - r.xMin + 16, r.yMax - r.yMin + 16);
-  gRing->setPosition((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
-  gRing->setVisible(true);
+  st().ring->setSize(r.xMax - r.xMin + 16, r.yMax - r.yMin + 16);
+  st().ring->setPosition((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2);
+  st().ring->setVisible(true);
   // Above whatever opened since.
-  engine::systemOverlay().toFront(gRing.get());
+  engine::systemOverlay().toFront(st().ring.get());
 }
 
 void setFocus(const std::shared_ptr<DrawUtility::Button>& b) {
-  gFocus = b;
+  st().button = b;
   placeRing();
 }
 
@@ -94,9 +95,9 @@ std::vector<std::shared_ptr<DrawUtility::Button>> focusable() {
 }
 
 bool show() {
-  gActive = true;
+  st().active = true;
   const auto all = focusable();
-  auto cur = gFocus.lock();
+  auto cur = st().button.lock();
   if (cur && canFocus(*cur)) {
     placeRing();
     return true;
@@ -107,8 +108,8 @@ bool show() {
 }
 
 bool move(Direction d) {
-  auto cur = gFocus.lock();
-  if (!cur || !canFocus(*cur) || !gRing || !gRing->isVisible()) return show();
+  auto cur = st().button.lock();
+  if (!cur || !canFocus(*cur) || !st().ring || !st().ring->isVisible()) return show();
   const engine::Vec2 from = centre(*cur);
   std::shared_ptr<DrawUtility::Button> best;
   float bestScore = std::numeric_limits<float>::max();
@@ -143,30 +144,30 @@ bool move(Direction d) {
 }
 
 bool press() {
-  auto cur = gFocus.lock();
-  if (!cur || !gRing || !gRing->isVisible() || !canFocus(*cur)) return false;
+  auto cur = st().button.lock();
+  if (!cur || !st().ring || !st().ring->isVisible() || !canFocus(*cur)) return false;
   cur->press();
   return true;
 }
 
 bool isShowing() {
-  auto cur = gFocus.lock();
-  return cur && gRing && !gRing->isRemoved() && gRing->isVisible();
+  auto cur = st().button.lock();
+  return cur && st().ring && !st().ring->isRemoved() && st().ring->isVisible();
 }
 
 DrawUtility::Button* focused() {
-  return isShowing() ? gFocus.lock().get() : nullptr;
+  return isShowing() ? st().button.lock().get() : nullptr;
 }
 
 void hide() {
-  gActive = false;
-  gFocus.reset();
+  st().active = false;
+  st().button.reset();
   placeRing();
 }
 
 void update() {
-  if (!gActive) return;
-  auto cur = gFocus.lock();
+  if (!st().active) return;
+  auto cur = st().button.lock();
   if (cur && canFocus(*cur)) {
     placeRing();
     return;
@@ -175,10 +176,10 @@ void update() {
 }
 
 void resetForTests() {
-  gActive = false;
-  gFocus.reset();
-  if (gRing) gRing->removeSelf();
-  gRing.reset();
+  st().active = false;
+  st().button.reset();
+  if (st().ring) st().ring->removeSelf();
+  st().ring.reset();
 }
 
 }  // namespace FocusNavigator

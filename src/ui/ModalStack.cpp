@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/SystemUtility.h"
 #include "engine/Display.h"
+#include "ui/UiState.h"
 
 namespace ModalStack {
 namespace {
 
-struct Entry {
-  Id id;
-  std::function<void()> onBack;
-  std::weak_ptr<engine::DisplayObject> anchor;
-  bool anchored;  // pushed with an anchor
-};
+using Entry = UiState::Modal::Entry;
 
-std::vector<Entry> g_entries;
-Id g_next = 1;
+std::vector<Entry>& entries() {
+  return uiState().modal.entries;
+}
 
 // Child indexes from the stage down to o; empty when o is not on the stage.
 std::vector<int> paintPath(const engine::DisplayObject* o) {
@@ -38,7 +34,7 @@ std::vector<int> paintPath(const engine::DisplayObject* o) {
 const Entry* top() {
   const Entry* best = nullptr;
   std::vector<int> bestPath;
-  for (const Entry& e : g_entries) {
+  for (const Entry& e : entries()) {
     std::vector<int> path;
     if (e.anchored) {
       auto a = e.anchor.lock();
@@ -59,25 +55,24 @@ const Entry* top() {
 
 Id push(std::function<void()> onBack, std::weak_ptr<engine::DisplayObject> anchor) {
   const bool anchored = !anchor.expired();
-  g_entries.push_back(Entry{g_next, std::move(onBack), std::move(anchor), anchored});
-  return g_next++;
+  entries().push_back(Entry{uiState().modal.next, std::move(onBack), std::move(anchor), anchored});
+  return uiState().modal.next++;
 }
 
 void remove(Id id) {
-  std::erase_if(g_entries, [id](const Entry& e) { return e.id == id; });
+  std::erase_if(entries(), [id](const Entry& e) { return e.id == id; });
 }
 
-void back() {
-  std::function<void()> handler;
-  if (const Entry* e = top())
-    handler = e->onBack;  // a copy: the handler may remove its own entry
-  else
-    handler = SystemUtility::backKeyListener;
+bool back() {
+  const Entry* e = top();
+  if (!e) return false;
+  std::function<void()> handler = e->onBack;  // a copy: the handler may remove its own entry
   if (handler) handler();
+  return true;
 }
 
 bool empty() {
-  return g_entries.empty();
+  return entries().empty();
 }
 
 bool isTop(Id id) {
@@ -86,7 +81,7 @@ bool isTop(Id id) {
 }
 
 void clear() {
-  g_entries.clear();
+  entries().clear();
 }
 
 }  // namespace ModalStack

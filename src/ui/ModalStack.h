@@ -1,8 +1,8 @@
 #pragma once
 // Who hears the back key. Every modal thing on screen (a dialog, the pause
 // screen, the main menu) pushes an entry when it opens and removes it when it
-// has gone; the back key goes to the entry drawn on top, and with no entry to
-// the scene's own handler, `SystemUtility::backKeyListener` (empty in a run).
+// has gone; the back key goes to the entry drawn on top, and with no entry the
+// input router hands it to the scene on top (`engine::Scene::onBack`).
 //
 // "On top" is paint order, not push order: a dialog in the application's
 // layer (the login bonus paid on resume) stays above the race's pause screen
@@ -29,8 +29,8 @@ using Id = std::uint64_t;
 Id push(std::function<void()> onBack, std::weak_ptr<engine::DisplayObject> anchor = {});
 // Takes an entry off, wherever it is; 0 and unknown ids are ignored.
 void remove(Id id);
-// Routes one back key press.
-void back();
+// Routes one back key press to the entry on top; false when there is none.
+bool back();
 bool empty();
 // Whether id is the entry that would hear the back key now.
 bool isTop(Id id);

@@ -6,28 +6,30 @@
 #include "core/SystemUtility.h"
 #include "engine/Time.h"
 #include "ui/DrawUtility.h"
+#include "ui/UiState.h"
 
 namespace {
-engine::GroupPtr toastLayer;
-std::unique_ptr<TransitionManager> transitions;
+UiState::ToastLayer& st() {
+  return uiState().toast;
+}
 }  // namespace
 
 namespace Toast {
 
 void createLayer() {
-  if (toastLayer && !toastLayer->isRemoved()) toastLayer->removeSelf();
-  transitions = std::make_unique<TransitionManager>();
-  toastLayer = engine::newGroup(&engine::stage());
-  toastLayer->name = "toastLayer";
+  if (st().layer && !st().layer->isRemoved()) st().layer->removeSelf();
+  st().transitions = std::make_unique<TransitionManager>();
+  st().layer = engine::newGroup(&engine::stage());
+  st().layer->name = "toastLayer";
 }
 
 engine::Group* layer() {
-  return toastLayer.get();
+  return st().layer.get();
 }
 
 void show(const std::string& text, float y) {
-  if (!toastLayer) return;
-  auto g = engine::newGroup(toastLayer.get());
+  if (!st().layer) return;
+  auto g = engine::newGroup(st().layer.get());
   g->setPosition(320, y);
   g->setScale(0.1f);
   const int lines = SystemUtility::lineNum(text, '\n');
@@ -40,20 +42,20 @@ void show(const std::string& text, float y) {
   grow.yScale = 1;
   grow.time = 1000;
   grow.easing = engine::Easing::OutElastic;
-  transitions->to(g, grow);
+  st().transitions->to(g, grow);
 
   // A plain one-shot timer on purpose: no registry pauses it. The weak hold
   // lets a replaced layer take its toasts with it.
   std::weak_ptr<engine::Group> weak = g;
   engine::startTimer(3000, [weak](const engine::TimerEvent&) {
     engine::GroupPtr toast = weak.lock();
-    if (!toast || toast->isRemoved() || !transitions) return;
+    if (!toast || toast->isRemoved() || !st().transitions) return;
     engine::TweenParams leave;
     leave.y = -50;
     leave.time = 500;
     leave.easing = engine::Easing::OutExpo;
     leave.onComplete = [](engine::DisplayObject& o) { o.removeSelf(); };
-    transitions->to(toast, leave);
+    st().transitions->to(toast, leave);
   });
 }
 

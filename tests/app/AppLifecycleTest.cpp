@@ -14,6 +14,7 @@
 #include "services/Everyplay.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/ProbeScene.h"
 #include "support/UiFixture.h"
 
 namespace {
@@ -158,8 +159,8 @@ TEST_F(AppLifecycleTest, LoadingInitialisesAnalyticsBeforeTheSessionSpeaks) {
 TEST_F(AppLifecycleTest, ResumeOnTheNextDayPaysTheBonusAndRestoresTheBackKey) {
   REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
   launch();
-  int titleBacks = 0;
-  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  auto& probe = testsupport::showProbe();
+  const int& titleBacks = probe.backs;
   awayUntilTheNextMorning();
 
   EXPECT_FALSE(SaveData::isFQLoginBonus());
@@ -189,8 +190,8 @@ TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
   launch();
   // A run in progress: no back handler, and resume puts up the pause screen.
   int pauseBacks = 0;
-  SystemUtility::backKeyListener = nullptr;
-  SystemUtility::resumeEventListener = [&] { SystemUtility::backKeyListener = [&] { ++pauseBacks; }; };
+  auto& probe = testsupport::showProbe();
+  probe.resumeFn = [&] { probe.backFn = [&] { ++pauseBacks; }; };
   awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
 
@@ -206,8 +207,8 @@ TEST_F(AppLifecycleTest, BonusOnResumeDuringARunTakesTheBackKeyBeforeThePause) {
 TEST_F(AppLifecycleTest, LeavingWhileTheBonusShowsKeepsTheBackKeyBeneathIt) {
   REQUIRE_IMAGES("dialog_back.png", "result_normal.png", "mydialog_button_black.png");
   launch();
-  int titleBacks = 0;
-  SystemUtility::backKeyListener = [&] { ++titleBacks; };
+  auto& probe = testsupport::showProbe();
+  const int& titleBacks = probe.backs;
   awayUntilTheNextMorning();
   ASSERT_TRUE(LoginBonusDialog::isShowing());
   runMs(600);

@@ -11,7 +11,10 @@
 #include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
 #include "progress/SaveData.h"
+#include "support/DisplayQuery.h"
+#include "support/ProbeScene.h"
 #include "support/UiFixture.h"
+#include "ui/ModalStack.h"
 #include "ui/Toast.h"
 
 namespace {
@@ -36,17 +39,12 @@ class AppMainTest : public UiFixture {
 
 TEST_F(AppMainTest, KeyRouting) {
   AppMain::install();
-  int backs = 0;
+  auto& probe = testsupport::showProbe();
 
-  // No handler: nothing happens, the key is still consumed.
   EXPECT_TRUE(key(engine::Key::Back));
-  EXPECT_EQ(backs, 0);
-
-  SystemUtility::backKeyListener = [&] { ++backs; };
-  EXPECT_TRUE(key(engine::Key::Back));
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1) << "no dialog up: the scene on top hears the back key";
   EXPECT_TRUE(key(engine::Key::Back, engine::KeyPhase::Up));
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1);
 
   struct Case {
     engine::Key key;
@@ -59,14 +57,20 @@ TEST_F(AppMainTest, KeyRouting) {
       {engine::Key::Enter, engine::KeyPhase::Down, true},     {engine::Key::Other, engine::KeyPhase::Up, true},
   };
   for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
-  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(probe.backs, 1);
+  EXPECT_EQ(probe.taps, 0) << "a scene that takes no taps hears none";
 }
 
 // Play goes on when the save cannot be written; the player is told once,
-// and again when it can.
+// and once more when it can be again, through the same notices the
+// browser's own store posts.
 TEST_F(AppMainTest, ASaveThatCannotBeWrittenIsToldOnceAndItsReturnToo) {
   AppMain::install();
   ASSERT_NE(Toast::layer(), nullptr);
+  auto showsFirstLine = [](const std::string& key) {
+    const std::string& text = MultiLanguage::get(key);
+    return testsupport::shows(*Toast::layer(), text.substr(0, text.find('\n')));
+  };
   const int before = Toast::layer()->numChildren();
   // Saved as the game saves: on the background writer, told at a frame's end.
   auto saveAndFrame = [] {
@@ -78,30 +82,52 @@ TEST_F(AppMainTest, ASaveThatCannotBeWrittenIsToldOnceAndItsReturnToo) {
   std::filesystem::remove_all(engine::documentsDir());
   saveAndFrame();
   saveAndFrame();
+  // The page telling of its own failed write changes nothing already told.
+  engine::postStorageNotice(engine::StorageNotice::NotKept);
+  frames(1);
   EXPECT_EQ(Toast::layer()->numChildren(), before + 1);
+  EXPECT_TRUE(showsFirstLine("toast_save_not_kept"));
+  EXPECT_FALSE(showsFirstLine("toast_save_kept_again"));
   std::filesystem::create_directories(engine::documentsDir());
   saveAndFrame();
   saveAndFrame();
+  engine::postStorageNotice(engine::StorageNotice::KeptAgain);
+  frames(1);
   EXPECT_EQ(Toast::layer()->numChildren(), before + 2);
-  EXPECT_FALSE(MultiLanguage::get("toast_save_failed").empty());
-  EXPECT_FALSE(MultiLanguage::get("toast_save_working").empty());
+  EXPECT_TRUE(showsFirstLine("toast_save_kept_again"));
+  EXPECT_EQ(engine::takeStorageNotice(), engine::StorageNotice::None);
 }
 
-TEST_F(AppMainTest, BackHandlerMayReplaceItself) {
+TEST_F(AppMainTest, EveryTapKeyReachesTheRaceThroughOnePath) {
   AppMain::install();
+  auto& probe = testsupport::showProbe();
+  probe.takesTaps = true;
+  for (engine::Key k : {engine::Key::Space, engine::Key::Enter}) key(k);
+  engine::KeyEvent up;
+  up.key = engine::Key::Up;
+  up.name = "up";  // the keyboard's arrow; the pad's d-pad only moves the ring
+  engine::dispatchKey(up);
+  AppMain::router().tap();  // the autopilot's way in
+  EXPECT_EQ(probe.taps, 4);
+  key(engine::Key::Pause);
+  EXPECT_EQ(probe.pauses, 1);
+}
+
+TEST_F(AppMainTest, ADialogOnTheStackTakesTheBackKeyBeforeTheScene) {
+  AppMain::install();
+  auto& probe = testsupport::showProbe();
   std::string trace;
-  SystemUtility::backKeyListener = [&] {
-    trace += 'a';
-    SystemUtility::backKeyListener = [&] { trace += 'b'; };
-  };
+  const ModalStack::Id id = ModalStack::push([&] { trace += 'd'; });
   key(engine::Key::Back);
+  ModalStack::remove(id);
   key(engine::Key::Back);
-  EXPECT_EQ(trace, "ab");
+  EXPECT_EQ(trace, "d");
+  EXPECT_EQ(probe.backs, 1);
 }
 
 TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   AppMain::install();
-  EXPECT_EQ(SystemUtility::FPS_C, engine::fps() / 30);
+  EXPECT_EQ(SystemUtility::fpsC(), engine::fps() / 30);
   engine::Group& stage = engine::stage();
   const int scenes = stage.indexOf(&engine::SceneManager::sceneLayer());
   const int toasts = stage.indexOf(Toast::layer());
@@ -132,20 +158,36 @@ TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   EXPECT_EQ(stage.numChildren(), n);
 }
 
-TEST_F(AppMainTest, SuspendLeavesTheBackHandlerAloneAndResumeCallsTheHookLast) {
+TEST_F(AppMainTest, SuspendLeavesTheBackKeyAloneAndResumeReachesTheScene) {
   AppMain::install();
-  int first = 0, resumed = 0;
-  SystemUtility::backKeyListener = [&] { ++first; };
+  auto& probe = testsupport::showProbe();
   engine::dispatchSystem(engine::SystemEventType::Suspend);
   engine::dispatchSystem(engine::SystemEventType::Resume);
   key(engine::Key::Back);
-  EXPECT_EQ(first, 1);
+  EXPECT_EQ(probe.backs, 1);
+  EXPECT_EQ(probe.resumes, 1);
+  engine::dispatchSystem(engine::SystemEventType::Resume);
+  EXPECT_EQ(probe.resumes, 2);
+}
 
-  engine::dispatchSystem(engine::SystemEventType::Resume);
-  EXPECT_EQ(resumed, 0);
-  SystemUtility::resumeEventListener = [&] { ++resumed; };
-  engine::dispatchSystem(engine::SystemEventType::Resume);
-  EXPECT_EQ(resumed, 1);
+// The browser could not keep a save: the player reads it in a toast, one
+// notice a frame, and the game goes on.
+TEST_F(AppMainTest, StorageNoticesShowAsToastsOneAFrame) {
+  AppMain::install();
+  // A toast shows its text line by line.
+  auto showsFirstLine = [](const std::string& key) {
+    const std::string& text = MultiLanguage::get(key);
+    return testsupport::shows(*Toast::layer(), text.substr(0, text.find('\n')));
+  };
+  engine::postStorageNotice(engine::StorageNotice::NotKept);
+  engine::postStorageNotice(engine::StorageNotice::MemoryOnly);
+  frames(1);
+  ASSERT_NE(Toast::layer(), nullptr);
+  EXPECT_TRUE(showsFirstLine("toast_save_not_kept"));
+  EXPECT_FALSE(showsFirstLine("toast_save_memory_only"));
+  frames(1);
+  EXPECT_TRUE(showsFirstLine("toast_save_memory_only"));
+  EXPECT_EQ(engine::takeStorageNotice(), engine::StorageNotice::None);
 }
 
 TEST_F(AppMainTest, SceneOptionMustNameARegisteredScene) {

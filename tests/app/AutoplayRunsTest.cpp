@@ -24,12 +24,15 @@ TEST(AutoplayRuns, TheSaveAgreesWithTheReportAfterThreeRecordedRuns) {
   // so the autopilot must wait in the menu for the timer.
   std::ofstream(dir / "data" / "_902114385_quarnel_save.dat")
       << R"({"main":{"point":1,"pointTime":1798106400,"gem":100,"all_gem":100},"tobrel":{"stageIndex":4}})";
+  // The autopilot lets go past 3 km: it would ride tens of kilometres a run,
+  // minutes of a sanitized build, and three short runs show the same flow.
   const fs::path report = dir / "r.json";
   const fs::path errors = dir / "stderr.txt";
-  const std::string cmd = std::string("'") + PEDALRUSH_BINARY +
-                          "' --headless --autoplay --runs 3 --seed 16 --clock 2026-12-24T10:00:00 --data-dir '" +
-                          (dir / "data").string() + "' --temp-dir '" + (dir / "tmp").string() + "' --report '" +
-                          report.string() + "' 2> '" + errors.string() + "'";
+  const std::string cmd =
+      std::string("'") + PEDALRUSH_BINARY +
+      "' --headless --autoplay --autoplay-metres 3000 --runs 3 --seed 16 --clock 2026-12-24T10:00:00 --data-dir '" +
+      (dir / "data").string() + "' --temp-dir '" + (dir / "tmp").string() + "' --report '" + report.string() +
+      "' 2> '" + errors.string() + "'";
   const int status = std::system(cmd.c_str());
   std::stringstream err;
   err << std::ifstream(errors).rdbuf();

@@ -17,7 +17,7 @@ class ForRetryTest : public ::testing::TestWithParam<const char*> {
 TEST_P(ForRetryTest, ShowsTheHeartOfTheModeThenGoesOnToAFreshRace) {
   const std::string mode = GetParam();
   racetest::enterScene("ForRetry", 60, 0,
-                       [&] { GameData::gameMode = mode == "gold" ? GameMode::Gold : GameMode::Normal; });
+                       [&] { runState().gameMode = mode == "gold" ? GameMode::Gold : GameMode::Normal; });
   ASSERT_EQ(engine::SceneManager::currentName(), "ForRetry");
   engine::Group& view = engine::SceneManager::current()->view();
   ASSERT_EQ(view.numChildren(), 1);

@@ -132,10 +132,11 @@ TEST(NotificationSchedule, ReminderSpacingFollowsThePlayDayCount) {
 }
 
 TEST(NotificationSchedule, ReminderTableHoldsTwentyKeysInOrder) {
-  ASSERT_EQ(Notification::REMAINDER_MESSAGE_TABLE.size(), 20u);
+  ASSERT_EQ(Notification::REMAINDER_MESSAGE_COUNT, 20);
   for (size_t i = 0; i < 20; ++i) {
-    EXPECT_EQ(Notification::REMAINDER_MESSAGE_TABLE[i], "notification_message_" + std::to_string(i + 1));
-    EXPECT_TRUE(MultiLanguage::has(Notification::REMAINDER_MESSAGE_TABLE[i]));
+    EXPECT_EQ(Notification::remainderMessageKey(static_cast<int>(i) + 1),
+              "notification_message_" + std::to_string(i + 1));
+    EXPECT_TRUE(MultiLanguage::has(Notification::remainderMessageKey(static_cast<int>(i) + 1)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../race/RaceTestSupport.h"
+#include "app/AppMain.h"
 #include "app/Title.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
@@ -45,11 +46,13 @@ TEST_F(TitleAdvertTest, FromTheFourthDayTheAdvertComesFirstAndTheRowTurnsOver) {
   EXPECT_EQ(SaveData::getTobrelADIndex(), 1);  // past the last row back to the first
   racetest::runMs(2000);
   EXPECT_EQ(title->demoRidersMade(), 0);  // nothing starts behind the advert
-  ModalStack::back();
+  AppMain::router().back();
   EXPECT_EQ(TobrelAd::current(), nullptr);
   racetest::runMs(1100);
   EXPECT_EQ(title->demoRidersMade(), 1);
-  ASSERT_TRUE(SystemUtility::backKeyListener);
+  AppMain::router().back();
+  EXPECT_TRUE(engine::exitRequested()) << "once the advert has gone the back key is the exit";
+  engine::clearExitRequest();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../race/RaceTestSupport.h"
+#include "app/AppMain.h"
 #include "app/Title.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
@@ -66,8 +67,7 @@ TEST_F(TitleTest, ADemoRiderThatCrashesIsReplacedThreeSecondsLater) {
 
 TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStartsARace) {
   racetest::runMs(100);
-  ASSERT_TRUE(SystemUtility::backKeyListener);
-  ModalStack::back();
+  AppMain::router().back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
   SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
@@ -76,7 +76,7 @@ TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStart
   ASSERT_NE(MainMenu::current(), nullptr);
   EXPECT_EQ(engine::SceneManager::currentName(), "Title");
   // Over the title the menu's own back key is the exit too.
-  ModalStack::back();
+  AppMain::router().back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
   MainMenu::current()->playButton().press();
@@ -85,7 +85,8 @@ TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStart
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
   EXPECT_EQ(MainMenu::current(), nullptr);
   // The back key does nothing during the run.
-  EXPECT_FALSE(SystemUtility::backKeyListener);
+  AppMain::router().back();
+  EXPECT_FALSE(engine::exitRequested());
   EXPECT_TRUE(ModalStack::empty());
 }
 

@@ -347,6 +347,10 @@ TEST_F(SoundFiles, EverySoundMeetsItsLevelTargets) {
     EXPECT_GE(l.mid, w.minMid);
     EXPECT_GE(l.low, w.minLow);
     EXPECT_LT(l.peakDb, 0.0) << "clipped";
+    // Between the samples too, the encoder's overshoot included (an MP3 once
+    // rose to 0.0 dBTP), and no peak held flat (clipped effects did).
+    EXPECT_LE(l.truePeakDb, ag::kMaxTruePeakDb);
+    EXPECT_LE(l.flatTop, ag::kMaxFlatTop) << "flat-topped";
   }
 }
 

@@ -6,7 +6,7 @@
 #include "../race/RaceTestSupport.h"
 #include "app/Title.h"
 #include "autoplay/MetaAutopilot.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "meta/LotDialog1.h"
 #include "meta/LotResultDialog.h"
 #include "meta/MetaReport.h"
@@ -66,7 +66,7 @@ TEST_F(MetaAutopilotTest, TheRetryIsTakenForTheChainsFirstMissedPotOnly) {
   };
   for (const Case& c : {Case{0, "retry"}, Case{1, "canceled"}}) {
     SCOPED_TRACE(c.continues);
-    GameData::continueCount = c.continues;
+    runState().continueCount = c.continues;
     std::string heard;
     RetryGoldModeDialog::open(*layer, [&](const DialogEvent& e) { heard = e.name; });
     play(3000);
@@ -80,12 +80,12 @@ TEST_F(MetaAutopilotTest, TheRetryIsTakenForTheChainsFirstMissedPotOnly) {
 }
 
 TEST_F(MetaAutopilotTest, TheReadyDialogIsPressed) {
-  GameData::continueCount = 0;
+  runState().continueCount = 0;
   ReadyDialog& ready = ReadyDialog::open(*layer);
   play(1500);
   EXPECT_FALSE(ready.readyButton().isEnabled);
-  EXPECT_EQ(GameData::continueCount, 1);
-  EXPECT_EQ(GameData::superDropNum, 1);
+  EXPECT_EQ(runState().continueCount, 1);
+  EXPECT_EQ(runState().superDropNum, 1);
 }
 
 // The title's house advert, shown from the fourth play day, stood between

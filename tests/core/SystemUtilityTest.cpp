@@ -50,13 +50,11 @@ TEST(SystemUtilityTest, SplitKeepsEmptyPiecesAndLineNumCountsThem) {
 }
 
 TEST(SystemUtilityTest, FrameRateFactorFollowsTheRateInForce) {
-  engine::initForTests(60);
-  EXPECT_EQ(SystemUtility::FPS_C, engine::fps() / 30);
-  SystemUtility::initFrameRate(30);
-  EXPECT_EQ(SystemUtility::FPS_C, 1);
-  SystemUtility::initFrameRate(60);
-  EXPECT_EQ(SystemUtility::FPS_C, 2);
-  engine::resetForTests();
+  for (int fps : {30, 60}) {
+    engine::initForTests(fps);
+    EXPECT_EQ(SystemUtility::fpsC(), fps / 30) << fps;
+    engine::resetForTests();
+  }
 }
 
 TEST(SystemUtilityTest, PlatformQueriesFollowTheEngine) {

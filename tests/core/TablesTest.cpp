@@ -12,7 +12,6 @@
 namespace {
 
 TEST(SkillListTest, DudsHaveNoEffectAndTheBlankPicture) {
-  SkillList::init();
   ASSERT_EQ(SkillList::size(), 12);
   for (int n : {6, 7, 8, 10, 11}) {
     EXPECT_EQ(SkillList::getData(n).effect, 0) << n;
@@ -28,7 +27,6 @@ TEST(SkillListTest, DudsHaveNoEffectAndTheBlankPicture) {
 }
 
 TEST(SkillListTest, NoSkillOrBadNumberGivesTheEmptyRecord) {
-  SkillList::init();
   for (int n : {0, -1, 13}) {
     EXPECT_EQ(SkillList::getData(n).number, 0);
     EXPECT_EQ(SkillList::getData(n).effect, 0);
@@ -70,7 +68,6 @@ TEST_F(GoldPotSaveTest, CurrentPotFollowsTheSave) {
 }
 
 TEST(ChallengeListTest, TwentyFiveNamedRivalsThatWrap) {
-  ChallengeList::init();
   ASSERT_EQ(ChallengeList::size(), 25);
   EXPECT_EQ(ChallengeList::getData(1).image, "challenge_01.png");
   EXPECT_EQ(ChallengeList::getData(25).image, "challenge_25.png");

@@ -67,8 +67,9 @@ TEST_F(Commentator, GreetingInOrderThenSituation) {
   EXPECT_TRUE(b.getStatus().isRandom);
   const auto next = b.get();
   std::set<std::string> situation;
+  const Broadcast::LineTable table = Broadcast::defaultTable();
   for (int n = 1; n <= 4; ++n)
-    for (const auto& l : Broadcast::defaultTable().at("situation_" + std::to_string(n))) situation.insert(l);
+    for (const auto& l : table.at("situation_" + std::to_string(n))) situation.insert(l);
   EXPECT_TRUE(situation.count(next.text)) << next.text;
   EXPECT_EQ(next.length, next.text.size());
 }

@@ -143,9 +143,8 @@ namespace {
 
 TEST(CourseCameraRates, ZoomAndCrowsTakeTheSameTimeAt60Fps) {
   engine::initForTests(60);
-  SystemUtility::initFrameRate(60);
   SaveData::init();
-  GameData::init();
+  runState().reset();
   auto world = WorldGroup::create(&engine::stage(), nullptr);
   {
     CourseManager course("run", world);
@@ -157,7 +156,7 @@ TEST(CourseCameraRates, ZoomAndCrowsTakeTheSameTimeAt60Fps) {
     course::updateZoom(course.state());
     EXPECT_FLOAT_EQ(world->xScale(), 1);
     course.setPlayer(&rider);
-    GameData::scoreDistance = 100;
+    runState().scoreDistance = 100;
     course.startBirdAttack();
     for (int i = 0; i < 62; ++i) engine::runLogicFrame();  // one crow after 1000 ms
     ASSERT_EQ(course.state().objects.size(), 1u);
@@ -166,7 +165,6 @@ TEST(CourseCameraRates, ZoomAndCrowsTakeTheSameTimeAt60Fps) {
     EXPECT_NEAR(course.state().objects[0].obj->x(), x0 - 3.5f * 30, 1e-2) << "3.5 a frame at 30 fps";
   }
   world->removeSelf();
-  SystemUtility::initFrameRate(30);
   engine::resetForTests();
 }
 

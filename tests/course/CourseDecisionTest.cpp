@@ -159,7 +159,7 @@ TEST_F(CourseDecisions, EveryBigAndSmallPatternRealises) {
 }
 
 TEST_F(CourseDecisions, CannonPatternThenCannonsRestForASecond) {
-  GameData::scoreDistance = 60;
+  runState().scoreDistance = 60;
   // N = 800; small pattern no; gimmicks yes (10); cannon (1); the plain ending (2, 2); sequence no (5).
   decide({800, 200, 10, 1, 2, 2, 5});
   EXPECT_FALSE(st().cannonsAllowed);
@@ -186,7 +186,7 @@ TEST_F(CourseDecisions, TitleLimitKeepsTheRoadNearZero) {
 }
 
 TEST_F(CourseDecisions, MountainModeByDistance) {
-  GameData::scoreDistance = 1200;
+  runState().scoreDistance = 1200;
   PieceList l;
   script({1, 9});
   course::appendSequence(st(), l, "mountain");

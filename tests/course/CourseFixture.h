@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/GameConst.h"
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
@@ -36,9 +36,8 @@ class CourseFixture : public ::testing::Test {
   void SetUp() override {
     engine::initForTests(30);
     engine::setAssetRoot(PEDALRUSH_BUILD_DIR);
-    SystemUtility::initFrameRate(30);
     SaveData::init();
-    GameData::init();
+    runState().reset();
     physics = std::make_unique<engine::physics::World>();
     physics->setGravity(0, 50);
     physics->start();

@@ -97,7 +97,7 @@ TEST_F(CourseGems, LineEndGemCarriesTheLineAndBigGemsStandApart) {
 TEST_F(CourseGems, ColourCycleStartsOrangeAndSkipsGemsNotMade) {
   makeCourse();
   course->createRoad(640, 0);
-  GameData::superDropNum = GameConst::MAX_BIG_GEM;
+  runState().superDropNum = GameConst::MAX_BIG_GEM;
   PieceList l = {{PieceType::Score, 10, -10},
                  {PieceType::Score, 20, -20, true},
                  {PieceType::Score, 30, -30},
@@ -160,13 +160,13 @@ TEST_F(CourseGems, TitleModeMakesNoGems) {
 TEST_F(CourseGems, PotImageRules) {
   makeCourse();
   EXPECT_EQ(course::choosePotImage(st()), "item_db.png");
-  EXPECT_EQ(GameData::dbImage, "item_db.png");
+  EXPECT_EQ(runState().dbImage, "item_db.png");
   script({4});
   EXPECT_EQ(course::choosePotImage(st()), "item_db_ex1.png");
   st().skillNo = SkillList::WEIRDER_MAGIC_POT_2;
   EXPECT_EQ(course::choosePotImage(st()), "item_db_lot2.png");
   st().skillNo = 0;
-  GameData::gameMode = GameMode::Gold;
+  runState().gameMode = GameMode::Gold;
   st().goldPotImageId = 4;
   EXPECT_EQ(course::choosePotImage(st()), "item_db_gold4_1.png");
 }

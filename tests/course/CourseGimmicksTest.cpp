@@ -73,7 +73,7 @@ TEST_F(CourseGimmicks, BridgeVariantsByDistanceAndInCaves) {
   };
   for (Case c : {Case{0, false, 1, 1}, Case{1499, false, 1, 1}, Case{1500, false, 1, 2}, Case{1800, false, 2, 3},
                  Case{2000, false, 2, 4}, Case{2500, false, 4, 6}, Case{100, true, 1, 6}}) {
-    GameData::scoreDistance = c.distance;
+    runState().scoreDistance = c.distance;
     st().caveMode = c.cave;
     st().draw = [&](int64_t a, int64_t b) {
       EXPECT_EQ(a, c.lo) << c.distance;
@@ -115,7 +115,7 @@ TEST_F(CourseGimmicks, VariantOneStoresBothJointsWhateverItsPlank) {
 }
 
 TEST_F(CourseGimmicks, VariantFiveAndScoreBridgesStoreTheirJointPairs) {
-  GameData::scoreDistance = 3000;
+  runState().scoreDistance = 3000;
   draws->values = {5};  // variant 5 (the first pair needs no draw)
   course::makeBridge(st(), 0);
   auto all = planks();
@@ -143,19 +143,19 @@ TEST_F(CourseGimmicks, PassedGemBreaksTheChainButABigGemDoesNot) {
   PieceList l = {{PieceType::Score, 100, -20}, {PieceType::Score, 200, -20, true}};
   course::realise(st(), l);
   const float gemX = 740, bigX = 840;
-  GameData::itemConnectGetNum = 5;
+  runState().itemConnectGetNum = 5;
   rider->setPosition(bigX + 21, 0);
   // Hide the normal gem as if taken: only the big one is passed.
   st().objects[0].obj->setVisible(false);
   course::walkObjects(st());
-  EXPECT_EQ(GameData::itemConnectGetNum, 5);
+  EXPECT_EQ(runState().itemConnectGetNum, 5);
   st().objects[0].obj->setVisible(true);
   rider->setPosition(gemX + 20, 0);
   course::walkObjects(st());
-  EXPECT_EQ(GameData::itemConnectGetNum, 5) << "20 to the left is not yet missed";
+  EXPECT_EQ(runState().itemConnectGetNum, 5) << "20 to the left is not yet missed";
   rider->setPosition(gemX + 21, 0);
   course::walkObjects(st());
-  EXPECT_EQ(GameData::itemConnectGetNum, 0);
+  EXPECT_EQ(runState().itemConnectGetNum, 0);
 }
 
 TEST_F(CourseGimmicks, ObjectsGoOnceTheyLeaveTheScreen) {

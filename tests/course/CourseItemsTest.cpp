@@ -22,9 +22,9 @@ class CourseItems : public CourseFixture {
 };
 
 TEST_F(CourseItems, KindSequenceAlternatesThenCaveThenRockfall) {
-  GameData::scoreDistance = 500;
+  runState().scoreDistance = 500;
   EXPECT_EQ(choices(4, {1, 0, 0, 0}), (std::vector<std::string>{"motor", "propeller", "motor", "propeller"}));
-  GameData::scoreDistance = 1000;
+  runState().scoreDistance = 1000;
   // The first choice at 1000 is the cave, a cave is followed by a rockfall, and
   // then any kind but the last one.
   EXPECT_EQ(choices(3, {0, 0, 2}), (std::vector<std::string>{"cave", "rockfall", "cave"}));
@@ -34,7 +34,7 @@ TEST_F(CourseItems, KindSequenceAlternatesThenCaveThenRockfall) {
 
 TEST_F(CourseItems, UglierBirdsMakeTheFirstSectionThePropeller) {
   st().skillNo = SkillList::UGLIER_BIRDS;
-  GameData::scoreDistance = 2000;
+  runState().scoreDistance = 2000;
   EXPECT_EQ(choices(2, {0}), (std::vector<std::string>{"propeller", "cave"}));
 }
 
@@ -110,7 +110,7 @@ TEST_F(CourseItems, BoxSectionDistancesAndLabel) {
 
 TEST_F(CourseItems, PropellerOpeningHasItsHoleAndGems) {
   st().excite = 80;
-  GameData::scoreDistance = 500;
+  runState().scoreDistance = 500;
   PieceList l;
   draws->values = {0};  // the propeller, first of the two candidates
   course::openItemSection(st(), l, 1);
@@ -133,7 +133,7 @@ TEST_F(CourseItems, SectionStartAndEndWithTheGuard) {
   course->setPlayer(rider.get());
   course->start();
   st().section = ItemSection{"cave", 250, 40, 41};
-  GameData::scoreDistance = 41;
+  runState().scoreDistance = 41;
   frames(1);
   EXPECT_FALSE(st().section->startDistance);
   EXPECT_TRUE(st().section) << "the end waits for the guard";
@@ -154,13 +154,13 @@ TEST_F(CourseItems, CaveBlackoutFallsOnARiderWithoutTheLight) {
   course->setPlayer(rider.get());
   course->start();
   st().section = ItemSection{"cave", 250, 10, 1000};
-  GameData::scoreDistance = 10;
+  runState().scoreDistance = 10;
   frames(61);
   ASSERT_TRUE(st().blackout);
   frames(31);
   EXPECT_NEAR(st().blackout->alpha(), 0.97f, 0.01f);
   // The section end lifts it.
-  GameData::scoreDistance = 1000;
+  runState().scoreDistance = 1000;
   frames(20);
   EXPECT_FALSE(st().blackout);
   top->removeSelf();
@@ -287,13 +287,13 @@ TEST_F(CourseItems, MotorDecisionsEndWithinReachOfTheSectionEnd) {
 TEST_F(CourseItems, BirdAttackParametersAndStop) {
   course->setPlayer(rider.get());
   rider->setPosition(300, -10);
-  GameData::scoreDistance = 1499;
+  runState().scoreDistance = 1499;
   course->startBirdAttack();
   frames(25);  // 750 ms: one crow
   int crows = 0;
   for (const auto& o : st().objects) crows += o.kind == ObjKind::Crow;
   EXPECT_EQ(crows, 1);
-  GameData::scoreDistance = 2000;
+  runState().scoreDistance = 2000;
   frames(25);
   crows = 0;
   for (const auto& o : st().objects) crows += o.kind == ObjKind::Crow;
@@ -311,7 +311,7 @@ TEST_F(CourseItems, BirdAttackParametersAndStop) {
 
 TEST_F(CourseItems, RockAttackDropsRocksAndGemsWithAShake) {
   course->setPlayer(rider.get());
-  GameData::superDropNum = GameConst::MAX_BIG_GEM;
+  runState().superDropNum = GameConst::MAX_BIG_GEM;
   course->startRockAttack();
   const float y0 = world->y();
   frames(31);

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "CourseFixture.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SystemUtility.h"
 
 namespace {
@@ -21,22 +21,22 @@ TEST_F(CourseRun, RunPast6000MetresWithoutGrowth) {
   long peakObjectsEarly = 0, peakBodiesEarly = 0, peakObjectsLate = 0, peakBodiesLate = 0;
   size_t peakList = 0;
   int frame = 0;
-  while (GameData::scoreDistance < 6000 && frame < 30 * 60 * 10) {
+  while (runState().scoreDistance < 6000 && frame < 30 * 60 * 10) {
     rider->ride();
     engine::runLogicFrame();
     ++frame;
     if (st().section) kinds.insert(st().section->kind);
     const long objects = engine::liveDisplayObjects(), bodies = engine::physics::liveBodies();
-    if (GameData::scoreDistance >= 1000 && GameData::scoreDistance < 3000) {
+    if (runState().scoreDistance >= 1000 && runState().scoreDistance < 3000) {
       peakObjectsEarly = std::max(peakObjectsEarly, objects);
       peakBodiesEarly = std::max(peakBodiesEarly, bodies);
-    } else if (GameData::scoreDistance >= 3000) {
+    } else if (runState().scoreDistance >= 3000) {
       peakObjectsLate = std::max(peakObjectsLate, objects);
       peakBodiesLate = std::max(peakBodiesLate, bodies);
     }
     peakList = std::max(peakList, st().objects.size() + st().roads.size() + st().ceilings.size());
   }
-  ASSERT_GE(GameData::scoreDistance, 6000);
+  ASSERT_GE(runState().scoreDistance, 6000);
   // Everything behind the camera goes: the late window holds no more than the
   // early one did, give or take the mix of patterns.
   EXPECT_LT(peakObjectsLate, peakObjectsEarly * 3 / 2) << "display objects grow with distance";
@@ -129,7 +129,7 @@ Layout rideAndRecord(CourseFixture& f, size_t bodiesPerFrame, int metres) {
                   o.body() ? "body" : "none");
     return std::string(buf);
   };
-  while (GameData::scoreDistance < metres) {
+  while (runState().scoreDistance < metres) {
     const long before = static_cast<long>(f.physicsWorld().bodyCount());
     f.standIn()->ride();
     engine::runLogicFrame();
@@ -162,7 +162,7 @@ TEST(CourseBuildQueue, ASeedLaysTheSameCourseBuiltAFewBodiesAFrame) {
   EXPECT_GT(whole.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME));
   // The fixture runs at 30 fps, where a frame covers twice the road and so
   // builds twice the bodies.
-  EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME * 2 / SystemUtility::FPS_C));
+  EXPECT_LE(queued.largestFrameGrowth, static_cast<long>(CourseState::BODIES_PER_FRAME * 2 / SystemUtility::fpsC()));
   // Same pieces at the same places; a piece recorded before its body came
   // appears once without and once with it, so compare those that have one.
   // The ride stops mid-queue: the last few decisions may still wait for

@@ -2,7 +2,9 @@
 # The game in a real window under Xvfb, driven as a player would with
 # xdotool: a race left (its window unmapped, so it loses the focus) freezes
 # and shows the pause screen on return; F11 and Alt+Enter switch fullscreen
-# and the choice is remembered in desktop.json.
+# and the choice is remembered in desktop.json; with no window manager at
+# all, the window really covers the screen, letterboxed, and comes back to
+# its own size drawn whole.
 # Usage: xvfb_desktop.sh PEDALRUSH_BINARY WORK_DIR
 set -euo pipefail
 game=$1
@@ -23,10 +25,22 @@ fail() {
   exit 1
 }
 
+# The whole display once, then what it showed at (x, y), as "r g b".
+grab_screen() {
+  ffmpeg -v error -y -f x11grab -video_size 1280x1024 -i "$display" -frames:v 1 -f rawvideo -pix_fmt rgb24 screen.rgb
+}
+screen_pixel() {
+  od -An -tu1 -j $((($2 * 1280 + $1) * 3)) -N 3 screen.rgb | xargs
+}
+geometry() {
+  (eval "$(xdotool getwindowgeometry --shell "$1")" && echo "$X $Y $WIDTH $HEIGHT")
+}
+ink="42 34 56"  # the letterbox bars
+
 # The X and D-Bus client libraries keep a few allocations to exit; the
 # headless tests are where the game's own leaks are looked for.
 ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" --data-dir data --seed 3 --scene Game --autoplay \
-  --frames 420 --report report.json --screenshot end.png 2>game.log &
+  --frames 480 --report report.json --screenshot end.png 2>game.log &
 pid=$!
 wid=$(xdotool search --sync --name "Pedal Rush" | head -1)
 xdotool windowfocus "$wid"
@@ -41,9 +55,23 @@ sleep 0.3
 xdotool key --window "$wid" F11
 sleep 0.4
 grep -q '"fullscreen": true' data/desktop.json || fail "F11 did not go fullscreen: $(cat data/desktop.json 2>&1)"
+[ "$(geometry "$wid")" = "0 0 1280 1024" ] || fail "fullscreen window is $(geometry "$wid"), not the screen"
+grab_screen
+# 640 x 960 scaled to 1024 high is 683 wide, centred: bars left and right.
+[ "$(screen_pixel 100 512)" = "$ink" ] || fail "no letterbox bar left of the game: $(screen_pixel 100 512)"
+[ "$(screen_pixel 1180 512)" = "$ink" ] || fail "no letterbox bar right of the game: $(screen_pixel 1180 512)"
+[ "$(screen_pixel 400 200)" != "$ink" ] || fail "the game is not drawn across the middle of the screen"
 xdotool key --window "$wid" F11
 sleep 0.4
 grep -q '"fullscreen": false' data/desktop.json || fail "F11 did not come back to the window"
+read -r wx wy ww wh <<<"$(geometry "$wid")"
+[ "$ww $wh" = "480 720" ] || fail "the window came back at ${ww}x${wh}"
+grab_screen
+# 480 x 720 is the game at three quarters: no bar anywhere inside it.
+for px in "$((wx + 5)) $((wy + 360))" "$((wx + 240)) $((wy + 360))" "$((wx + 474)) $((wy + 360))"; do
+  # shellcheck disable=SC2086
+  [ "$(screen_pixel $px)" != "$ink" ] || fail "a letterbox bar inside the window at $px after fullscreen"
+done
 xdotool key --window "$wid" alt+Return
 sleep 0.4
 grep -q '"fullscreen": true' data/desktop.json || fail "Alt+Enter did not go fullscreen"

@@ -149,14 +149,20 @@ TEST_F(PlatformTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
   EXPECT_FALSE(readFile(documentsDir() + "/missing/dir/file.txt"));
 }
 
-// A full or read-only disk is told once, not at every save, and so is its end.
+// A full or read-only disk is told once, not at every save, and so is its
+// end; the browser's store posting the same news tells nothing twice.
 TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
-  std::vector<bool> told;
-  setDocumentsWriteListener([&](bool writable) { told.push_back(writable); });
+  auto told = [] {
+    std::vector<StorageNotice> out;
+    for (StorageNotice n; (n = takeStorageNotice()) != StorageNotice::None;) out.push_back(n);
+    return out;
+  };
+  using V = std::vector<StorageNotice>;
   const std::string save = documentsPath("save.dat");
   ASSERT_TRUE(writeFileAtomic(save, "1"));
   deliverDocumentsWriteNews();
-  EXPECT_TRUE(told.empty());
+  postStorageNotice(StorageNotice::KeptAgain);  // nothing was lost: nothing to say
+  EXPECT_EQ(told(), V{});
   std::filesystem::remove_all(documentsDir());
   EXPECT_FALSE(writeFileAtomic(save, "2"));
   EXPECT_FALSE(writeFileAtomic(save, "3"));
@@ -165,13 +171,15 @@ TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
   EXPECT_TRUE(writeFileAtomic(tempPath("x.txt"), "x"));
   deliverDocumentsWriteNews();
   deliverDocumentsWriteNews();
-  EXPECT_EQ(told, std::vector<bool>{false});
+  postStorageNotice(StorageNotice::NotKept);
+  EXPECT_EQ(told(), V{StorageNotice::NotKept});
   std::filesystem::create_directories(documentsDir());
   EXPECT_TRUE(writeFileAtomic(save, "4"));
   EXPECT_TRUE(writeFileAtomic(save, "5"));
   deliverDocumentsWriteNews();
-  EXPECT_EQ(told, (std::vector<bool>{false, true}));
-  setDocumentsWriteListener(nullptr);
+  postStorageNotice(StorageNotice::KeptAgain);
+  postStorageNotice(StorageNotice::MemoryOnly);
+  EXPECT_EQ(told(), (V{StorageNotice::KeptAgain, StorageNotice::MemoryOnly}));
 }
 
 TEST_F(PlatformTest, FoldersAreCreatedOnFirstUse) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "EngineTestUtil.h"
 #include "engine/Physics.h"
@@ -69,6 +70,24 @@ TEST_F(RendererTest, ShapesFillWhereTheyStand) {
   expectNear(at(400, 400), {0, 255, 0});
   expectNear(at(400, 425), {0, 255, 0});
   expectNear(at(422, 422), {0, 0, 255});  // outside the circle, inside its box
+}
+
+// A fill that starts between two pixels and runs off the screen reaches its
+// last column and row (the ground's black fill left x = 639 and y = 959 to
+// whatever an earlier frame had drawn there).
+TEST_F(RendererTest, AFillRunningOffTheScreenCoversTheLastColumnAndRow) {
+  auto before = newRect(&stage(), 320, 480, 640, 960);
+  before->setFillColor(1, 0, 0);
+  snap();
+  before->removeSelf();
+  auto sky = newRect(&stage(), 320, 480, 640, 960);
+  sky->setFillColor(1, 1, 1);
+  auto ground = newRect(&stage(), 600.3f + 150, 900.6f + 150, 300, 300);  // from (600.3, 900.6) on
+  ground->setFillColor(0, 0, 0);
+  snap();
+  for (const auto& [x, y] : {std::pair{639, 959}, {639, 930}, {620, 959}, {601, 901}}) expectNear(at(x, y), {0, 0, 0});
+  expectNear(at(599, 959), {255, 255, 255});
+  expectNear(at(639, 899), {255, 255, 255});
 }
 
 TEST_F(RendererTest, ObjectsHalfOffTheScreenAreStillDrawn) {

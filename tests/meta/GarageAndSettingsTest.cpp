@@ -2,6 +2,7 @@
 
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
+#include "engine/Fonts.h"
 #include "engine/Input.h"
 #include "engine/TextField.h"
 #include "meta/FPSDialog.h"
@@ -150,8 +151,9 @@ TEST_F(GarageAndSettingsTest, ANameIsCutAtFifteenBytesNeverInsideACharacterAndAn
   for (const Case& c : {Case{"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},        // fifteen stay whole
                         Case{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO"},       // a sixteenth goes at once
                         Case{"ABCDEFGHIJKLMN\xC3\xA9", "ABCDEFGHIJKLMN"},  // a two-byte letter that does not fit
-                        Case{"\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\xE3\x81\x8B",
-                             "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A"}}) {
+                        // three-byte letters the font draws ("€"): five fit
+                        Case{"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+                             "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"}}) {
     r.field().setText("");
     engine::dispatchTextInput(c.typed, false);
     EXPECT_EQ(r.field().text(), c.kept) << c.typed;
@@ -164,6 +166,43 @@ TEST_F(GarageAndSettingsTest, ANameIsCutAtFifteenBytesNeverInsideACharacterAndAn
   SaveData::resetForTests();
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getPlayerName(), "");
+}
+
+// Opening the dialog focuses the field: typing goes in, Backspace edits
+// (and is not the back key that would close the dialog), the caret shows.
+TEST_F(GarageAndSettingsTest, TheNameFieldHasTheKeyboardFromTheStart) {
+  REQUIRE_PANEL_IMAGES();
+  SaveData::setPlayerName("Rider");
+  RenameDialog& r = RenameDialog::open(*layer, record());
+  runMs(600);
+  EXPECT_TRUE(r.field().hasFocus());
+  EXPECT_EQ(engine::TextField::focused(), &r.field());
+  engine::dispatchTextInput("X", false);
+  EXPECT_EQ(r.field().text(), "RiderX");
+  const engine::KeyEvent backspace{engine::Key::Back, engine::KeyPhase::Down, "backspace"};
+  EXPECT_TRUE(engine::TextField::handleKey(backspace));
+  EXPECT_TRUE(engine::TextField::handleKey(backspace));
+  EXPECT_EQ(r.field().text(), "Ride");
+  EXPECT_TRUE(r.isOpen());
+  EXPECT_TRUE(events.empty());
+}
+
+// The hint tells the truth about the limit (bytes), and a letter the font
+// cannot draw is refused with a word, not shown as a box.
+TEST_F(GarageAndSettingsTest, TheNameHintSaysBytesAndUndrawableLettersAreRefused) {
+  REQUIRE_PANEL_IMAGES();
+  SaveData::setPlayerName("");
+  RenameDialog& r = RenameDialog::open(*layer, record());
+  runMs(600);
+  EXPECT_NE(r.hint().text().find("bytes"), std::string::npos) << r.hint().text();
+  EXPECT_TRUE(engine::fonts::canDraw(r.hint().text()));
+  engine::dispatchTextInput("Ann", false);
+  engine::dispatchTextInput("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", false);  // "日本語"
+  EXPECT_EQ(r.field().text(), "Ann");
+  EXPECT_EQ(r.hint().text(), MultiLanguage::get("hint_rename_not_drawable"));
+  engine::dispatchTextInput("\xC3\x84\xC3\x96", false);  // "ÄÖ": the font has these
+  EXPECT_EQ(r.field().text(), "Ann\xC3\x84\xC3\x96");
+  EXPECT_EQ(r.hint().text(), MultiLanguage::get("hint_rename"));
 }
 
 TEST_F(GarageAndSettingsTest, RenameFromTheSettingsStoresOnTheBackKeyAndGivesTheKeyBack) {

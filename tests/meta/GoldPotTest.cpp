@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/GameData.h"
 #include "core/MultiLanguage.h"
+#include "core/RunState.h"
 #include "core/SceneNames.h"
 #include "engine/Scene.h"
 #include "meta/GoldModeDialog.h"
@@ -26,18 +26,18 @@ class GoldPotTest : public MetaFixture {
  protected:
   void SetUp() override {
     MetaFixture::SetUp();
-    GameData::init();
-    GameData::gameMode = GameMode::Gold;
+    runState().reset();
+    runState().gameMode = GameMode::Gold;
   }
   // Records a short gold run (no life spent) with the dialog's result, as
   // the race end does.
   static void recordGold(const GoldPot::Result& r, int runDamage) {
-    GameData::goldDamage = runDamage;
+    runState().goldDamage = runDamage;
     RaceEndFlow::recordRun(100, 10, GoldResult{r.isBroken, r.prizeType, r.prizeValue});
   }
   // Opens the damage dialog for this run's damage and runs it until OK is on.
   GoldModeDialog& runDamageDialog(int runDamage, std::optional<GoldPot::Result>* closed) {
-    GameData::goldDamage = runDamage;
+    runState().goldDamage = runDamage;
     GoldModeDialog& d = GoldModeDialog::open(*layer, [closed](const GoldPot::Result& r) { *closed = r; });
     return d;
   }
@@ -194,13 +194,13 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
   SaveData::setGoldDamage(10);
   SaveData::save();
   const std::string before = *engine::readFile(SaveData::filePath());
-  GameData::isFreeLife = true;
+  runState().isFreeLife = true;
   std::vector<int> gems;
   for (int chain = 0; chain < 4; ++chain) {
     SCOPED_TRACE(chain);
-    GameData::goldDamage = 0;
-    GameData::scoreDistance = 321;
-    GameData::superDropCnt = 2;
+    runState().goldDamage = 0;
+    runState().scoreDistance = 321;
+    runState().superDropCnt = 2;
     std::vector<std::string> heard;
     RetryGoldModeDialog& offer =
         RetryGoldModeDialog::open(*layer, [&](const DialogEvent& e) { heard.push_back(e.name); });
@@ -219,12 +219,12 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
     ModalStack::back();  // does nothing
     EXPECT_TRUE(ready.readyButton().isEnabled);
     tapOn(ready.readyButton());
-    EXPECT_EQ(GameData::gameMode, GameMode::Gold);
-    EXPECT_EQ(GameData::continueCount, chain + 1);
-    EXPECT_TRUE(GameData::isFreeLife);
-    EXPECT_EQ(GameData::scoreDistance, 0);
-    EXPECT_EQ(GameData::superDropCnt, 0);
-    gems.push_back(GameData::superDropNum);
+    EXPECT_EQ(runState().gameMode, GameMode::Gold);
+    EXPECT_EQ(runState().continueCount, chain + 1);
+    EXPECT_TRUE(runState().isFreeLife);
+    EXPECT_EQ(runState().scoreDistance, 0);
+    EXPECT_EQ(runState().superDropCnt, 0);
+    gems.push_back(runState().superDropNum);
     runMs(1600);
     EXPECT_FLOAT_EQ(ready.heart().xScale(), ReadyDialog::SWELL_SCALE);
     ready.dismissNow();
@@ -238,7 +238,7 @@ TEST_F(GoldPotTest, TheRetryChainGivesOneTwoThenThreeBigGemsAndRecordsNothing) {
 
 TEST_F(GoldPotTest, DecliningTheRetryReportsCanceledWithTheDamageUnchanged) {
   REQUIRE_GOLD_IMAGES();
-  SaveData::setGoldDamage(10);
+  SaveData::setGoldDamage(5);  // under the first pot's 10: a pot still standing
   std::vector<std::string> heard;
   RetryGoldModeDialog& offer =
       RetryGoldModeDialog::open(*layer, [&](const DialogEvent& e) { heard.push_back(e.name); });
@@ -248,7 +248,7 @@ TEST_F(GoldPotTest, DecliningTheRetryReportsCanceledWithTheDamageUnchanged) {
   tapOn(offer.noRetryButton());
   runMs(600);
   EXPECT_EQ(heard, (std::vector<std::string>{"canceled"}));
-  EXPECT_EQ(SaveData::getGoldDamage(), 10);
+  EXPECT_EQ(SaveData::getGoldDamage(), 5);
   EXPECT_EQ(SaveData::getGoldVideoCount(), 0);
 }
 

@@ -107,8 +107,8 @@ TEST_P(MainMenuSunday, ThePartyRefillsLivesAndPlaysGoldForFreeUntilSixInTheEveni
   }
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
-  EXPECT_EQ(GameData::gameMode, c.event ? GameMode::Gold : GameMode::Normal);
-  EXPECT_EQ(GameData::isFreeLife, c.event);
+  EXPECT_EQ(runState().gameMode, c.event ? GameMode::Gold : GameMode::Normal);
+  EXPECT_EQ(runState().isFreeLife, c.event);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, MainMenuSunday, ::testing::Values(SundayCase{17, 59, true}, SundayCase{18, 0, false}));
@@ -176,8 +176,8 @@ TEST_F(MainMenuTest, FivePlayTapsStartOneRunWithTheSecretSound) {
   MainMenu& m = open();
   tapOn(m.playButton());
   ASSERT_TRUE(m.isStarted());
-  EXPECT_EQ(GameData::superDropNum, 1);  // the skill's big gem, already held
-  GameData::superDropCnt = 9;            // a second start would reset the run
+  EXPECT_EQ(runState().superDropNum, 1);  // the skill's big gem, already held
+  runState().superDropCnt = 9;            // a second start would reset the run
   EXPECT_FALSE(m.settingsButton().isEnabled);
   EXPECT_FALSE(m.lotteryButton().isEnabled);
   EXPECT_FALSE(m.heartFrameButton().isEnabled);
@@ -189,7 +189,7 @@ TEST_F(MainMenuTest, FivePlayTapsStartOneRunWithTheSecretSound) {
   tapOn(m.playButton());
   EXPECT_EQ(m.playTaps(), 6);
   EXPECT_EQ(plays("start"), 5);
-  EXPECT_EQ(GameData::superDropCnt, 9);
+  EXPECT_EQ(runState().superDropCnt, 9);
   // The run is on its way: the back key does nothing now.
   ModalStack::back();
   EXPECT_FALSE(engine::exitRequested());

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/ChallengeList.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
@@ -42,12 +42,9 @@ class MetaTest : public testsupport::ProgressEnv {
     // Today's announcement of the next party is out of the way; the tests
     // of the announcements clear this themselves.
     SaveData::setShownPreEventDialogFlg(true);
-    ChallengeList::init();
-    SkillList::init();
-    GameData::init();
+    runState().reset();
     SecretMode::setSecretSound(false);
     SecretMode::setSecretBGMode("none");
-    SystemUtility::initFrameRate(60);
     AudioManager::resetForTests();
     mixer = std::make_shared<testsupport::FakeMixer>();
     AudioManager::setBackend(mixer);
@@ -60,7 +57,6 @@ class MetaTest : public testsupport::ProgressEnv {
     ModalStack::clear();
     engine::Alert::cancelAll();
     LifeTimer::setEventListener({});
-    SystemUtility::resumeEventListener = nullptr;
     AudioManager::resetForTests();
     ProgressEnv::TearDown();
   }

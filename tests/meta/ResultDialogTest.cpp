@@ -184,9 +184,9 @@ TEST_F(ResultDialogTest, TheFirstShareOfTheDayOnAndroidGivesFiveLivesAndTheSecon
   EXPECT_TRUE(SaveData::isDailyShareBonus());  // claimed, and saved, on the way out
   EXPECT_TRUE(d.isBonusPending());
   ASSERT_EQ(bridge->callsStartingWith("sendTwitter").size(), 1u);
-  ASSERT_TRUE(SystemUtility::resumeEventListener);
-  SystemUtility::resumeEventListener();  // back from the other app
-  EXPECT_FALSE(SystemUtility::resumeEventListener);
+  d.appResumed();  // back from the other app
+  EXPECT_FALSE(d.isShareAway());
+  d.appResumed();  // a second return runs nothing more
   EXPECT_FALSE(d.isShareAway());
   EXPECT_EQ(SaveData::getLife(), 8);
   EXPECT_EQ(SaveData::getLifeTime(), 0);
@@ -202,7 +202,7 @@ TEST_F(ResultDialogTest, TheFirstShareOfTheDayOnAndroidGivesFiveLivesAndTheSecon
   EXPECT_EQ(closed, 0);
   // A second share the same day: counted, no more lives.
   tapOn(*d.facebookButton());
-  SystemUtility::resumeEventListener();
+  d.appResumed();
   EXPECT_EQ(SaveData::getLife(), 8);
   EXPECT_EQ(DialogBase::showing<DailySNSBonusDialog>(), nullptr);
   EXPECT_EQ(bridge->callsStartingWith(share).size(), 2u);

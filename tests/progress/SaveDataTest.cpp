@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/GoldModeInfo.h"
 #include "engine/BackgroundWrites.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
@@ -356,6 +357,26 @@ TEST_F(SaveDataTest, NumbersReadIntoTheirRange) {
   EXPECT_EQ(SaveData::getTotlaLaunchCount(), INT_MAX);
   EXPECT_EQ(SaveData::getLifeVideoCount(), 0);
   EXPECT_EQ(SaveData::getTotalGachaCount(), 3);
+}
+
+TEST_F(SaveDataTest, GoldDamageReadsIntoThePotsRange) {
+  struct Case {
+    const char* tobrel;
+    int damage;
+  };
+  const int hp1 = GoldModeInfo::hpFor(1, false), hp9 = GoldModeInfo::hpFor(9, false);
+  const Case cases[] = {
+      {R"({"goldModeLevel":1,"goldDamage":500})", hp1 - 1},  // at or past the pot's hit points
+      {R"({"goldModeLevel":1,"goldDamage":-40})", 0},
+      {R"({"goldModeLevel":9,"goldDamage":30})", std::min(30, hp9 - 1)},
+      {R"({"goldModeLevel":1,"goldDamage":0})", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tobrel);
+    writeRaw(std::string(R"({"tobrel":)") + c.tobrel + "}");
+    ASSERT_TRUE(SaveData::load());
+    EXPECT_EQ(SaveData::getGoldDamage(), c.damage);
+  }
 }
 
 TEST_F(SaveDataTest, TwoDamagedSavesInOneSecondBothSurvive) {

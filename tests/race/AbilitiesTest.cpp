@@ -106,14 +106,14 @@ TEST_F(AbilitiesTest, BigPotSwapsTheBallAndZoomsIn) {
   EXPECT_EQ(rig.loops, std::vector<std::string>{"donabe"});
   EXPECT_EQ(rig.player->models().at("db2").group->parent()->indexOf(rig.player->models().at("db2").group.get()), 0);
 
-  GameData::superDropNum = 3;
+  runState().superDropNum = 3;
   rig.reports.clear();
   rig.player->deleteModelAll();
   rig.frames(1);
   EXPECT_NEAR(rig.player->ball()->body()->mass(), normal, 1e-3);
   EXPECT_FLOAT_EQ(rig.world->scale, rig.world->defaultScale);
-  EXPECT_EQ(GameData::superDropNum, 0);
-  EXPECT_EQ(GameData::goldDamage, 10);
+  EXPECT_EQ(runState().superDropNum, 0);
+  EXPECT_EQ(runState().goldDamage, 10);
   EXPECT_FLOAT_EQ(rig.player->minSpin(), 1500);
   EXPECT_EQ(rig.music, (std::vector<std::string>{"pause 1", "play fever 2", "stop 2", "resume 1"}));
   ASSERT_EQ(rig.reports.size(), 1u);
@@ -215,7 +215,7 @@ TEST(AbilitiesPotImage, WeirderPotSkillPicksItsImage) {
   for (const auto& c : cases) {
     RiderRig rig;
     rig.skill = c.skill;
-    GameData::dbImage = "item_db.png";
+    runState().dbImage = "item_db.png";
     auto& player = rig.addPlayer(350);
     auto box = rig.addBox(Attr::Item, Attr2::None, 500, -500, 20, 20);
     bodyAttr(box.get())->item = "db";

@@ -111,7 +111,7 @@ class DailyRaceTest : public ::testing::Test {
   GameScene& enterDaily(int drawsBefore, int skill) {
     racetest::enterScene("Game", 60, skill, [drawsBefore] {
       for (int i = 0; i < drawsBefore; ++i) engine::random(0, 1000);
-      GameData::initDaily("2026-12-26", DailySeed::seedFor("2026-12-26"));
+      runState().initDaily("2026-12-26", DailySeed::seedFor("2026-12-26"));
     });
     return *GameScene::current();
   }

@@ -100,7 +100,7 @@ TEST_F(GameSceneTest, ThePauseButtonPausesAndNothingTapsThroughThePauseScreen) {
 TEST_F(GameSceneTest, SpaceBarAndUpArrowTapThroughTheSameRoute) {
   enter();
   runMs(1000);
-  ASSERT_TRUE(SystemUtility::tapKeyListener);
+  ASSERT_TRUE(game().wantsTaps());
   engine::KeyEvent key;
   key.key = engine::Key::Space;
   EXPECT_TRUE(AppMain::handleKey(key));
@@ -156,7 +156,7 @@ TEST_F(GameSceneTest, ScoresMetresAndWritesTheHud) {
   runMs(4000);
   const int d = game().scoring().lastDistance();
   ASSERT_GT(d, 20);
-  EXPECT_EQ(GameData::scoreDistance, d);
+  EXPECT_EQ(runState().scoreDistance, d);
   EXPECT_GE(game().score(), 100);
   EXPECT_EQ(game().hud().scoreText(),
             MultiLanguage::get("label_game_score") + SystemUtility::separeteNumberWithComma(game().score()));
@@ -207,13 +207,13 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
   r.type = Attr2::Big;
   r.getDropNum = 40;
   r.color = "orange";
-  GameData::superDropNum = 1;
+  runState().superDropNum = 1;
   game().onReport(r);
   EXPECT_FLOAT_EQ(game().hud().icon(1).fill().r, 1);
   EXPECT_FLOAT_EQ(game().hud().icon(1).fill().a, 1);
   EXPECT_FLOAT_EQ(game().hud().icon(2).fill().a, GameHud::EMPTY_ICON.a);
   EXPECT_FALSE(game().hud().isPulsing());
-  GameData::superDropNum = 3;
+  runState().superDropNum = 3;
   r.isMaxBigGem = true;
   r.color = "brown";
   game().onReport(r);
@@ -222,7 +222,7 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
   runMs(300);
   ASSERT_NE(game().hud().pulseTween(2), nullptr);
   // The pot has ended: the icons go back to empty and stop.
-  GameData::superDropNum = 0;
+  runState().superDropNum = 0;
   RiderReport end;
   end.type = Attr2::Big;
   game().onReport(end);
@@ -234,7 +234,7 @@ TEST_F(GameSceneTest, BigGemReportsLightTheIconsAndTheThirdStartsThePulse) {
 }
 
 TEST_F(GameSceneTest, ARunStartedWithThreeBigGemsShowsThemPulsingAndCallsThePot) {
-  racetest::enterScene("Game", 60, 0, [] { GameData::superDropNum = 3; });
+  racetest::enterScene("Game", 60, 0, [] { runState().superDropNum = 3; });
   game_ = GameScene::current();
   ASSERT_NE(game_, nullptr);
   EXPECT_TRUE(game().course()->state().potFlag);
@@ -264,19 +264,18 @@ TEST_F(GameSceneTest, CrashStepsHappenAtOnce) {
   enter();
   runMs(3000);
   ASSERT_FALSE(game().isCrashed());
-  ASSERT_TRUE(SystemUtility::resumeEventListener);
+  ASSERT_TRUE(game().wantsTaps());
   const std::string before = game().hud().commentaryText();
   player().gameover();
   EXPECT_TRUE(game().isCrashed());
   EXPECT_FALSE(game().isInputOn());
   EXPECT_FALSE(game().touchArea().isHitTestable());
   EXPECT_FALSE(game().pauseButton().isEnabled);
-  EXPECT_FALSE(SystemUtility::resumeEventListener);
-  EXPECT_FALSE(SystemUtility::tapKeyListener);
+  EXPECT_FALSE(game().wantsTaps());
   EXPECT_TRUE(game().course()->state().cameraFixed);
   EXPECT_EQ(Broadcast::instance().getStatus().category, "final");
   // The sign-off is on screen at once, not after the pending line's wait.
-  const auto& finals = Broadcast::defaultTable().at("final_1");
+  const auto finals = Broadcast::defaultTable().at("final_1");
   EXPECT_NE(std::find(finals.begin(), finals.end(), game().hud().commentaryText()), finals.end())
       << game().hud().commentaryText();
   EXPECT_EQ(game().speedUpTimer(), nullptr);
@@ -335,7 +334,7 @@ TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
   game().pauseRace();
   ASSERT_TRUE(game().isPaused());
   ASSERT_TRUE(PauseScreen::isOpen());
-  EXPECT_FALSE(SystemUtility::resumeEventListener);
+  game().onResume();  // back from the background while paused: still the one pause
   runMs(3000);
   EXPECT_FLOAT_EQ(player().x(), x);
   EXPECT_FLOAT_EQ(player().y(), y);
@@ -349,7 +348,7 @@ TEST_F(GameSceneTest, PauseStopsEverythingUntilTheScreenHasGone) {
   EXPECT_TRUE(game().isPaused());
   runMs(200);
   EXPECT_FALSE(game().isPaused());
-  EXPECT_TRUE(SystemUtility::resumeEventListener);
+  EXPECT_TRUE(game().wantsTaps());
   runMs(500);
   EXPECT_GT(player().x(), x);
 }

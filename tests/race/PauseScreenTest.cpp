@@ -16,7 +16,6 @@ class PauseScreenTest : public ::testing::Test {
   void SetUp() override {
     if (!racetest::haveAssets()) GTEST_SKIP() << "the generated images are not built";
     engine::initForTests(60);
-    SystemUtility::backKeyListener = nullptr;
     layer_ = engine::newGroup(&engine::stage());
     PauseScreen::open(*layer_, [this](const DialogEvent& e) { events_.push_back(e.name); });
   }

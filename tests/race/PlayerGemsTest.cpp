@@ -53,7 +53,7 @@ TEST_F(PlayerGemsTest, FullLineOfTwentyFiveGivesGradeThree) {
   EXPECT_FALSE(r.connectBonus.has_value());
   EXPECT_EQ(r.color, "blue");
   EXPECT_EQ(rig.course.excites, std::vector<int>{15});
-  EXPECT_EQ(GameData::itemConnectGetNum, 26);
+  EXPECT_EQ(runState().itemConnectGetNum, 26);
 }
 
 TEST_F(PlayerGemsTest, LineWithAMissedGemGivesOnlyTheLineEnd) {
@@ -91,21 +91,21 @@ TEST_F(PlayerGemsTest, ConnectBonusEveryHundredGems) {
   };
   const Case cases[] = {{99, 1, 401}, {199, 2, 801}};
   for (const auto& c : cases) {
-    GameData::itemConnectGetNum = c.before;
+    runState().itemConnectGetNum = c.before;
     const auto& r = take(gem(Attr2::Normal));
     ASSERT_TRUE(r.connectBonus.has_value());
     EXPECT_EQ(*r.connectBonus, c.bonus);
     EXPECT_EQ(r.getDropNum, c.drop);
   }
-  GameData::itemConnectGetNum = 98;
+  runState().itemConnectGetNum = 98;
   EXPECT_FALSE(take(gem(Attr2::Normal)).connectBonus.has_value());
 }
 
 TEST_F(PlayerGemsTest, BigGemsDoNotCountInTheChain) {
-  GameData::itemConnectGetNum = 99;
+  runState().itemConnectGetNum = 99;
   const auto& r = take(gem(Attr2::Big));
   EXPECT_FALSE(r.connectBonus.has_value());
-  EXPECT_EQ(GameData::itemConnectGetNum, 99);
+  EXPECT_EQ(runState().itemConnectGetNum, 99);
 }
 
 TEST_F(PlayerGemsTest, ThirdBigGemSummonsThePotAndAFourthGivesNothing) {
@@ -114,7 +114,7 @@ TEST_F(PlayerGemsTest, ThirdBigGemSummonsThePotAndAFourthGivesNothing) {
     EXPECT_EQ(r.type, Attr2::Big);
     EXPECT_EQ(r.getDropNum, 40);
     EXPECT_FALSE(r.isMaxBigGem);
-    EXPECT_EQ(GameData::superDropNum, n);
+    EXPECT_EQ(runState().superDropNum, n);
   }
   const auto& third = take(gem(Attr2::Big));
   EXPECT_TRUE(third.isMaxBigGem);
@@ -125,8 +125,8 @@ TEST_F(PlayerGemsTest, ThirdBigGemSummonsThePotAndAFourthGivesNothing) {
   const auto& fourth = take(gem(Attr2::Big));
   EXPECT_EQ(fourth.getDropNum, 0);
   EXPECT_FALSE(fourth.isMaxBigGem);
-  EXPECT_EQ(GameData::superDropNum, 3);
-  EXPECT_EQ(GameData::superDropCnt, 4);
+  EXPECT_EQ(runState().superDropNum, 3);
+  EXPECT_EQ(runState().superDropCnt, 4);
   EXPECT_EQ(rig.course.dbAppear.size(), 1u);
 }
 

@@ -15,7 +15,11 @@ float expectedJumpVy(RiderRig& rig, float f) {
   const float m = rig.player->ball()->body()->mass();
   const float k = rig.manager->forceScale();
   const float g = rig.physics.gravity().y;
-  return f * k / m + g * engine::physics::POINTS_PER_METRE / static_cast<float>(engine::fps());
+  // The jump's one-step force as the rider chooses it (for the same rise at
+  // every frame rate), then that step's gravity.
+  const float fps = static_cast<float>(engine::fps());
+  const float push = PlayerRider::jumpStepForce(f, k, engine::fps(), m, g);
+  return push * engine::physics::POINTS_PER_METRE / (fps * m) + g * engine::physics::POINTS_PER_METRE / fps;
 }
 
 float vyAfterTap(RiderRig& rig) {

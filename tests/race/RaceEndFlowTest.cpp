@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "../meta/MetaTestKit.h"
 #include "core/GameConst.h"
+#include "core/GoldModeInfo.h"
+#include "engine/BackgroundWrites.h"
 #include "meta/CharityDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/NextChallengeDialog.h"
 #include "meta/ResultDialog.h"
+#include "progress/Progress.h"
 #include "race/RaceEndFlow.h"
 #include "race/RaceReport.h"
 #include "services/GameService.h"
@@ -105,8 +109,8 @@ TEST_P(RaceEndLife, OnlyARunOfTwentyFiveThousandThatIsNotFreeSpendsALife) {
   SaveData::setTotalDistance(1000);
   SaveData::setLotGemNum(50);
   SaveData::setAllLotGemNum(60);
-  GameData::superDropCnt = 4;
-  GameData::isFreeLife = c.freeLife;
+  runState().superDropCnt = 4;
+  runState().isFreeLife = c.freeLife;
   const RaceEndFlow::Record r = RaceEndFlow::recordRun(c.score, 250, std::nullopt);
   EXPECT_EQ(r.lifeSpent, c.lifeSpent);
   EXPECT_EQ(SaveData::getLife(), c.lifeSpent ? 6 : 7);
@@ -181,7 +185,7 @@ TEST_F(RaceEndFlowTest, AScoreEqualToTheBestIsNoNewBest) {
 }
 
 TEST_F(RaceEndFlowTest, GoldPrizesAndTheLastPot) {
-  GameData::gameMode = GameMode::Gold;
+  runState().gameMode = GameMode::Gold;
   // A broken pot's ten lives with none held stop the refill clock.
   SaveData::setLife(0);
   SaveData::setLifeTime(now() - 5);
@@ -200,11 +204,54 @@ TEST_F(RaceEndFlowTest, GoldPrizesAndTheLastPot) {
     EXPECT_TRUE(SaveData::isExtraGoldMode());
   }
   // An unbroken pot keeps the run's damage; no result changes nothing.
-  GameData::goldDamage = 12;
+  runState().goldDamage = 12;
   RaceEndFlow::recordRun(1000, 10, GoldResult{});
   EXPECT_EQ(SaveData::getGoldDamage(), 12);
   RaceEndFlow::recordRun(1000, 10, std::nullopt);
   EXPECT_EQ(SaveData::getGoldDamage(), 12);
+}
+
+// An edited (or very old) save at the top of every counter: recording a run
+// stops each one at its end, the sanitizer sees no overflow, and what is
+// written reads back as the largest value, never as 0.
+TEST_F(RaceEndFlowTest, ASaveAtTheTopOfEveryCounterSurvivesARecordedRun) {
+  constexpr int64_t BIG = std::numeric_limits<int64_t>::max();
+  constexpr int TOP = std::numeric_limits<int>::max();
+  SaveData::setTotalDistance(BIG);
+  SaveData::setBestScore(BIG - 1);
+  SaveData::setChallengeTargetScore(BIG - 1);
+  SaveData::setLotGemNum(TOP);
+  SaveData::setAllLotGemNum(TOP);
+  SaveData::setLife(TOP);
+  SaveData::setGoldDamage(TOP);
+  SaveData::setGoldModeLevel(TOP);
+  SaveData::setTotalGachaCount(TOP);
+  ASSERT_TRUE(SaveData::save());
+  engine::flushBackgroundWrites();
+  for (GameMode mode : {GameMode::Normal, GameMode::Gold}) {
+    runState().gameMode = mode;
+    runState().superDropCnt = 3;
+    runState().goldDamage = 40;
+    RaceEndFlow::recordRun(
+        BIG, TOP, mode == GameMode::Gold ? std::optional<GoldResult>(GoldResult{true, "gem", 30}) : std::nullopt);
+    progress().addGems(TOP, true);
+    progress().grantLives(TOP);
+    progress().countDraw();
+  }
+  engine::flushBackgroundWrites();
+  SaveData::init();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_EQ(SaveData::getTotalDistance(), BIG);
+  EXPECT_EQ(SaveData::getBestScore(), BIG);
+  EXPECT_EQ(SaveData::getChallengeTargetScore(), BIG);
+  EXPECT_EQ(SaveData::getLotGemNum(), TOP);
+  EXPECT_EQ(SaveData::getAllLotGemNum(), TOP);
+  EXPECT_EQ(SaveData::getLife(), TOP);
+  EXPECT_EQ(SaveData::getTotalGachaCount(), TOP);
+  // A level past the table reads as the first pot (its read rule); the run
+  // moved it on by one, still a level the table has.
+  EXPECT_GE(SaveData::getGoldModeLevel(), 1);
+  EXPECT_LE(SaveData::getGoldModeLevel(), static_cast<int>(GoldModeInfo::LEVEL_INFO_TABLE.size()));
 }
 
 TEST_F(RaceEndFlowTest, AShortRunThatCostNothingGoesOnToTheCharityDialogThenTheMenu) {
@@ -224,7 +271,7 @@ TEST_F(RaceEndFlowTest, AShortRunThatCostNothingGoesOnToTheCharityDialogThenTheM
 }
 
 TEST_F(RaceEndFlowTest, AFreeShortRunGoesStraightToTheMenu) {
-  GameData::isFreeLife = true;
+  runState().isFreeLife = true;
   crash(100, 2);
   leaveTopDialog();
   EXPECT_EQ(flow->step(), Step::Menu);

@@ -38,20 +38,39 @@ TEST(RaceScoring, MetreValuesAtTableEdgesAndHighExcitement) {
     EXPECT_EQ(RaceScoring::stepPoints(c.metre, c.excite), c.points) << c.metre << " at " << c.excite;
 }
 
-TEST(RaceScoring, OneStepPerFrameWhateverTheDistanceGained) {
+TEST(RaceScoring, EveryMetreIsScoredOnceWhateverTheFrameCovers) {
   RaceScore s;
-  s.advance(10, 0);
+  s.advance(1, 0);
   EXPECT_EQ(s.score(), 100);
-  // A cannon shot carries the rider 300 metres in one frame: still one step,
-  // valued at the metre reached.
-  s.advance(600, 0);
-  EXPECT_EQ(s.score(), 180);
-  // Standing still or rolling back scores nothing, but the last distance follows.
-  EXPECT_FALSE(s.advance(600, 0).scored);
-  EXPECT_FALSE(s.advance(590, 0).scored);
-  EXPECT_EQ(s.lastDistance(), 590);
-  EXPECT_TRUE(s.advance(591, 0).scored);
-  EXPECT_EQ(s.score(), 260);
+  // Two metres in one frame (a fast rider at 30 fps): both pay.
+  EXPECT_TRUE(s.advance(3, 0).scored);
+  EXPECT_EQ(s.score(), 300);
+  // A cannon shot across the 500-metre line pays each metre at its own value.
+  s.advance(502, 0);
+  EXPECT_EQ(s.score(), 300 + 496 * 100 + 3 * 80);
+  // Standing still or rolling back scores nothing, nor riding the lost
+  // metres again; the last distance follows the rider.
+  const long long before = s.score();
+  EXPECT_FALSE(s.advance(502, 0).scored);
+  EXPECT_FALSE(s.advance(490, 0).scored);
+  EXPECT_EQ(s.lastDistance(), 490);
+  EXPECT_FALSE(s.advance(502, 0).scored);
+  EXPECT_EQ(s.score(), before);
+  EXPECT_TRUE(s.advance(503, 0).scored);
+  EXPECT_EQ(s.score(), before + 80);
+}
+
+// Ridden at 30 and at 60 fps over the same road, the same metres pay the same.
+TEST(RaceScoring, TheSameRideScoresTheSameAtBothRates) {
+  long long score[2] = {0, 0};
+  const int rates[2] = {30, 60};
+  for (int r = 0; r < 2; ++r) {
+    RaceScore s;
+    // 700 points a second (a fast stretch) for 20 s, metres rounded up.
+    for (int f = 0; f <= 20 * rates[r]; ++f) s.advance(RaceScoring::metresAt(700.0f * float(f) / float(rates[r])), 0);
+    score[r] = s.score();
+  }
+  EXPECT_EQ(score[0], score[1]);
 }
 
 TEST(RaceScoring, NothingShownBeforeTheFirstMetre) {

@@ -9,7 +9,7 @@
 #include "app/AppMain.h"
 #include "app/GameScenes.h"
 #include "core/ChallengeList.h"
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
@@ -34,21 +34,15 @@ inline bool haveAssets() {
 inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
                        const std::function<void()>& beforeEnter = {}) {
   engine::initForTests(fps);
-  SystemUtility::initFrameRate(fps);
-  SystemUtility::backKeyListener = nullptr;
   DialogBase::dismissAllForTests();
   ModalStack::clear();
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
   RaceReport::resetForTests();
   AudioManager::resetForTests();
   SaveData::init();
   SaveData::setSkillNo(skillNo);
   SecretMode::setSecretSound(false);
   SecretMode::setSecretBGMode("none");
-  GameData::init();
-  ChallengeList::init();
-  SkillList::init();
+  runState().reset();
   GameScenes::registerAll();
   if (beforeEnter) beforeEnter();
   engine::SceneManager::gotoScene(name);
@@ -68,11 +62,8 @@ inline void leave() {
   engine::resetForTests();
   RaceReport::resetForTests();
   AudioManager::resetForTests();
-  SystemUtility::backKeyListener = nullptr;
   DialogBase::dismissAllForTests();
   ModalStack::clear();
-  SystemUtility::resumeEventListener = nullptr;
-  SystemUtility::tapKeyListener = nullptr;
 }
 
 }  // namespace racetest

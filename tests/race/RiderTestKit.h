@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameData.h"
+#include "core/RunState.h"
 #include "core/SecretMode.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
@@ -51,8 +51,7 @@ struct EngineAtFps {
   explicit EngineAtFps(int fps) {
     engine::initForTests(fps);
     engine::setAssetRoot(PEDALRUSH_BUILD_DIR);  // the generated art
-    SystemUtility::initFrameRate(fps);
-    GameData::init();
+    runState().reset();
     SecretMode::setSecretSound(false);
   }
   ~EngineAtFps() { engine::resetForTests(); }

@@ -26,7 +26,6 @@ class DesktopRecorderTest : public UiFixture {
     header.game = engine::gameVersion();
     engine::recorder::start(header);
     Everyplay::initDesktopForTests();
-    SystemUtility::backKeyListener = nullptr;
   }
   void TearDown() override {
     Everyplay::resetForTests();
@@ -34,7 +33,6 @@ class DesktopRecorderTest : public UiFixture {
     ModalStack::clear();
     engine::recorder::stop();
     engine::render::shutdown();
-    SystemUtility::backKeyListener = nullptr;
     UiFixture::TearDown();
   }
   // A frame as the runner runs it: the recorder sees it, then the logic

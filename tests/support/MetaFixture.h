@@ -22,7 +22,6 @@ class MetaFixture : public UiFixture {
     UiFixture::SetUp();
     SaveData::resetForTests();
     SaveData::init();
-    SkillList::init();
     GameService::resetForTests();
     layer = engine::newGroup(&engine::stage());
   }

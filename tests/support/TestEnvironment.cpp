@@ -1,12 +1,16 @@
 // Every test process runs without a display or a sound card: SDL gets its
 // dummy drivers before any test touches it. A value already set by the
 // caller wins, so a developer can still point a test at a real device.
+// Every test gets a Game of its own, built before the test and ended after
+// it, so no test sees what another left behind, in whatever order they run.
 // The services are wired into the lower layers as the application does at
 // start, so a fake bridge sees what the save data and sessions send.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "app/Game.h"
 #include "services/ServiceWiring.h"
 
 namespace {
@@ -16,9 +20,21 @@ const bool dummyDrivers = [] {
   return true;
 }();
 
-class Wiring : public ::testing::Environment {
+class FreshGame : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override { ServiceWiring::install(); }
+  void OnTestStart(const ::testing::TestInfo&) override {
+    game_ = std::make_unique<Game>();
+    ServiceWiring::install();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { game_.reset(); }
+
+ private:
+  std::unique_ptr<Game> game_;
 };
-[[maybe_unused]] ::testing::Environment* const wiring = ::testing::AddGlobalTestEnvironment(new Wiring);
+
+class Listening : public ::testing::Environment {
+ public:
+  void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGame); }
+};
+[[maybe_unused]] ::testing::Environment* const listening = ::testing::AddGlobalTestEnvironment(new Listening);
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/AppMain.h"
 #include "core/SystemUtility.h"
+#include "support/ProbeScene.h"
 #include "support/UiFixture.h"
 #include "ui/Dialog.h"
 #include "ui/ModalStack.h"
@@ -54,7 +55,6 @@ class DialogTest : public UiFixture {
   }
   void TearDown() override {
     dialog.reset();
-    SystemUtility::backKeyListener = nullptr;
     ModalStack::clear();
     UiFixture::TearDown();
   }
@@ -95,8 +95,8 @@ TEST_F(DialogTest, OpensWithButtonsOffThenScalesInAndEnablesThem) {
 }
 
 TEST_F(DialogTest, BackKeyIgnoredWhileOpeningActsOnceOpenIgnoredWhileClosing) {
-  int beneath = 0;
-  SystemUtility::backKeyListener = [&] { ++beneath; };
+  auto& probe = testsupport::showProbe();
+  const int& beneath = probe.backs;  // the scene under the dialog
   open();
   EXPECT_FALSE(ModalStack::empty());
   backKey();

@@ -13,14 +13,16 @@ class ModalStackTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    SystemUtility::backKeyListener = [this] { trace += 's'; };
     low = engine::newGroup(&engine::stage());
     high = engine::newGroup(&engine::stage());
   }
   void TearDown() override {
     ModalStack::clear();
-    SystemUtility::backKeyListener = nullptr;
     UiFixture::TearDown();
+  }
+  // A press nobody on the stack takes goes on to the scene: traced as 's'.
+  void back() {
+    if (!ModalStack::back()) trace += 's';
   }
   std::function<void()> say(char c) {
     return [this, c] { trace += c; };
@@ -30,11 +32,11 @@ class ModalStackTest : public UiFixture {
 };
 
 TEST_F(ModalStackTest, TheSceneHandlerHearsTheKeyOnlyWithNoEntry) {
-  ModalStack::back();
+  back();
   const auto a = ModalStack::push(say('a'), engine::newRect(low.get(), 0, 0, 1, 1));
-  ModalStack::back();
+  back();
   ModalStack::remove(a);
-  ModalStack::back();
+  back();
   EXPECT_EQ(trace, "sas");
   ModalStack::remove(a);  // twice, and unknown ids: ignored
   ModalStack::remove(0);
@@ -47,10 +49,10 @@ TEST_F(ModalStackTest, TheEntryDrawnOnTopHearsItWhateverThePushOrder) {
   const auto t = ModalStack::push(say('t'), top);
   const auto u = ModalStack::push(say('u'), under);  // pushed later, drawn beneath
   EXPECT_TRUE(ModalStack::isTop(t));
-  ModalStack::back();
+  back();
   ModalStack::remove(t);
   EXPECT_TRUE(ModalStack::isTop(u));
-  ModalStack::back();
+  back();
   EXPECT_EQ(trace, "tu");
 }
 
@@ -59,9 +61,9 @@ TEST_F(ModalStackTest, InOneGroupTheLaterChildAndTheLaterPushWin) {
   auto second = engine::newRect(low.get(), 0, 0, 1, 1);
   ModalStack::push(say('2'), second);
   ModalStack::push(say('1'), first);
-  ModalStack::back();
+  back();
   ModalStack::push(say('3'), second);  // same anchor: the later push
-  ModalStack::back();
+  back();
   EXPECT_EQ(trace, "23");
 }
 
@@ -70,12 +72,12 @@ TEST_F(ModalStackTest, AnEntryOffTheScreenHearsNothingAndUnanchoredOnesSitOnTop)
   ModalStack::push(say('g'), gone);
   ModalStack::push(say('l'), engine::newRect(low.get(), 0, 0, 1, 1));
   gone->removeSelf();
-  ModalStack::back();
+  back();
   const auto loose = ModalStack::push(say('x'));
   ModalStack::push(say('h'), engine::newRect(high.get(), 0, 0, 1, 1));
-  ModalStack::back();
+  back();
   ModalStack::remove(loose);
-  ModalStack::back();
+  back();
   EXPECT_EQ(trace, "lxh");
 }
 
@@ -88,8 +90,8 @@ TEST_F(ModalStackTest, AHandlerMayRemoveItselfAndPushAnother) {
         ModalStack::push(say('b'), engine::newRect(low.get(), 0, 0, 1, 1));
       },
       engine::newRect(low.get(), 0, 0, 1, 1));
-  ModalStack::back();
-  ModalStack::back();
+  back();
+  back();
   EXPECT_EQ(trace, "ab");
 }
 

@@ -8,18 +8,26 @@ Checks, at a phone's size with touch:
   - the title draws, and its pixels match the native build's screenshot of
     the same frame, seed and clock;
   - a seeded autoplay race reports the same distance and score as natively;
+  - seeded races of three seeds over a minute at both frame rates ride the
+    same bodies bit for bit as natively (the physics digest of every step);
   - the title's music is fetched when it first plays, not before;
+  - the phone's keyboard types into the rename field, and the frame-rate
+    change in the settings starts the game again at the new rate;
   - a touch tap on the start button starts a race, and frames advance at the
     game's rate;
+  - the back gesture is the game's back key; a race keeps the screen on;
   - a hidden tab is away, and comes back without a burst of catching up;
-  - a save written before a reload is read after it;
+  - sound suspended from outside comes back on a touch and on showing again;
+  - a save written before a reload is read after it; a full store, a
+    missing or throwing IndexedDB and no storage at all lose no save the
+    browser could keep, stop nothing, and tell the player what was lost;
   - no frame threw.
-Then measures the frame rate with the CPU slowed six times. Every wait and
+Then measures the frame rate with the CPU slowed six times, checks that the
+page is installable (manifest, icons, service worker) and, with the server
+stopped, that the game starts from its offline copy. Every wait and
 every command is bounded in time, so a stuck browser fails the test.
 """
 import argparse
-import functools
-import http.server
 import json
 import os
 import shutil
@@ -30,12 +38,17 @@ import threading
 import time
 import zlib
 
+import races
+import saves
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 LOGICAL_W, LOGICAL_H = 640, 960
 CLOCK = "2026-12-20T12:00:00"
 SEED = 7
 TITLE_FRAMES = 150
 RACE_FRAMES = 900
+RACE_SEEDS = (3, 7, 11)
+LONG_RACE_FRAMES = 3600
 THUMB_W, THUMB_H = 32, 48
 SAVE_FILE = "/save/_902114385_quarnel_save.dat"
 # The save as the game last wrote it, once the browser's storage has it too.
@@ -240,16 +253,28 @@ class Browser:
             self.proc.wait(timeout=10)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+def _web_serve():
+    """The project's own server (scripts/web-serve), so the test gets what a phone gets."""
+    import importlib.machinery
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web-serve")
+    loader = importlib.machinery.SourceFileLoader("web_serve", path)
+    spec = importlib.util.spec_from_loader("web_serve", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
 
+
+web_serve = _web_serve()
+
+
+class QuietHandler(web_serve.Handler):
     def log_message(self, *args):
         pass
 
 
 def serve(web_dir):
-    handler = functools.partial(QuietHandler, directory=web_dir)
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    httpd = web_serve.serve(web_dir, 0, QuietHandler)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     return httpd
 
@@ -326,6 +351,13 @@ def start_race(b):
                       "the race to start")
 
 
+def game_wait(b, seconds):
+    """Waits for `seconds` of game time (a slowed page takes longer)."""
+    f0 = b.eval("Module._pedalrush_frames()")
+    frames = seconds * b.eval("Module._pedalrush_fps()")
+    b.wait_for(f"Module._pedalrush_frames() >= {f0 + frames}", seconds * 10 + 10, f"{seconds} s of game time")
+
+
 def game_rate(b, seconds):
     f0, r0, t0 = b.eval("[Module._pedalrush_frames(), Module._pedalrush_refreshes(), performance.now()]")
     b.pump(seconds)
@@ -371,6 +403,14 @@ def main():
         t0 = time.monotonic()
         open_page(b, game_url(base, ["--seed", str(SEED), "--clock", CLOCK, "--frames", str(TITLE_FRAMES)]))
         figures["first_frame_ms"] = round(b.eval("Module.firstFrameMs"))
+        # What the size report promises is what came over the wire.
+        wire = b.eval("Object.fromEntries(performance.getEntriesByType('navigation')"
+                      ".concat(performance.getEntriesByType('resource'))"
+                      ".map(e => [e.name.split('/').pop().split('?')[0] || 'index.html', e.encodedBodySize]))")
+        wire["index.html"] = wire.pop(next(k for k in wire if k.startswith("index.html")), None)
+        promised = web_size.sizes(opt.web_dir)["start"]
+        got = {k: wire.get(k) for k in promised}
+        check(got == promised, f"the bytes sent before the first frame are the ones reported ({got} against {promised})")
         b.wait_for("Module.exitCode !== undefined", 60, "the title run to end")
         log(f"first frame after {figures['first_frame_ms']} ms (page load to drawn frame), "
             f"{time.monotonic() - t0:.1f}s in all")
@@ -391,6 +431,16 @@ def main():
               f"seeded race matches natively ({web_run['distance']} m / {web_run['score']} against "
               f"{native_run['distance']} m / {native_run['score']})")
 
+        # 2b. A minute of three seeds at both rates, body for body (headless:
+        # as fast as the browser goes).
+        for seed in RACE_SEEDS:
+            for fps in (60, 30):
+                want = races.native_race(opt.native_binary, seed, fps, LONG_RACE_FRAMES)
+                got = races.web_race(b, base, seed, fps, LONG_RACE_FRAMES, open_page)
+                check(got == want and got["fps"] == fps,
+                      f"seed {seed} at {fps} fps rides as natively for {LONG_RACE_FRAMES} frames "
+                      f"(web {races.describe(got)}; native {races.describe(want)})")
+
         # 3. A real session: tap start, the race runs at the game's rate.
         live = game_url(base, ["--clock", CLOCK])
         open_page(b, live)
@@ -402,9 +452,30 @@ def main():
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
         check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        # The back gesture is the game's back key, and the page stays.
+        where = b.eval("location.href")
+        b.eval("history.back()")
+        b.pump(0.5)
+        backs, still = b.eval("[Module.backKeys(), location.href]")
+        check(backs == 1 and still == where and b.eval("Module.exitCode === undefined"),
+              f"the back gesture reaches the game as its back key and the page stays ({backs} back keys)")
         rate, refreshes = game_rate(b, 3)
         figures["fps"] = round(rate, 1)
+        wake = b.eval("({asked: Module.wake.asked, held: !!Module.wake.lock})")
+        check(wake["asked"] >= 1, f"a race asks to keep the screen on ({wake})")
         check(40 <= rate <= 66, f"race runs at the game's rate: {rate:.1f} frames/s ({refreshes:.0f} refreshes/s)")
+
+        # Sound that a call or another app stopped comes back on the next
+        # touch, and when the page shows again.
+        AUDIO = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
+        b.eval("Module.SDL2.audioContext.suspend()")
+        suspended = b.eval(AUDIO)
+        tap(b, 320, 300)
+        b.pump(0.5)
+        after_touch = b.eval(AUDIO)
+        b.eval("Module.SDL2.audioContext.suspend()")
+        check(suspended == "suspended" and after_touch == "running",
+              f"suspended sound comes back on the next touch ({suspended}, then {after_touch})")
 
         # A hidden tab is an app in the background: away, then back without a
         # burst of catching up.
@@ -422,6 +493,9 @@ def main():
         burst = b.eval("Module._pedalrush_frames()") - f0
         check(hidden == ["hidden", 1] and burst <= 45,
               f"a hidden tab is away and comes back at the game's pace ({hidden}, {burst:.0f} frames in 0.5 s)")
+        b.pump(0.5)
+        shown_audio = b.eval(AUDIO)
+        check(shown_audio == "running", f"suspended sound comes back when the page shows again ({shown_audio})")
 
         # 4. Saves live in IndexedDB: written before a reload, read after it.
         b.pump(2)
@@ -435,6 +509,61 @@ def main():
         check(launches[1] == launches[0] + 1 and after.get("main") == before["main"],
               f"the save written before the reload is read after it (launches {launches[0]} then {launches[1]})")
 
+        # 4b. Saves against a full store, no IndexedDB, no storage at all.
+        saves.check_saves(b, base, live, check, open_page)
+
+        # 4c. Rename with the phone's keyboard: a tap on the game's field
+        # focuses the page's own input, and what the keyboard types (and
+        # deletes) is the game's, cut at 15 bytes; OK stores it.
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        for x, y in ((320, 550), (320, 756), (52, 64), (320, 550)):  # start, party OK, settings, rename
+            game_wait(b, 1.5)
+            tap(b, x, y)
+        game_wait(b, 1.5)
+        FIELD = "UTF8ToString(Module._pedalrush_text_field())"
+        head, _, text = (b.eval(FIELD) or "0 0 0 0 0\n").partition("\n")
+        left, top, right, bottom, _ = (float(v) for v in head.split())
+        point = {"x": (left + right) / 2 * PHONE["width"], "y": (top + bottom) / 2 * PHONE["height"], "id": 1}
+        b.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        b.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        b.pump(0.3)
+        focused = b.eval("document.activeElement && document.activeElement.id")
+        b.send("Input.insertText", {"text": "Rider"})
+        b.pump(0.2)
+        typed = b.eval(FIELD).partition("\n")[2]
+        b.send("Input.insertText", {"text": "ABCDEFGHIJ"})
+        b.pump(0.2)
+        cut = b.eval(FIELD).partition("\n")[2]
+        key(b, "Backspace", 8)
+        b.pump(0.2)
+        deleted = [b.eval(FIELD).partition("\n")[2], b.eval("document.getElementById('field').value")]
+        tap(b, 320, 605)  # OK
+        game_wait(b, 1.5)
+        stored = json.loads(b.wait_for(READ_SAVE, 20, "the save"))["main"]["playername"]
+        check(focused == "field" and typed == text + "Rider" and cut == (text + "RiderABCDEFGHIJ")[:15] and
+              deleted == [cut[:-1]] * 2 and stored == cut[:-1],
+              f"the phone's keyboard types into the name field ({text!r}: focus {focused}, typed {typed!r}, "
+              f"cut {cut!r}, deleted {deleted}, stored {stored!r})")
+
+        # 4d. The frame rate changed in the settings starts the game again in
+        # place, at the new rate.
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        before = b.eval("Module._pedalrush_fps()")
+        b.eval("window.leftBehind = true")
+        for x, y in ((320, 550), (320, 756), (52, 64), (320, 670), (205, 750)):  # start, party OK, settings, rate, OK
+            game_wait(b, 1.5)
+            tap(b, x, y)
+        try:
+            b.wait_for(NEW_PAGE_DRAWN, 30, "the game to start again")
+            after = b.eval("Module._pedalrush_fps()")
+        except TimeoutError:
+            after = None
+        check(before == 60 and after == 30, f"the frame-rate change restarts the game at the new rate ({before} then {after})")
+        saves.fresh_origin(b, base)
+        open_page(b, live)
+
         # 5. Phone-like speed: the CPU slowed six times.
         b.send("Emulation.setCPUThrottlingRate", {"rate": 6})
         b.pump(1)
@@ -446,6 +575,23 @@ def main():
         b.send("Emulation.setCPUThrottlingRate", {"rate": 1})
         errors = b.eval("Module._pedalrush_errors()")
         check(errors == 0, f"no frame failed ({errors})")
+
+        # 6. An installable app that plays offline after one visit.
+        installable = b.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        manifest = b.send("Page.getAppManifest")
+        check(not installable and not manifest.get("errors"),
+              f"the page is installable ({installable or 'no errors'}; manifest {manifest.get('errors') or 'ok'})")
+        kept = b.wait_for("navigator.serviceWorker.ready.then(r => caches.open('pedalrush')).then(c => c.keys())"
+                          ".then(k => k.length >= 13 && k.length)", 60, "the offline copy")
+        httpd.shutdown()
+        httpd.server_close()
+        try:
+            open_page(b, live)
+            offline = b.eval("UTF8ToString(Module._pedalrush_scene())")
+        except TimeoutError:
+            offline = None
+        check(offline in ("Loading", "Title"), f"with the server gone the game starts from its offline copy "
+                                               f"({kept} files kept; scene {offline})")
     except Exception as e:  # a timeout or a dead browser is a failure, with what the page said
         check(False, f"{type(e).__name__}: {e}")
     finally:
@@ -464,18 +610,24 @@ def main():
     return 1 if failures else 0
 
 
+def _web_size():
+    import importlib.machinery
+    import importlib.util
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web-size")
+    loader = importlib.machinery.SourceFileLoader("web_size", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("web_size", loader))
+    loader.exec_module(module)
+    return module
+
+
+web_size = _web_size()
+
+
 def download_size(web_dir):
-    """Bytes of the download, gzip -9 compressed as a server would send it."""
-    first = later = 0
-    for root, _, files in os.walk(web_dir):
-        for name in files:
-            path = os.path.join(root, name)
-            size = len(zlib.compress(open(path, "rb").read(), 9))
-            if os.path.relpath(path, web_dir).startswith("audios"):
-                later += size  # music, fetched when first played
-            else:
-                first += size
-    return {"download_bytes": first, "music_bytes": later, "total_bytes": first + later}
+    """Bytes of the download as the server sends them (scripts/web-size)."""
+    s = web_size.sizes(web_dir)
+    first = sum(s["start"].values())
+    return {"download_bytes": first, "music_bytes": s["music"], "total_bytes": first + s["music"] + s["other"]}
 
 
 if __name__ == "__main__":

@@ -45,6 +45,10 @@ void feedText(const std::string& text, bool editing) {
   dispatchTextInput(text, editing);
 }
 
+void pressKey(Key key, const char* name) {
+  for (KeyPhase phase : {KeyPhase::Down, KeyPhase::Up}) feedKey(keyEvent(key, phase, name));
+}
+
 void recordMark(ReplayEvent::Kind kind, int64_t ms) {
   ReplayEvent e;
   e.frame = runnerFrames();

@@ -14,6 +14,8 @@ KeyEvent keyEvent(Key k, KeyPhase phase, const char* name);
 void feedTouch(TouchPhase phase, float x, float y, int id);
 void feedKey(const KeyEvent& k);
 void feedText(const std::string& text, bool editing);
+// A whole press of a key: down, then up.
+void pressKey(Key key, const char* name);
 // Away, back and clock jumps: recorded, acted on by the caller.
 void recordMark(ReplayEvent::Kind kind, int64_t ms = 0);
 

@@ -1,9 +1,11 @@
 #include "engine/runner/RunReport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "engine/Physics.h"
 #include "engine/Time.h"
 
 namespace engine::runner {
@@ -86,6 +88,11 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
   j["update_total_us"] = updateTotalUs_;
   j["driver_total_us"] = driverTotalUs_;
+  {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));
+    j["physics_digest"] = hex;
+  }
   for (const auto& [key, fn] : sections_)
     if (fn) j[key] = fn();
   return j;

@@ -28,6 +28,9 @@ std::vector<SoundDef> effectList();
 // padding, so a gapless decoder returns exactly the samples given.
 std::vector<uint8_t> encodeMp3(const Samples& s, int kbps);
 std::vector<uint8_t> encodeWav(const Samples& s);
+// Back to samples (encoder delay and padding kept): to measure what a
+// player will hear.
+Samples decodeMp3(const std::vector<uint8_t>& mp3);
 
 // --- synthesis helpers -------------------------------------------------------
 double midiHz(double note);

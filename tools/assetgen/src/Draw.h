@@ -64,6 +64,8 @@ void addGimmicks(ImageList& out);
 void addGems(ImageList& out);
 void addItems(ImageList& out);
 void addInterface(ImageList& out);
+// The browser version's app icons, written apart from the game's pictures.
+void addAppIcons(ImageList& out);
 void addAdverts(ImageList& out);
 
 // Deterministic randomness per picture: seeded from its name, so adding a

@@ -229,6 +229,10 @@ Samples crowLoop() {
     }
     mixInto(s, caw, secs(startAt), 1.0f, false);
   }
+  // A hoarse throat: the caws' tops rounded in the synth, so the master
+  // need not hold back the whole loop for them.
+  normalize(s, 1.0f);
+  softClip(s, 1.6f);
   closeLoop(s, len);
   return s;
 }
@@ -268,12 +272,16 @@ Samples motorLoop() {
     ph += 36.0 / kRate;
     double frac = ph - std::floor(ph);
     double pulse = std::exp(-frac * 9);
-    double kickOfFire = std::exp(-frac * 22) * (1 + 0.6 * nz.next());
+    double kickOfFire = (0.4 + 0.6 * std::exp(-frac * 10)) * (1 + 0.6 * nz.next());
     rasp.run(kickOfFire);
     casing.run(kickOfFire);
     double body = lp.lp(float(pulse - 0.25)) + std::sin(kTwoPi * 72 * t) * 0.15;
-    s[i] = float(0.3 * body + 1.7 * rasp.band + 0.9 * casing.band);
+    s[i] = float(0.5 * body + 1.7 * rasp.band + 0.9 * casing.band);
   }
+  // The exhaust is driven into saturation: that grit is the engine's voice
+  // on a small speaker (the master only turns peaks down, it adds none).
+  normalize(s, 2.0f);
+  softClip(s, 1.5f);
   closeLoop(s, len);
   return s;
 }

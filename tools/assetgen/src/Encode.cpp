@@ -94,4 +94,27 @@ std::vector<uint8_t> encodeMp3(const Samples& s, int kbps) {
   return out;
 }
 
+Samples decodeMp3(const std::vector<uint8_t>& mp3) {
+  hip_t hip = hip_decode_init();
+  if (!hip) throw std::runtime_error("hip_decode_init failed");
+  Samples out;
+  std::vector<short> left(1152 * 128), right(1152 * 128);
+  std::vector<unsigned char> chunk;
+  const size_t step = 4096;  // a dozen frames at a time: well inside the buffers
+  for (size_t pos = 0; pos < mp3.size(); pos += step) {
+    chunk.assign(mp3.begin() + std::ptrdiff_t(pos), mp3.begin() + std::ptrdiff_t(std::min(mp3.size(), pos + step)));
+    const int n = hip_decode(hip, chunk.data(), chunk.size(), left.data(), right.data());
+    if (n < 0) {
+      hip_decode_exit(hip);
+      throw std::runtime_error("hip_decode failed");
+    }
+    for (int i = 0; i < n; ++i) out.push_back(float(left[size_t(i)]) / 32768.0f);
+  }
+  // Frames still held back waiting for more data.
+  for (int n; (n = hip_decode(hip, chunk.data(), 0, left.data(), right.data())) > 0;)
+    for (int i = 0; i < n; ++i) out.push_back(float(left[size_t(i)]) / 32768.0f);
+  hip_decode_exit(hip);
+  return out;
+}
+
 }  // namespace ag

@@ -389,6 +389,21 @@ void medal(cairo_t* cr, const std::string& kind) {
 
 }  // namespace
 
+void addAppIcons(ImageList& out) {
+  for (int size : {192, 512}) {
+    // Full bleed (a phone cuts it to its own shape): the garage's bike button
+    // on the game's ink, inside the middle four fifths every shape keeps.
+    out.push_back({"icon-" + std::to_string(size) + ".png", size, size, [size](cairo_t* cr) {
+                     setColor(cr, pal::ink);
+                     cairo_paint(cr);
+                     const double scale = size * 0.8 / kIcon;
+                     cairo_translate(cr, size * 0.1, size * 0.1);
+                     cairo_scale(cr, scale, scale);
+                     iconButton(cr, "garage");
+                   }});
+  }
+}
+
 void addInterface(ImageList& out) {
   out.push_back({"title.png", 480, 230, title});
   out.push_back({"jumpbutton.png", 300, 110, jumpHint});

@@ -104,7 +104,85 @@ std::vector<double> framePower(const LevelSamples& s, size_t start, bool loop) {
   return p;
 }
 
+// Windowed-sinc taps for the three points between two samples at a quarter,
+// a half and three quarters: 16 samples each (8 either side).
+constexpr int kHalfTaps = 8;
+struct Interpolator {
+  double taps[3][2 * kHalfTaps];
+  Interpolator() {
+    for (int k = 1; k <= 3; ++k) {
+      const double frac = k / 4.0;
+      double sum = 0;
+      for (int j = -kHalfTaps + 1; j <= kHalfTaps; ++j) {
+        const double t = frac - j;  // distance from sample i + j
+        const double sinc = std::fabs(t) < 1e-12 ? 1.0 : std::sin(kPi * t) / (kPi * t);
+        const double w = 0.5 + 0.5 * std::cos(kPi * t / (kHalfTaps + 1));
+        taps[k - 1][j + kHalfTaps - 1] = sinc * w;
+        sum += sinc * w;
+      }
+      for (double& v : taps[k - 1]) v /= sum;  // a constant stays constant
+    }
+  }
+};
+
+// The highest magnitude at each sample and on either side of it, up to the
+// quarter points towards its neighbours' midpoints and beyond: what a
+// limiter must hold under the ceiling round sample i.
+std::vector<float> localPeaks(const LevelSamples& s, bool loop) {
+  static const Interpolator ip;
+  const size_t n = s.size();
+  std::vector<float> between(n, 0.0f);  // peak inside (i, i + 1)
+  auto at = [&](std::ptrdiff_t i) -> double {
+    if (i >= 0 && size_t(i) < n) return s[size_t(i)];
+    if (!loop || n == 0) return 0.0;
+    const std::ptrdiff_t m = std::ptrdiff_t(n);
+    return s[size_t(((i % m) + m) % m)];
+  };
+  for (size_t i = 0; i < n; ++i) {
+    double peak = 0;
+    for (int k = 0; k < 3; ++k) {
+      double v = 0;
+      for (int j = -kHalfTaps + 1; j <= kHalfTaps; ++j) v += ip.taps[k][j + kHalfTaps - 1] * at(std::ptrdiff_t(i) + j);
+      peak = std::max(peak, std::fabs(v));
+    }
+    between[i] = float(peak);
+  }
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    float p = std::fabs(s[i]);
+    p = std::max(p, between[i]);
+    if (i > 0)
+      p = std::max(p, between[i - 1]);
+    else if (loop && n > 0)
+      p = std::max(p, between[n - 1]);
+    out[i] = p;
+  }
+  return out;
+}
+
 }  // namespace
+
+double truePeak(const LevelSamples& s, bool loop) {
+  double peak = 0;
+  for (float p : localPeaks(s, loop)) peak = std::max(peak, double(p));
+  return peak;
+}
+
+int flatTopRun(const LevelSamples& s) {
+  auto q = [](float x) { return long(std::lround(double(std::clamp(x, -1.0f, 1.0f)) * 32767.0)); };
+  long peak = 0;
+  for (float x : s) peak = std::max(peak, std::labs(q(x)));
+  if (peak == 0) return 0;
+  int best = 0, run = 0;
+  long last = 0;
+  for (float x : s) {
+    const long v = q(x);
+    run = (std::labs(v) == peak && (run > 0 && v == last)) ? run + 1 : (std::labs(v) == peak ? 1 : 0);
+    last = v;
+    best = std::max(best, run);
+  }
+  return best;
+}
 
 LevelTarget levelTarget(const std::string& key) {
   static const char* const kMusic[] = {"title", "pazuno", "pazuno2", "pazuno3", "fever"};
@@ -132,6 +210,9 @@ Levels measure(const LevelSamples& s, bool loop) {
   l.rmsDb = toDb(sq / n);
   l.peakDb = peak > 0 ? 20 * std::log10(peak) : -200;
   l.crestDb = l.peakDb - l.rmsDb;
+  const double tp = truePeak(s, loop);
+  l.truePeakDb = tp > 0 ? 20 * std::log10(tp) : -200;
+  l.flatTop = flatTopRun(s);
 
   // Loudness: K-weighting, 400 ms blocks every 100 ms, absolute gate at
   // -70 LUFS and relative gate 10 LU under the ungated mean. A sound shorter
@@ -198,6 +279,14 @@ std::string checkLevels(const Levels& l, const LevelTarget& t) {
     std::snprintf(buf, sizeof buf, "DC %.4f", l.dc);
     add(buf);
   }
+  if (l.truePeakDb > kMaxTruePeakDb) {
+    std::snprintf(buf, sizeof buf, "true peak %.2f dBTP, wants at most %.1f", l.truePeakDb, kMaxTruePeakDb);
+    add(buf);
+  }
+  if (l.flatTop > kMaxFlatTop) {
+    std::snprintf(buf, sizeof buf, "flat top of %d samples", l.flatTop);
+    add(buf);
+  }
   if (l.crestDb < t.minCrestDb) {
     std::snprintf(buf, sizeof buf, "crest %.1f dB, wants %.0f", l.crestDb, t.minCrestDb);
     add(buf);
@@ -215,8 +304,9 @@ std::string checkLevels(const Levels& l, const LevelTarget& t) {
 
 std::string describe(const Levels& l) {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%6.1f LUFS  peak %5.1f dB  crest %4.1f dB  DC %+.4f  bands %2.0f/%2.0f/%2.0f %%",
-                l.lufs, l.peakDb, l.crestDb, l.dc, 100 * l.low, 100 * l.mid, 100 * l.high);
+  std::snprintf(buf, sizeof buf,
+                "%6.1f LUFS  peak %5.1f dB  TP %5.1f dBTP  crest %4.1f dB  DC %+.4f  bands %2.0f/%2.0f/%2.0f %%",
+                l.lufs, l.peakDb, l.truePeakDb, l.crestDb, l.dc, 100 * l.low, 100 * l.mid, 100 * l.high);
   return buf;
 }
 
@@ -235,19 +325,69 @@ void removeMean(LevelSamples& s) {
   for (float& x : s) x -= m;
 }
 
-// Soft knee above 70% of the ceiling: the peaks round off, the body stays.
-void limit(LevelSamples& s, double ceiling) {
-  const double knee = 0.7 * ceiling, room = ceiling - knee;
-  for (float& x : s) {
-    const double a = std::fabs(x);
-    if (a <= knee) continue;
-    x = float(std::copysign(knee + room * std::tanh((a - knee) / room), x));
-  }
-}
 }  // namespace
 
-void master(LevelSamples& s, const LevelTarget& t, bool loop, double ceiling) {
+void limitPeaks(LevelSamples& s, double ceiling, bool loop) {
+  const size_t n = s.size();
+  if (n == 0) return;
+  // The gain each sample needs: a soft knee from 85% of the ceiling, so a
+  // peak just over the knee is only eased down and none reaches the ceiling.
+  const double knee = 0.85 * ceiling, room = ceiling - knee;
+  const std::vector<float> peaks = localPeaks(s, loop);
+  std::vector<double> need(n, 1.0);
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    const double p = peaks[i];
+    if (p <= knee) continue;
+    need[i] = (knee + room * std::tanh((p - knee) / room)) / p;
+    any = true;
+  }
+  if (!any) return;
+  // The smallest need within W either side, eased back up over about 10 ms
+  // each way, then averaged over the same 2W + 1 samples: every sample's gain
+  // is then at most its own need, and the gain moves without steps.
+  const size_t w = 64;
+  auto idx = [&](std::ptrdiff_t i) {
+    const std::ptrdiff_t m = std::ptrdiff_t(n);
+    if (loop) return size_t(((i % m) + m) % m);
+    return size_t(std::clamp<std::ptrdiff_t>(i, 0, m - 1));
+  };
+  // Sliding minimum over a padded copy (wrapped round for a loop; nothing
+  // needs holding before the start or after the end of a one-shot).
+  std::vector<double> ext(n + 2 * w, 1.0);
+  for (size_t k = 0; k < ext.size(); ++k) {
+    const std::ptrdiff_t i = std::ptrdiff_t(k) - std::ptrdiff_t(w);
+    if (loop || (i >= 0 && size_t(i) < n)) ext[k] = need[idx(i)];
+  }
+  std::vector<double> held(n, 1.0);
+  std::vector<size_t> dq(ext.size());
+  size_t head = 0, tail = 0;
+  for (size_t k = 0; k < ext.size(); ++k) {
+    while (tail > head && ext[dq[tail - 1]] >= ext[k]) --tail;
+    dq[tail++] = k;
+    if (dq[head] + 2 * w < k) ++head;
+    if (k >= 2 * w) held[k - 2 * w] = ext[dq[head]];
+  }
+  const double ease = 1.0 - std::exp(-1.0 / (0.01 * kSampleRate));
+  for (int pass = 0; pass < (loop ? 2 : 1); ++pass) {
+    double g = loop ? held[n - 1] : 1.0;
+    for (size_t i = 0; i < n; ++i) g = held[i] = std::min(held[i], g + (1.0 - g) * ease);
+    g = loop ? held[0] : 1.0;
+    for (size_t i = n; i-- > 0;) g = held[i] = std::min(held[i], g + (1.0 - g) * ease);
+  }
+  std::vector<double> gain(n);
+  double acc = 0;
+  for (std::ptrdiff_t d = -std::ptrdiff_t(w); d <= std::ptrdiff_t(w); ++d) acc += held[idx(d)];
+  for (size_t i = 0; i < n; ++i) {
+    gain[i] = acc / double(2 * w + 1);
+    acc += held[idx(std::ptrdiff_t(i) + std::ptrdiff_t(w) + 1)] - held[idx(std::ptrdiff_t(i) - std::ptrdiff_t(w))];
+  }
+  for (size_t i = 0; i < n; ++i) s[i] = float(s[i] * std::min(1.0, gain[i]));
+}
+
+void master(LevelSamples& s, const LevelTarget& t, bool loop, double ceilingDb) {
   if (s.empty()) return;
+  const double ceiling = std::pow(10.0, ceilingDb / 20);
   removeMean(s);
   // Nothing under 25 Hz is heard on any speaker; it only eats headroom.
   highPass(s, 25, loop);
@@ -256,15 +396,14 @@ void master(LevelSamples& s, const LevelTarget& t, bool loop, double ceiling) {
     const Levels l = measure(s, loop);
     const double gain = std::pow(10.0, (t.lufs - l.lufs) / 20);
     for (float& x : s) x = float(x * gain);
-    double peak = 0;
-    for (float x : s) peak = std::max(peak, double(std::fabs(x)));
-    if (peak > ceiling) limit(s, ceiling);
+    const double peak = truePeak(s, loop);
+    if (peak > 0.85 * ceiling) limitPeaks(s, ceiling, loop);
     if (std::fabs(t.lufs - l.lufs) < 0.05 && peak <= ceiling) break;
   }
   removeMean(s);
-  // Taking the mean out can lift a limited peak past the ceiling again.
-  double peak = 0;
-  for (float x : s) peak = std::max(peak, double(std::fabs(x)));
+  // Taking the mean out (or a gain that moved between samples) can lift a
+  // peak past the ceiling again.
+  const double peak = truePeak(s, loop);
   if (peak > ceiling)
     for (float& x : s) x = float(x * ceiling / peak);
   if (loop) {

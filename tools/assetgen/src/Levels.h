@@ -12,14 +12,16 @@ namespace ag {
 using LevelSamples = std::vector<float>;
 
 struct Levels {
-  double lufs = -100;    // integrated, K-weighted, gated loudness
-  double rmsDb = -100;   // plain RMS, dBFS
-  double peakDb = -100;  // sample peak, dBFS
-  double crestDb = 0;    // peak over RMS
-  double dc = 0;         // mean sample value
-  double low = 0;        // share of the energy below 300 Hz
-  double mid = 0;        // 300 Hz to 5 kHz: what a phone speaker plays
-  double high = 0;       // above 5 kHz
+  double lufs = -100;        // integrated, K-weighted, gated loudness
+  double rmsDb = -100;       // plain RMS, dBFS
+  double peakDb = -100;      // sample peak, dBFS
+  double truePeakDb = -100;  // between the samples too (4x oversampled), dBTP
+  int flatTop = 0;           // longest run of equal 16-bit samples at the peak
+  double crestDb = 0;        // peak over RMS
+  double dc = 0;             // mean sample value
+  double low = 0;            // share of the energy below 300 Hz
+  double mid = 0;            // 300 Hz to 5 kHz: what a phone speaker plays
+  double high = 0;           // above 5 kHz
 };
 
 // Where a sound must land.
@@ -32,6 +34,11 @@ struct LevelTarget {
 };
 
 constexpr double kMaxDc = 0.002;
+// Every file, decoded, stays this far under full scale between its samples,
+// and never holds its peak for more than a couple of samples (a flat top is
+// a clipped wave, heard as a crackle).
+constexpr double kMaxTruePeakDb = -1.0;
+constexpr int kMaxFlatTop = 2;
 constexpr double kMusicLufs = -16.0;
 constexpr double kEffectLufs = -14.0;
 
@@ -40,6 +47,13 @@ LevelTarget levelTarget(const std::string& key);
 
 // `loop`: the sound wraps round, so windows and filters read across the joint.
 Levels measure(const LevelSamples& s, bool loop);
+
+// The highest magnitude of the signal between its samples too, read from a
+// 4x oversampled copy (the usual true-peak meter); linear, not dB.
+double truePeak(const LevelSamples& s, bool loop);
+
+// The longest run of equal samples at the sound's peak, in 16 bits.
+int flatTopRun(const LevelSamples& s);
 
 // Empty when the levels meet the target, else what is wrong.
 std::string checkLevels(const Levels& l, const LevelTarget& t);
@@ -50,9 +64,14 @@ std::string describe(const Levels& l);
 // Second-order high-pass (Butterworth). A loop is filtered round its joint.
 void highPass(LevelSamples& s, double hz, bool loop);
 
-// Removes DC and rumble, sets the loudness to the target with a peak
-// ceiling, and leaves loops starting on a rising zero crossing.
-void master(LevelSamples& s, const LevelTarget& t, bool loop, double ceiling);
+// Removes DC and rumble, sets the loudness to the target under a true-peak
+// ceiling (dBTP), and leaves loops starting on a rising zero crossing. Peaks
+// over the ceiling are taken down by a smooth gain, never cut off.
+void master(LevelSamples& s, const LevelTarget& t, bool loop, double ceilingDb);
+
+// Brings the true peak under `ceiling` (linear) by a gain that follows the
+// peaks smoothly (about 1.5 ms either side), with a soft knee from 85% of it.
+void limitPeaks(LevelSamples& s, double ceiling, bool loop);
 
 // Power spectrum frames for the spectrogram sheet: `bins` per frame, from
 // `frames` evenly spaced windows of 2048 samples.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,8 +54,22 @@ struct SoundReport {
   Samples samples;
 };
 
-// Headroom for the MP3 encoder, which overshoots on sharp attacks.
-constexpr double kMusicCeiling = 0.8, kEffectCeiling = 0.7;
+// True-peak ceilings before encoding, in dBTP. MP3 lifts the peaks of a
+// dense mix (the music) by up to about a decibel and a half, so the margin
+// starts there; a file whose decoded peak still passes the limit is mastered
+// again under a lower ceiling.
+constexpr double kMusicCeilingDb = -2.5, kEffectCeilingDb = -2.0;
+// What the decoded file must keep under, a little inside the rule so that
+// another decoder's rounding cannot cross it.
+constexpr double kDecodedCeilingDb = kMaxTruePeakDb - 0.3;
+
+// A decoded MP3 cut to the rendered length: LAME's delay at the front
+// (576 + 528 + 1 samples) and its padding at the end left out.
+Samples decodedFor(Samples decoded, size_t length) {
+  const size_t delay = 1105;
+  if (decoded.size() < delay + length) return decoded;
+  return Samples(decoded.begin() + std::ptrdiff_t(delay), decoded.begin() + std::ptrdiff_t(delay + length));
+}
 
 }  // namespace
 
@@ -131,18 +146,37 @@ int main(int argc, char** argv) {
       try {
         if (i < sounds.size()) {
           const SoundDef& def = sounds[i];
-          Samples s = def.synth();
+          const Samples raw = def.synth();
           const LevelTarget target = levelTarget(def.key);
-          master(s, target, def.loop, i < musicCount ? kMusicCeiling : kEffectCeiling);
+          double ceilingDb = i < musicCount ? kMusicCeilingDb : kEffectCeilingDb;
+          Samples s;
+          std::vector<std::vector<uint8_t>> bytes;
+          for (int attempt = 0; attempt < 4; ++attempt) {
+            s = raw;
+            master(s, target, def.loop, ceilingDb);
+            bytes.clear();
+            double worstDb = -200;
+            for (const auto& file : def.files) {
+              bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
+              bytes.push_back(wav ? encodeWav(s) : encodeMp3(s, def.kbps));
+              if (wav) continue;
+              const double tp = truePeak(decodeMp3(bytes.back()), false);
+              worstDb = std::max(worstDb, tp > 0 ? 20 * std::log10(tp) : -200.0);
+            }
+            if (worstDb <= kDecodedCeilingDb) break;
+            ceilingDb -= worstDb - kDecodedCeilingDb + 0.2;
+          }
           SoundReport& r = reports[i];
           r.key = def.key;
           r.loop = def.loop;
-          r.levels = measure(s, def.loop);
+          // Measured as a player hears it: the first file, decoded.
+          const bool firstWav = def.files.empty() || def.files[0].size() < 4 ||
+                                def.files[0].compare(def.files[0].size() - 4, 4, ".wav") == 0;
+          r.levels = measure(firstWav ? s : decodedFor(decodeMp3(bytes[0]), s.size()), def.loop);
           r.problem = checkLevels(r.levels, target);
-          for (const auto& file : def.files) {
-            bool wav = file.size() > 4 && file.compare(file.size() - 4, 4, ".wav") == 0;
-            writeBytes(out / file, wav ? encodeWav(s) : encodeMp3(s, def.kbps));
-            soundInfo[i].push_back({file, s.size(), def.loop});
+          for (size_t f = 0; f < def.files.size(); ++f) {
+            writeBytes(out / def.files[f], bytes[f]);
+            soundInfo[i].push_back({def.files[f], s.size(), def.loop});
           }
           r.samples = std::move(s);
         } else {
@@ -177,6 +211,21 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
+  // The browser version's manifest icons: beside the pictures, not among them.
+  ImageList icons;
+  addAppIcons(icons);
+  fs::create_directories(out / "web");
+  for (const ImageJob& job : icons) {
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.w, job.h);
+    cairo_t* cr = cairo_create(surf);
+    job.draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    const fs::path p = out / "web" / job.name;
+    if (cairo_surface_write_to_png(surf, p.c_str()) != CAIRO_STATUS_SUCCESS && firstError.empty())
+      firstError = "cannot write " + p.string();
+    cairo_surface_destroy(surf);
+  }
   if (!firstError.empty()) {
     std::cerr << "assetgen: " << firstError << "\n";
     return 1;

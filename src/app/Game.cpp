@@ -1,0 +1,4 @@
+#include "app/Game.h"
+
+Game::Game() = default;
+Game::~Game() = default;

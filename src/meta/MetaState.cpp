@@ -1,0 +1,7 @@
+#include "meta/MetaState.h"
+
+#include "meta/MainMenu.h"
+#include "meta/TobrelAd.h"
+
+MetaState::MetaState() = default;
+MetaState::~MetaState() = default;
