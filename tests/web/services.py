@@ -157,6 +157,9 @@ def check_screens(b, base, open_page, check, shots):
             tap_named(b, text_of("tab_board_distance"))
             game_wait(b, 0.5)
             capture(b, os.path.join(shots, f"board-{fill}-distance.png"))
+            tap_named(b, text_of("label_board_today"))  # online: offline in the browser, with its ride button
+            game_wait(b, 1)
+            capture(b, os.path.join(shots, f"board-{fill}-today.png"))
         board_closed = back_closes(b, ranking, "button_ranking.png")
         check(empty == (fill == "empty") and board_closed,
               f"{fill}: the board screen opens from the menu ({'empty' if empty else 'with rows'}) and the back "
