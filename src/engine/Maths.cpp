@@ -230,9 +230,8 @@ double powOf2(double y) {
     double value = 0;
   };
   thread_local std::array<Kept, 512> kept;
-  // memcpy, not std::bit_cast: the browser's C++ library has no bit_cast.
-  uint64_t bits = 0;
-  std::memcpy(&bits, &y, sizeof bits);
+  uint64_t bits;
+  std::memcpy(&bits, &y, sizeof bits);  // the browser's library has no bit_cast
   Kept& k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
   if (k.bits == bits) return k.value;
   static const double kLogOf2 = log(2.0);
