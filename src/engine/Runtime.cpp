@@ -201,6 +201,13 @@ void sendKey(SDL_Keycode code, KeyPhase phase) {
     case SDLK_KP_ENTER:
       feedKey(keyEvent(Key::Enter, phase, "enter"));
       break;
+    // The keyboard's pause keys; P also resumes (the game tells them apart by name).
+    case SDLK_PAUSE:
+      feedKey(keyEvent(Key::Pause, phase, "pause"));
+      break;
+    case SDLK_p:
+      feedKey(keyEvent(Key::Pause, phase, "p"));
+      break;
     default:
       feedKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code)));
       break;
@@ -409,6 +416,8 @@ KeyEvent scriptKey(const std::string& a) {
       {"right", {Key::Right, "right"}},
       {"enter", {Key::Enter, "enter"}},
       {"pause", {Key::Pause, "start"}},
+      {"pausekey", {Key::Pause, "pause"}},
+      {"p", {Key::Pause, "p"}},
       {"dpup", {Key::Up, "dpup"}},
       {"dpdown", {Key::Down, "dpdown"}},
       {"dpleft", {Key::Left, "dpleft"}},

@@ -340,12 +340,14 @@ def start_race(b):
     """Start on the title opens the menu; its play button starts the race."""
     tap(b, 320, 550)
     b.pump(1.5)  # the menu's panel settles
-    # The menu's first opening may show a dialog: the back key closes it.
-    # Pressed again, with none showing, the back key is the exit, which a
-    # page ignores: the game must go on.
+    # The menu's first opening shows the party's dialog: the back key closes
+    # it. Pressed again, with none showing, the back key asks before it
+    # quits; "Keep playing" goes on with the game.
     for _ in range(2):
         key(b, "Escape", 27)
         b.pump(0.8)
+    tap(b, 320 + 115, 480 + 80)  # Keep playing
+    b.pump(0.8)
     tap(b, 320, 866)
     return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                       "the race to start")
@@ -451,7 +453,7 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
-        check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
         b.eval("history.back()")
