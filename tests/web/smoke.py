@@ -563,6 +563,19 @@ def main():
         except TimeoutError:
             after = None
         check(before == 60 and after == 30, f"the frame-rate change restarts the game at the new rate ({before} then {after})")
+
+        # 4e. Quitting on the title: asked first, then the game's loop stops
+        # and the page says so (a page cannot close its tab).
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        game_wait(b, 1)
+        key(b, "Escape", 27)
+        game_wait(b, 0.8)
+        asked = b.eval("Module.exitCode === undefined")
+        key(b, "Escape", 27)
+        b.wait_for("Module.exitCode !== undefined", 10, "the game to quit")
+        said = b.eval("document.getElementById('message').textContent")
+        check(asked and "play again" in said, f"the back key asks, a second one quits and the page says so ({said!r})")
         saves.fresh_origin(b, base)
         open_page(b, live)
 
