@@ -591,7 +591,7 @@ def main():
         check(asked and "play again" in said, f"the back key asks, a second one quits and the page says so ({said!r})")
         saves.fresh_origin(b, base)
 
-        # 4e. Our own boards, achievements and share.
+        # 4f. Our own boards, achievements and share.
         services.check_screens(b, base, open_page, check, os.path.join(opt.web_dir, "..", "screens"))
         services.check_share(b, base, open_page, check)
         open_page(b, live)
