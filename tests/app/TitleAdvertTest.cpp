@@ -14,7 +14,8 @@ namespace {
 // title starts, one row after another; only where there is a store.
 class TitleAdvertTest : public ::testing::Test {
  protected:
-  void enter(int playingDays, int index, engine::PlatformKind platform = engine::PlatformKind::Android) {
+  // A phone by default: the adverts lead to its store.
+  void enter(int playingDays, int index, engine::PlatformKind platform = engine::PlatformKind::IOS) {
     racetest::enterScene("Title", 60, 0, [=] {
       engine::setPlatform(platform);
       SaveData::setPlayingDayCount(playingDays);
