@@ -110,6 +110,30 @@ double cos(double x) {
   }
 }
 
+void sinCos(float x, float& s, float& c) {
+  if (!std::isfinite(x)) {
+    s = c = static_cast<float>(kNaN);
+    return;
+  }
+  long long k;
+  const double r = reduce(x, k);
+  const double sr = sinKernel(r), cr = cosKernel(r);
+  switch (k & 3) {
+    case 0:
+      s = static_cast<float>(sr), c = static_cast<float>(cr);
+      return;
+    case 1:
+      s = static_cast<float>(cr), c = static_cast<float>(-sr);
+      return;
+    case 2:
+      s = static_cast<float>(-sr), c = static_cast<float>(-cr);
+      return;
+    default:
+      s = static_cast<float>(-cr), c = static_cast<float>(sr);
+      return;
+  }
+}
+
 double atan(double x) {
   if (std::isnan(x)) return x;
   const double a = std::fabs(x);
@@ -219,8 +243,9 @@ float cosf(float x) PR_LIBC_NOEXCEPT {
   return engine::math::cos(x);
 }
 void sincosf(float x, float* s, float* c) PR_LIBC_NOEXCEPT {
-  *s = engine::math::sin(x);
-  *c = engine::math::cos(x);
+  // Box2D turns every moving body with this, every step: reduced once for
+  // both, the same bits as sinf and cosf apart.
+  engine::math::sinCos(x, *s, *c);
 }
 float atan2f(float y, float x) PR_LIBC_NOEXCEPT {
   return engine::math::atan2(y, x);

@@ -10,6 +10,8 @@ namespace engine::math {
 
 double sin(double x);
 double cos(double x);
+// Both of a float at once, reduced once: the same bits as each apart, as floats.
+void sinCos(float x, float& s, float& c);
 double atan(double x);
 double atan2(double y, double x);
 double exp(double x);

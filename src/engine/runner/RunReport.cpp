@@ -39,6 +39,7 @@ void RunReport::clearTimes() {
   draw.clear();
   scene.clear();
   driver.clear();
+  driverWork.clear();
   firstFrames_ = nlohmann::json::object();
   minute_.clear();
   minutes_ = nlohmann::json::array();
@@ -83,6 +84,7 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["draw_us"] = percentiles(draw);
   j["scene_us"] = percentiles(scene);
   j["driver_us"] = percentiles(driver);
+  j["driver_work"] = percentiles(driverWork);
   j["first_frames"] = firstFrames_;
   j["scene_changes"] = scene.count();
   j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
