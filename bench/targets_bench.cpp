@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "autoplay/LookAhead.h"
 #include "autoplay/RacePilot.h"
 #include "core/RunState.h"
 #include "core/SystemUtility.h"
@@ -231,12 +232,13 @@ BENCHMARK(BM_UpdateAgainstBareStep)->Iterations(1)->Unit(benchmark::kMillisecond
 void BM_HeadlessAgainstRealTime(benchmark::State& state) {
   constexpr int fps = 60, runs = 3;
   int64_t frames = 0;
-  double wallSeconds = 0;
+  double wallSeconds = 0, withPilotSeconds = 0;
+  int64_t worstWork = 0, worstPilotUs = 0;
   for (auto _ : state) {
     // Each seed's race three times, the quickest counted: the same race each
     // time, so the others only add what the machine's other work took.
     for (uint64_t seed : {1, 2, 3}) {
-      double best = 0;
+      double best = 0, bestWith = 0;
       int n = 0;
       for (int r = 0; r < runs; ++r) {
         startEngine(fps);
@@ -252,21 +254,31 @@ void BM_HeadlessAgainstRealTime(benchmark::State& state) {
         while (!game->isCrashed() && n < 20000) {
           engine::runLogicFrame();
           driverUs += engine::driverMicrosThisFrame();
+          worstPilotUs = std::max(worstPilotUs, engine::driverMicrosThisFrame());
+          worstWork = std::max(worstWork, engine::driverWorkThisFrame());
           ++n;
         }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() -
-                         static_cast<double>(driverUs) / 1e6;
+        const double with = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = with - static_cast<double>(driverUs) / 1e6;
         best = r == 0 ? s : std::min(best, s);
+        bestWith = r == 0 ? with : std::min(bestWith, with);
         stopEngine();
       }
       wallSeconds += best;
+      withPilotSeconds += bestWith;
       frames += n;
     }
   }
   const double gameSeconds = static_cast<double>(frames) / fps;
   state.counters["game_seconds"] = gameSeconds;
+  state.counters["autopilot_work_max"] = static_cast<double>(worstWork);
+  state.counters["autopilot_work_budget"] = LookAhead::Pilot::Settings{}.workPerFrame;
   report(state, "speed", "headless game time / wall time", wallSeconds > 0 ? gameSeconds / wallSeconds : 0, 1500,
          false);
+  report(state, "speed_pilot", "the same with the autopilot counted",
+         withPilotSeconds > 0 ? gameSeconds / withPilotSeconds : 0, 600, false);
+  // The autopilot's own worst frame (wall time, so a busy machine shows in it).
+  report(state, "pilot_ms", "autopilot's worst frame (ms)", static_cast<double>(worstPilotUs) / 1000, 2, true);
 }
 BENCHMARK(BM_HeadlessAgainstRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -123,6 +123,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   const float k = r.forceScale * static_cast<float>(r.fpsC);
   int rampLockFrames = 0;
   size_t nextTap = 0;
+  out.work = 4 * bodies_ + 20;
   out.path.reserve(static_cast<size_t>(frames));
   out.canJump.reserve(static_cast<size_t>(frames));
   for (int f = 0; f < frames; ++f) {
@@ -150,6 +151,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
     }
     sandbox_.step(dt);
     ++out.steps;
+    out.work += 2 + moving_ + sandbox_.contactCount();
 
     // Frame f + 1: the timers, then the rider's own step.
     if (r.jumpLockFrames > 0) --r.jumpLockFrames;
@@ -268,6 +270,8 @@ bool Pilot::needsCheck(int frame, const Frame& now) const {
 // are history: a plan is still open only if it has those taps and no others
 // before now, and new taps go no earlier than now.
 struct Pilot::Search {
+  Search(Pilot& p, int horizonFrames, int grainFrames, int rides, int start)
+      : pilot(p), horizon(horizonFrames), grain(grainFrames), ridesLeft(rides), startFrame(start) {}
   Pilot& pilot;
   int horizon, grain;
   int ridesLeft;
@@ -368,7 +372,7 @@ struct Pilot::Search {
   bool step(int now) {
     if (lost) return rideFurthest(now);
     if (!triedNoTaps) {
-      if (!pilot.affords(horizon)) return false;
+      if (!pilot.affords()) return false;
       triedNoTaps = true;
       if (stillOpen({}, now) && tryPlan({})) return true;
     }
@@ -380,7 +384,7 @@ struct Pilot::Search {
           ++nextCandidate;
           continue;
         }
-        if (!pilot.affords(horizon)) return false;
+        if (!pilot.affords()) return false;
         ++nextCandidate;
         std::vector<int> taps = current.taps;
         taps.push_back(t);
@@ -404,7 +408,7 @@ struct Pilot::Search {
 
   // Nothing survives: go the furthest the search saw, from the taps made.
   bool rideFurthest(int now) {
-    if (!pilot.affords(horizon)) return false;
+    if (!pilot.affords()) return false;
     std::vector<int> taps = made;
     for (int t : best)
       if (t >= now) taps.push_back(t);
@@ -426,8 +430,9 @@ void Pilot::forget() {
   search_.reset();
 }
 
-bool Pilot::affords(int frames) const {
-  (void)frames;
+// A ride is taken while the last one's work would still fit: the rides of a
+// search ride the same bodies, so they cost alike.
+bool Pilot::affords() const {
   return work_ == 0 || work_ + lastRideWork_ <= settings_.workPerFrame;
 }
 
@@ -449,8 +454,8 @@ void Pilot::check(int frame, float fps) {
     adopt(frame, frame, taps, std::move(r));
     return;
   }
-  search_.reset(new Search{*this, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
-                           settings_.budget, frame});
+  search_ = std::make_unique<Search>(*this, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
+                                     settings_.budget, frame);
   search_->begin(taps, std::move(r));
   goOn(frame);
 }

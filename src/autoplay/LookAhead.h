@@ -53,6 +53,7 @@ struct Ride {
   bool survives = false;
   int frames = 0;             // frames ridden
   int steps = 0;              // sandbox steps taken (the dying frame's too)
+  int work = 0;               // in the pilot's units (Probe::work)
   int deathFrame = -1;        // the frame in which the run ends, or -1
   std::vector<Frame> path;    // the ball after each frame
   std::vector<bool> canJump;  // whether a tap at the start of each frame jumps
@@ -79,15 +80,12 @@ class Probe {
   Ride ride(const std::vector<int>& taps, int frames);
   int rides() const { return rides_; }
 
-  // The work of a ride, in the units the pilot's budget counts: the copies
-  // made and each step, a step dearer the more copies move (calibrated
-  // against the thread's time on the build machine: at most about 1.5 us a
-  // unit, 0.3-0.45 us typically). `worstWork` is a ride that lasts `frames`.
-  int work(const Ride& r) const { return workOf(r.steps); }
-  int worstWork(int frames) const { return workOf(frames); }
+  // The work of a ride, in the units the pilot's budget counts: each copy
+  // made, and each step by the copies that move and the pairs it collides
+  // (calibrated against the thread's time on the build machine).
+  int work(const Ride& r) const { return r.work; }
 
  private:
-  int workOf(int steps) const { return steps * (2 + moving_) + 4 * bodies_ + 20; }
   struct Source {
     std::shared_ptr<const engine::physics::Sandbox::Record> body;
     engine::physics::BodyType type;
@@ -128,7 +126,7 @@ class Pilot {
     int budget = 120;       // rides a search may take
     // Look-ahead work a frame may take, in the probe's units: about 2 ms at
     // their dearest on the build machine.
-    int workPerFrame = 1200;
+    int workPerFrame = 1800;
   };
   Pilot();
   explicit Pilot(Settings s);
@@ -161,8 +159,8 @@ class Pilot {
   void check(int frame, float fps);
   void goOn(int frame);
   bool takeTap(int frame);
-  // Whether a ride of `frames` still fits this frame's work.
-  bool affords(int frames) const;
+  // Whether another ride still fits this frame's work.
+  bool affords() const;
   Ride ride(const std::vector<int>& taps, int frames);
   void adopt(int frame, int base, const std::vector<int>& taps, Ride r);
   struct Search;

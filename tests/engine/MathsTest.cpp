@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -94,6 +95,32 @@ TEST(Maths, TheProgramsFloatFunctionsAreOurs) {
     const b2Rot r(a);
     EXPECT_EQ(r.s, engine::math::sin(static_cast<float>(a))) << a;
     EXPECT_EQ(r.c, engine::math::cos(static_cast<float>(a))) << a;
+  }
+}
+
+// Box2D turns every moving body with sincosf: reduced once for both, it
+// must give the bits sin and cos give apart, in every quadrant and at the
+// edges.
+TEST(Maths, SinCosIsSinAndCosToTheBit) {
+  std::vector<float> xs = {0.0f,
+                           -0.0f,
+                           1e-30f,
+                           -1e-30f,
+                           3e5f,
+                           -123456.75f,
+                           std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  for (int i = -4000; i <= 4000; ++i) xs.push_back(static_cast<float>(i) * 0.00392699f);  // +-5 pi in 8001 steps
+  for (float x : xs) {
+    float s = 0, c = 0;
+    engine::math::sinCos(x, s, c);
+    const float ws = static_cast<float>(engine::math::sin(x)), wc = static_cast<float>(engine::math::cos(x));
+    if (std::isnan(ws)) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+      continue;
+    }
+    ASSERT_EQ(std::memcmp(&s, &ws, sizeof s), 0) << x;
+    ASSERT_EQ(std::memcmp(&c, &wc, sizeof c), 0) << x;
   }
 }
 
