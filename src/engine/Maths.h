@@ -10,8 +10,8 @@ namespace engine::math {
 
 double sin(double x);
 double cos(double x);
-// Both of a float at once, reduced once: the same bits as each apart, as floats.
-void sinCos(float x, float& s, float& c);
+// Both at once from one reduction: the same bits as sin and cos.
+void sinCos(double x, double& s, double& c);
 double atan(double x);
 double atan2(double y, double x);
 double exp(double x);
