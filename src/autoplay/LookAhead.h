@@ -124,9 +124,10 @@ class Pilot {
     int maxTaps = 4;        // new taps a search may add
     int maxBranches = 8;    // tap times tried at each level
     int budget = 120;       // rides a search may take
-    // Look-ahead work a frame may take, in the probe's units: about 2 ms at
-    // their dearest on the build machine.
-    int workPerFrame = 1800;
+    // Look-ahead work a frame may take, in the probe's units: 0.25 us each
+    // typically on the build machine, 0.5 at the 99th percentile. Fewer
+    // cost too many races (at 2000 the 30 fps soak race ended under 2 km).
+    int workPerFrame = 3000;
   };
   Pilot();
   explicit Pilot(Settings s);
