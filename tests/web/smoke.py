@@ -10,6 +10,9 @@ Checks, at a phone's size with touch:
   - a seeded autoplay race reports the same distance and score as natively;
   - seeded races of three seeds over a minute at both frame rates ride the
     same bodies bit for bit as natively (the physics digest of every step);
+  - a Daily Race ridden here is sent with the page's fetch to the real
+    native server (started here on 127.0.0.1, allowing this page's origin),
+    which rides it again and posts the same distance and score;
   - the title's music is fetched when it first plays, not before;
   - the phone's keyboard types into the rename field, and the frame-rate
     change in the settings starts the game again at the new rate;
@@ -38,6 +41,7 @@ import threading
 import time
 import zlib
 
+import daily
 import races
 import saves
 
@@ -340,12 +344,14 @@ def start_race(b):
     """Start on the title opens the menu; its play button starts the race."""
     tap(b, 320, 550)
     b.pump(1.5)  # the menu's panel settles
-    # The menu's first opening may show a dialog: the back key closes it.
-    # Pressed again, with none showing, the back key is the exit, which a
-    # page ignores: the game must go on.
+    # The menu's first opening shows the party's dialog: the back key closes
+    # it. Pressed again, with none showing, the back key asks before it
+    # quits; "Keep playing" goes on with the game.
     for _ in range(2):
         key(b, "Escape", 27)
         b.pump(0.8)
+    tap(b, 320 + 115, 480 + 80)  # Keep playing
+    b.pump(0.8)
     tap(b, 320, 866)
     return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                       "the race to start")
@@ -441,6 +447,10 @@ def main():
                       f"seed {seed} at {fps} fps rides as natively for {LONG_RACE_FRAMES} frames "
                       f"(web {races.describe(got)}; native {races.describe(want)})")
 
+        # 2c. A Daily Race ridden here, sent with the page's fetch, is posted
+        # by the native server with the distance and score the page claimed.
+        daily.check_daily(b, base, opt.native_binary, work, check, open_page, game_url)
+
         # 3. A real session: tap start, the race runs at the game's rate.
         live = game_url(base, ["--clock", CLOCK])
         open_page(b, live)
@@ -451,7 +461,7 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
-        check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
         b.eval("history.back()")
@@ -561,6 +571,19 @@ def main():
         except TimeoutError:
             after = None
         check(before == 60 and after == 30, f"the frame-rate change restarts the game at the new rate ({before} then {after})")
+
+        # 4e. Quitting on the title: asked first, then the game's loop stops
+        # and the page says so (a page cannot close its tab).
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        game_wait(b, 1)
+        key(b, "Escape", 27)
+        game_wait(b, 0.8)
+        asked = b.eval("Module.exitCode === undefined")
+        key(b, "Escape", 27)
+        b.wait_for("Module.exitCode !== undefined", 10, "the game to quit")
+        said = b.eval("document.getElementById('message').textContent")
+        check(asked and "play again" in said, f"the back key asks, a second one quits and the page says so ({said!r})")
         saves.fresh_origin(b, base)
         open_page(b, live)
 
