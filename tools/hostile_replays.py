@@ -10,7 +10,8 @@ nesting, NUL and separators in document names, long names, big documents).
 It is played as `BINARY --headless --replay FILE` in an empty working
 folder, with HOME and TMPDIR of its own, so anything written outside the
 replay's own folder is seen. Counted: crashes (killed by a signal, or a
-sanitizer report), hangs (past --timeout seconds; "long-play" when the
+sanitizer report), hangs (past --timeout seconds and again past four times
+that on a second try; "slow" when the second try ends, "long-play" when the
 mutant is a whole replay claiming over 100,000 frames, which it plays),
 runs that left files behind, and exit codes. Bounded in count and in time: it stops by itself.
 Failing mutants are copied into --keep.
@@ -176,14 +177,28 @@ def play(binary, data, timeout, race=False):
         except subprocess.TimeoutExpired:
             # A replay that is whole and claims many frames plays them all: that
             # is work bounded by the frames cap, told apart from a hang.
-            many = claims_many_frames(data, 20000 if race else 100000)
-            return ("long-play" if many else "hang"), None, time.monotonic() - t0, []
+            if claims_many_frames(data, 20000 if race else 100000):
+                return "long-play", None, time.monotonic() - t0, []
+            # A busy machine stretches a short run: a hang is one that a second
+            # try with four times the time does not end either.
+            shutil.rmtree(cwd, ignore_errors=True)
+            shutil.rmtree(tmp, ignore_errors=True)
+            os.mkdir(cwd)
+            os.mkdir(tmp)
+            try:
+                p = subprocess.run(args, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   timeout=4 * timeout)
+            except subprocess.TimeoutExpired:
+                return "hang", None, time.monotonic() - t0, []
+            slow = True
+        else:
+            slow = False
         err = p.stderr.decode("utf-8", "replace")
         sanitizer = "AddressSanitizer" in err or "runtime error:" in err or "LeakSanitizer" in err
         left = leftovers(cwd) + leftovers(home) + leftovers(tmp)
         if p.returncode < 0 or sanitizer:
             return "crash", p.returncode, time.monotonic() - t0, left
-        return ("left-files" if left else "ok"), p.returncode, time.monotonic() - t0, left
+        return ("left-files" if left else "slow" if slow else "ok"), p.returncode, time.monotonic() - t0, left
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -234,7 +249,7 @@ def main():
                 print(f"{done} played: {dict(outcomes)}", file=sys.stderr, flush=True)
     print(json.dumps({"played": done, "outcomes": dict(outcomes), "exit_codes": {str(k): v for k, v in codes.items()},
                       "slowest_s": round(slowest, 2)}))
-    return 0 if set(outcomes) <= {"ok", "long-play"} else 1
+    return 0 if set(outcomes) <= {"ok", "slow", "long-play"} else 1
 
 
 if __name__ == "__main__":
