@@ -36,6 +36,8 @@ struct Sound {
   std::mutex m;
   std::condition_variable cv;
   bool pending = false;
+  // Not decoded yet, and nobody is decoding it: the first use does.
+  bool onDemand = false;
   ~Sound();
 };
 
@@ -221,6 +223,10 @@ void publish(Sound& s) {
 void ensureReady(Sound& s) {
   std::unique_lock<std::mutex> lock(s.m);
   s.cv.wait(lock, [&] { return !s.pending; });
+  if (s.onDemand) {
+    s.onDemand = false;
+    if (!decodeWhole(s.file, s.pcm)) std::fprintf(stderr, "audio: cannot decode %s\n", s.file.c_str());
+  }
   publish(s);
 }
 
@@ -366,6 +372,11 @@ SoundPtr loadSoundInBackground(const std::string& relativePath) {
     return nullptr;
   }
   auto s = newSound(relativePath, file);
+  if (g_onFirstUse) {
+    // The same samples as the worker's, decoded only if the run uses them.
+    s->onDemand = true;
+    return s;
+  }
   s->pending = true;
   {
     std::lock_guard<std::mutex> lock(g_workMutex);

@@ -15,6 +15,7 @@ namespace engine::audio {
 namespace mixer {
 
 bool g_initialized = false;
+bool g_onFirstUse = false;
 bool g_ownsSubsystem = false;
 int g_reserved = 0;
 int g_reserveWanted = 0;
@@ -113,6 +114,7 @@ std::string resolve(const std::string& relativePath) {
 }
 
 void closeDevice() {
+  g_onFirstUse = false;
   Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   g_bus.reset();
@@ -128,6 +130,11 @@ void closeDevice() {
 }  // namespace mixer
 
 using namespace mixer;
+
+// The browser fetches each file when it first plays anyway.
+void decodeOnFirstUse(bool on) {
+  g_onFirstUse = on;
+}
 
 bool init(bool headless) {
   if (g_initialized) return true;
