@@ -37,11 +37,12 @@ struct Options {
   double distance = 0;
   bool debugPhysics = false;
   bool debugNotifications = false;
-  std::optional<bool> fullscreen;  // --fullscreen / --windowed, over the remembered choice
-  std::string record;              // --record FILE
-  std::string replay;              // --replay FILE
-  std::string exportVideo;         // --export-video FILE.mp4 (with --replay)
-  std::string tracePhysics;        // --trace-physics FILE: a line a physics step
+  std::optional<bool> fullscreen;         // --fullscreen / --windowed, over the remembered choice
+  int windowWidth = 0, windowHeight = 0;  // --window WxH: the window's size (headless: the screen's shape)
+  std::string record;                     // --record FILE
+  std::string replay;                     // --replay FILE
+  std::string exportVideo;                // --export-video FILE.mp4 (with --replay)
+  std::string tracePhysics;               // --trace-physics FILE: a line a physics step
 };
 
 // One line of an --input script. Frames count from 0: the events of frame F
