@@ -20,6 +20,7 @@
 #include "engine/Fonts.h"
 #include "engine/FrameTimeHistogram.h"
 #include "engine/Gamepad.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
@@ -906,6 +907,7 @@ void resetForTests() {
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
   resetScreenFitForTests();
+  resetHapticsForTests();
   while (takeStorageNotice() != StorageNotice::None) {
   }
   if (!gTestDir.empty()) {
