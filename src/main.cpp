@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
   AppMain::install();
   if (verifier) verifier->install();
   // The online boards: not while a ride is verified or a replay plays.
-  std::optional<OnlineBoard> online;
+  // Static as the Game is: in the browser it must outlive main's unwinding,
+  // as its frame hook and the service hooks point at it.
+  static std::optional<OnlineBoard> online;
   if (!verifier && opt->replay.empty()) {
     online.emplace(OnlineBoard::serverFromSettings(opt->server));
     online->install();

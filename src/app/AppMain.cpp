@@ -43,12 +43,16 @@ DrawUtility::Button* titleStartButton() {
   return title ? &title->startButton() : nullptr;
 }
 
-// The browser could not keep a save: the player hears of it the game's way
-// and plays on.
+// A save could not be kept (a full or read-only disk, a browser's refusing
+// store): play goes on, and the player hears of it the game's way, once,
+// and once more when saving works again.
 void showStorageNotice() {
   switch (engine::takeStorageNotice()) {
     case engine::StorageNotice::NotKept:
       Toast::show(MultiLanguage::get("toast_save_not_kept"), 480);
+      break;
+    case engine::StorageNotice::KeptAgain:
+      Toast::show(MultiLanguage::get("toast_save_kept_again"), 480);
       break;
     case engine::StorageNotice::MemoryOnly:
       Toast::show(MultiLanguage::get("toast_save_memory_only"), 480);
@@ -104,7 +108,7 @@ void install() {
         break;  // not handled
     }
   });
-  engine::setKeyListener([](const engine::KeyEvent& e) { return router().key(e); });
+  engine::setKeyListener(handleKey);
   // The ring follows its button, and goes to a dialog that opens above it.
   engine::addPostFrameHook(FocusNavigator::update);
   engine::addPostFrameHook(showStorageNotice);

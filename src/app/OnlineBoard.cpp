@@ -11,6 +11,7 @@
 
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/BoundedRead.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Platform.h"
@@ -101,23 +102,31 @@ void OnlineBoard::saveAccount() {
 void OnlineBoard::dailyEnded(const std::string& replay) {
   std::error_code ec;
   fs::create_directories(outboxDir(), ec);
-  // Kept first, so a crash or a dead network loses nothing.
+  // Kept first, so a crash or a dead network loses nothing. The write is the
+  // saves' own, off the game thread (the runner waits for it at exit); the
+  // replay goes once it is on disk.
   const std::string name = outboxDir() + "/" + std::to_string(engine::clock().nowMs()) + "-" +
                            std::to_string(engine::frameCount()) + ".json";
-  engine::writeFileAtomic(name, replay);
+  engine::writeFileInBackground(name, replay);
+  writing_ = name;
+  // The oldest go past the limit (the new one may not be on disk yet).
   auto kept = keptReplays();
-  for (size_t i = 0; kept.size() > MAX_KEPT && i < kept.size() - MAX_KEPT; ++i) fs::remove(kept[i], ec);
+  std::erase(kept, name);
+  for (size_t i = 0; kept.size() + 1 > MAX_KEPT && i < kept.size() + 1 - MAX_KEPT; ++i) fs::remove(kept[i], ec);
   if (server_.empty()) {
     setDialogText("label_daily_rank_offline");
     return;
   }
   setDialogText("label_daily_rank_sending");
   retryAtFrame_ = 0;
-  kick();
 }
 
 void OnlineBoard::everyFrame() {
   http_.pump();
+  if (!writing_.empty() && !engine::backgroundWritePending(writing_)) {
+    writing_.clear();
+    kick();
+  }
   if (!server_.empty() && !busy_ && retryAtFrame_ > 0 && engine::frameCount() >= retryAtFrame_) {
     retryAtFrame_ = 0;
     kick();
@@ -132,7 +141,7 @@ void OnlineBoard::failed() {
 }
 
 void OnlineBoard::kick() {
-  if (busy_ || server_.empty()) return;
+  if (busy_ || server_.empty() || !writing_.empty()) return;
   if (keptReplays().empty()) return;
   busy_ = true;
   if (!token_.empty()) return sendOldest();

@@ -54,5 +54,6 @@ class OnlineBoard {
   bool installed_ = false;
   int64_t retryAtFrame_ = 0;
   std::string sending_;  // the outbox file on its way
+  std::string writing_;  // the newest kept replay, while its write is under way
   TimerManager timers_;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/RunState.h"
+#include "engine/Audio.h"
 #include "engine/Platform.h"
 #include "engine/Replay.h"
 #include "progress/SaveData.h"
@@ -45,6 +46,9 @@ bool RaceVerifier::prepare(engine::Options& opt, std::string* error) {
 }
 
 void RaceVerifier::install() {
+  // Nobody listens: a sound is decoded only if the ride plays or measures
+  // it (the commentator's lines time its draws by their lengths).
+  engine::audio::decodeOnFirstUse(true);
   runState().initDaily(replay_.date, replay_.seed);
   // The commentator says the rider's name; its lines' lengths time its draws.
   SaveData::setPlayerName(replay_.name);

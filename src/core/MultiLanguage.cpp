@@ -214,6 +214,7 @@ constexpr Entry ENGLISH[] = {
 
     // Race texts.
     {"toast_save_not_kept", "Can't save your progress\nright now!!! Keep riding,\nI'll keep trying!"},
+    {"toast_save_kept_again", "Your progress is saved\nagain!!! Told ya!"},
     {"toast_save_memory_only", "This browser keeps no saves!!!\nYour progress is gone\nwhen you leave the page!"},
     {"item_db", "Magic pot!!"},
     {"item_db2", "Big magic pot!!"},

@@ -36,6 +36,8 @@ struct Sound {
   std::mutex m;
   std::condition_variable cv;
   bool pending = false;
+  // Not decoded yet, and nobody is decoding it: the first use does.
+  bool onDemand = false;
   ~Sound();
 };
 
@@ -71,6 +73,9 @@ bool g_workerStop = false;
 bool g_workerBusy = false;
 std::thread g_worker;
 std::atomic<size_t> g_decodedBytes{0};
+// Set when the decoder is stopped: the sound in hand is dropped half-way
+// rather than finished, so a process ends without waiting on it.
+std::atomic<bool> g_abandon{false};
 
 void initDecoder() {
   static std::once_flag once;
@@ -161,7 +166,7 @@ bool convertWhole(SDL_AudioFormat format, Uint8 channels, int rate, const Uint8*
 }
 
 // A whole sound in the device's format, on any thread.
-bool decodeWhole(const std::string& file, std::vector<uint8_t>& out) {
+bool decodeWhole(const std::string& file, std::vector<uint8_t>& out, const std::atomic<bool>* abandon = nullptr) {
   out.clear();
   if (endsWith(file, ".wav") || endsWith(file, ".WAV")) {
     SDL_AudioSpec spec;
@@ -187,6 +192,10 @@ bool decodeWhole(const std::string& file, std::vector<uint8_t>& out) {
   if (ok) {
     unsigned char block[16384];
     for (int idle = 0; idle < 4;) {
+      if (abandon && abandon->load(std::memory_order_relaxed)) {
+        ok = false;
+        break;
+      }
       size_t done = 0;
       const int rc = mpg123_read(mh, block, sizeof block, &done);
       raw.insert(raw.end(), block, block + done);
@@ -214,6 +223,10 @@ void publish(Sound& s) {
 void ensureReady(Sound& s) {
   std::unique_lock<std::mutex> lock(s.m);
   s.cv.wait(lock, [&] { return !s.pending; });
+  if (s.onDemand) {
+    s.onDemand = false;
+    if (!decodeWhole(s.file, s.pcm)) std::fprintf(stderr, "audio: cannot decode %s\n", s.file.c_str());
+  }
   publish(s);
 }
 
@@ -233,7 +246,8 @@ void workerLoop() {
       g_workerBusy = true;
     }
     std::vector<uint8_t> pcm;
-    if (!decodeWhole(s->file, pcm)) std::fprintf(stderr, "audio: cannot decode %s\n", s->file.c_str());
+    if (!decodeWhole(s->file, pcm, &g_abandon) && !g_abandon)
+      std::fprintf(stderr, "audio: cannot decode %s\n", s->file.c_str());
     {
       std::lock_guard<std::mutex> lock(s->m);
       s->pcm = std::move(pcm);
@@ -254,9 +268,11 @@ void stopWorker() {
     }
     g_work.clear();
   }
+  g_abandon = true;
   g_workCv.notify_all();
   if (g_worker.joinable()) g_worker.join();
   g_workerStop = false;
+  g_abandon = false;
 }
 
 // A streamed music on its channel: the channel plays a silent loop and this
@@ -356,6 +372,11 @@ SoundPtr loadSoundInBackground(const std::string& relativePath) {
     return nullptr;
   }
   auto s = newSound(relativePath, file);
+  if (g_onFirstUse) {
+    // The same samples as the worker's, decoded only if the run uses them.
+    s->onDemand = true;
+    return s;
+  }
   s->pending = true;
   {
     std::lock_guard<std::mutex> lock(g_workMutex);

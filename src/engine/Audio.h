@@ -32,6 +32,10 @@ SoundPtr openMusic(const std::string& relativePath);
 bool isStreamed(const SoundPtr& s);
 // Waits for the background decoder to finish everything queued.
 void waitForBackgroundDecoding();
+// From now on a sound loaded in the background is decoded when it is first
+// played or measured (the same samples), not ahead: for a run nobody
+// listens to, which uses few of the sounds it loads.
+void decodeOnFirstUse(bool on);
 // Bytes of decoded sound held in memory (whole sounds; a stream's buffers
 // are not counted).
 size_t decodedBytes();

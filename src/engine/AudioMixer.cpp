@@ -15,6 +15,7 @@ namespace engine::audio {
 namespace mixer {
 
 bool g_initialized = false;
+bool g_onFirstUse = false;
 bool g_ownsSubsystem = false;
 int g_reserved = 0;
 int g_reserveWanted = 0;
@@ -70,13 +71,18 @@ void postMix(void*, Uint8* stream, int len) {
   }
 }
 
-bool openDevice(const char* driver) {
+// The dummy device's thread sleeps a whole buffer between mixes, and
+// closing the device waits for it: a headless process would spend most of
+// its exit there. Its small buffer costs nothing anyone hears.
+constexpr int kDeviceChunk = 1024, kHeadlessChunk = 64;
+
+bool openDevice(const char* driver, int chunk) {
   // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
   if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
   bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // later opens may use a real device again
   if (!up) return false;
-  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024, nullptr,
+  if (Mix_OpenAudioDevice(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, chunk, nullptr,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -108,6 +114,7 @@ std::string resolve(const std::string& relativePath) {
 }
 
 void closeDevice() {
+  g_onFirstUse = false;
   Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   g_bus.reset();
@@ -124,12 +131,17 @@ void closeDevice() {
 
 using namespace mixer;
 
+// The browser fetches each file when it first plays anyway.
+void decodeOnFirstUse(bool on) {
+  g_onFirstUse = on;
+}
+
 bool init(bool headless) {
   if (g_initialized) return true;
-  bool ok = headless ? openDevice("dummy") : openDevice(nullptr);
+  bool ok = headless ? openDevice("dummy", kHeadlessChunk) : openDevice(nullptr, kDeviceChunk);
   if (!ok && !headless) {
     std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
-    ok = openDevice("dummy");
+    ok = openDevice("dummy", kHeadlessChunk);
   }
   if (!ok) {
     std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());

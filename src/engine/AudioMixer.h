@@ -20,6 +20,8 @@ inline constexpr int CHANNELS = 16;
 inline constexpr int MAX_CHANNELS = 64;
 
 extern bool g_initialized;
+// Sounds loaded in the background are decoded at their first use instead.
+extern bool g_onFirstUse;
 extern bool g_ownsSubsystem;
 extern int g_reserved;
 extern int g_reserveWanted;  // asked for before the device was open

@@ -112,9 +112,12 @@ EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
   return SceneManager::currentName().c_str();
 }
-// 1: a save could not be kept (the page tries again); 2: only memory keeps them.
+// 1: a save could not be kept (the page tries again); 2: only memory keeps
+// them; 3: a save is kept again after failing.
 EMSCRIPTEN_KEEPALIVE void pedalrush_storage_notice(int kind) {
-  postStorageNotice(kind == 2 ? StorageNotice::MemoryOnly : StorageNotice::NotKept);
+  postStorageNotice(kind == 2   ? StorageNotice::MemoryOnly
+                    : kind == 3 ? StorageNotice::KeptAgain
+                                : StorageNotice::NotKept);
 }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/Maths.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 // Every step below is a basic IEEE operation (or one that is exact: floor,
@@ -110,6 +113,33 @@ double cos(double x) {
   }
 }
 
+void sinCos(double x, double& s, double& c) {
+  if (!std::isfinite(x)) {
+    s = c = kNaN;
+    return;
+  }
+  long long k;
+  const double r = reduce(x, k);
+  const double sr = sinKernel(r), cr = cosKernel(r);
+  switch (k & 3) {
+    case 0:
+      s = sr;
+      c = cr;
+      break;
+    case 1:
+      s = cr;
+      c = -sr;
+      break;
+    case 2:
+      s = -sr;
+      c = -cr;
+      break;
+    default:
+      s = -cr;
+      c = sr;
+  }
+}
+
 double atan(double x) {
   if (std::isnan(x)) return x;
   const double a = std::fabs(x);
@@ -192,8 +222,21 @@ double powOf2(double y) {
   if (std::isnan(y) || std::fabs(y) >= 1024) return pow(2.0, y);
   // Whole powers of two are exact either way.
   if (y == std::floor(y)) return std::ldexp(1.0, static_cast<int>(y));
+  // Tweens ask for the same powers frame after frame (their times are whole
+  // frames of the same lengths), and exp's series is long: the last answers
+  // are kept by their exact argument. Zero bits never match: 0 is whole.
+  struct Kept {
+    uint64_t bits = 0;
+    double value = 0;
+  };
+  thread_local std::array<Kept, 512> kept;
+  const uint64_t bits = std::bit_cast<uint64_t>(y);
+  Kept& k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+  if (k.bits == bits) return k.value;
   static const double kLogOf2 = log(2.0);
-  return exp(y * kLogOf2);
+  k.bits = bits;
+  k.value = exp(y * kLogOf2);
+  return k.value;
 }
 
 }  // namespace engine::math
@@ -219,8 +262,11 @@ float cosf(float x) PR_LIBC_NOEXCEPT {
   return engine::math::cos(x);
 }
 void sincosf(float x, float* s, float* c) PR_LIBC_NOEXCEPT {
-  *s = engine::math::sin(x);
-  *c = engine::math::cos(x);
+  // Box2D turns every moving body with it each step: one reduction for both.
+  double sd, cd;
+  engine::math::sinCos(x, sd, cd);
+  *s = static_cast<float>(sd);
+  *c = static_cast<float>(cd);
 }
 float atan2f(float y, float x) PR_LIBC_NOEXCEPT {
   return engine::math::atan2(y, x);

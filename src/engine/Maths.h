@@ -10,6 +10,8 @@ namespace engine::math {
 
 double sin(double x);
 double cos(double x);
+// Both at once from one reduction: the same bits as sin and cos.
+void sinCos(double x, double& s, double& c);
 double atan(double x);
 double atan2(double y, double x);
 double exp(double x);

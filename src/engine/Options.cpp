@@ -1,27 +1,29 @@
-// Command-line options and the --input script format.
+// Command-line options (the --input script format is engine/runner/InputScript.cpp).
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
-#include <sstream>
+#include <utility>
 
 #include "engine/BoundedRead.h"
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/runner/Runner.h"
 
 namespace engine {
 
-namespace detail {
-// Parsed script of the last successful parseOptions (read by the frame loop).
-std::vector<ScriptEvent>& scriptEvents() {
-  static std::vector<ScriptEvent> v;
-  return v;
-}
-}  // namespace detail
-
 namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto ca = std::filesystem::weakly_canonical(a, ec);
+  const auto cb = std::filesystem::weakly_canonical(b, ec);
+  return !ec && ca == cb;
+}
 
 bool parseInt(const std::string& s, int64_t& out) {
   if (s.empty()) return false;
@@ -93,76 +95,7 @@ const T* findOption(const T (&table)[N], const std::string& name) {
   return nullptr;
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  for (std::string t; in >> t;) w.push_back(t);
-  return w;
-}
-
 }  // namespace
-
-std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, const std::string& fileName,
-                                                         std::string* error) {
-  std::vector<ScriptEvent> out;
-  std::istringstream in(text);
-  std::string line;
-  int n = 0;
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<ScriptEvent>> {
-    if (error) *error = fileName + ":" + std::to_string(n) + ": " + why + ": \"" + line + "\"";
-    return std::nullopt;
-  };
-  while (std::getline(in, line)) {
-    ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto w = words(line);
-    if (w.empty() || w[0][0] == '#') continue;
-    ScriptEvent ev;
-    ev.line = n;
-    if (!parseInt(w[0], ev.frame) || ev.frame < 0) return fail("frame must be a whole number from 0");
-    if (w.size() < 2) return fail("missing event");
-    const std::string& kind = w[1];
-    auto expectArgs = [&](size_t k) { return w.size() == 2 + k; };
-    if (kind == "tap" || kind == "down" || kind == "move" || kind == "up") {
-      double x, y;
-      if (!expectArgs(2) || !parseNumber(w[2], x) || !parseNumber(w[3], y)) return fail(kind + " needs X Y");
-      ev.kind = kind == "tap"    ? ScriptEvent::Kind::Tap
-                : kind == "down" ? ScriptEvent::Kind::Down
-                : kind == "move" ? ScriptEvent::Kind::Move
-                                 : ScriptEvent::Kind::Up;
-      ev.x = static_cast<float>(x);
-      ev.y = static_cast<float>(y);
-    } else if (kind == "key") {
-      static const char* const kKeys[] = {"back",  "volumeup", "volumedown", "space", "up",     "down",   "left",
-                                          "right", "enter",    "pause",      "dpup",  "dpdown", "dpleft", "dpright"};
-      if (!expectArgs(1) || std::find(std::begin(kKeys), std::end(kKeys), w[2]) == std::end(kKeys))
-        return fail("key needs back, volumeup, volumedown, space, up, down, left, right, enter, pause or dp*");
-      ev.kind = ScriptEvent::Kind::Key;
-      ev.arg = w[2];
-    } else if (kind == "suspend" || kind == "resume" || kind == "quit") {
-      if (!expectArgs(0)) return fail(kind + " takes no arguments");
-      ev.kind = kind == "suspend"  ? ScriptEvent::Kind::Suspend
-                : kind == "resume" ? ScriptEvent::Kind::Resume
-                                   : ScriptEvent::Kind::Quit;
-    } else if (kind == "clock") {
-      double s;
-      if (!expectArgs(1) || w[2].size() < 2 || w[2][0] != '+' || !parseNumber(w[2].substr(1), s) || s < 0)
-        return fail("clock needs +SECONDS");
-      ev.kind = ScriptEvent::Kind::Clock;
-      ev.seconds = s;
-    } else if (kind == "screenshot") {
-      if (!expectArgs(1)) return fail("screenshot needs one PATH");
-      ev.kind = ScriptEvent::Kind::Screenshot;
-      ev.arg = w[2];
-    } else {
-      return fail("unknown event \"" + kind + "\"");
-    }
-    out.push_back(std::move(ev));
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-  return out;
-}
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
   Options o;
@@ -235,7 +168,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       o.seed = n;
     } else if (a == "--distance") {
       double d;
-      if (!value(v) || !parseNumber(v, d) || d <= 0) return fail("--distance needs a positive number of metres");
+      if (!value(v) || !parseNumber(v, d) || d <= 0 || d > kMaxPreviewDistance)
+        return fail("--distance needs a positive number of metres, at most " +
+                    std::to_string(static_cast<int>(kMaxPreviewDistance)));
       o.distance = d;
     } else {
       return fail("unknown option \"" + a + "\"");
@@ -252,14 +187,26 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     return fail("--verify-race rides its own taps: leave out --autoplay, --daily, --replay and --input");
   if (!o.verifyRace.empty() && o.report.empty()) return fail("--verify-race needs --report R.json");
 
-  detail::scriptEvents().clear();
+  if (!o.exportVideo.empty() && sameFile(o.exportVideo, o.replay))
+    return fail("--export-video would write over the replay it plays");
+  // An output that cannot be written is told now, not after the run.
+  for (const auto& [name, path] : {std::pair<const char*, const std::string&>{"--report", o.report},
+                                   {"--screenshot", o.screenshot},
+                                   {"--record", o.record},
+                                   {"--export-video", o.exportVideo},
+                                   {"--course-preview", o.coursePreview}}) {
+    if (path.empty()) continue;
+    if (const std::string why = runner::outputProblem(path); !why.empty())
+      return fail(std::string(name) + " " + path + " cannot be written: " + why);
+  }
+
   if (!o.inputFile.empty()) {
     std::string err;
     auto text = readFileOf(FileKind::InputScript, o.inputFile, &err);
     if (!text) return fail(err);
     auto events = parseInputScript(*text, o.inputFile, &err);
     if (!events) return fail(err);
-    detail::scriptEvents() = std::move(*events);
+    o.script = std::move(*events);
   }
   return o;
 }

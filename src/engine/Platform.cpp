@@ -12,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,18 @@ int gExitCode = 0;
 
 std::string gDocumentsDir, gTempDir;
 bool gDocumentsReady = false, gTempReady = false;
+// Written by whichever thread wrote (the background writer too); told to the
+// game on its own thread by deliverDocumentsWriteNews.
+std::atomic<bool> gDocumentsWritable{true};
+bool gToldWritable = true;
+std::vector<StorageNotice> gStorageNotices;
+// What the player was last told, whoever posted it: each way once.
+bool gToldKept = true;
+
+void noteDocumentsWrite(const std::string& path, bool ok) {
+  if (gDocumentsDir.empty() || path.compare(0, gDocumentsDir.size() + 1, gDocumentsDir + "/") != 0) return;
+  gDocumentsWritable = ok;
+}
 
 std::string defaultDataDir() {
 #ifdef __EMSCRIPTEN__
@@ -149,6 +162,9 @@ void clearExitRequest() {
 void setDocumentsDir(const std::string& dir) {
   gDocumentsDir = dir;
   gDocumentsReady = false;
+  gDocumentsWritable = true;
+  gToldWritable = true;
+  gToldKept = true;
 }
 void setTempDir(const std::string& dir) {
   gTempDir = dir;
@@ -228,7 +244,29 @@ void removeStaleTempFiles(const std::string& path) {
   for (const auto& p : stale) std::filesystem::remove(p, ec);
 }
 
+void deliverDocumentsWriteNews() {
+  const bool now = gDocumentsWritable;
+  if (now == gToldWritable) return;
+  gToldWritable = now;
+  postStorageNotice(now ? StorageNotice::KeptAgain : StorageNotice::NotKept);
+}
+
+bool documentsWritable() {
+  return gDocumentsWritable;
+}
+
+namespace {
+bool writeWhole(const std::string& path, const std::string& content);
+}
+
 bool writeFileAtomic(const std::string& path, const std::string& content) {
+  const bool ok = writeWhole(path, content);
+  noteDocumentsWrite(path, ok);
+  return ok;
+}
+
+namespace {
+bool writeWhole(const std::string& path, const std::string& content) {
   std::filesystem::path target(path);
   std::filesystem::path folder = folderOf(target);
   // Unique per process so two writers never share a temporary file.
@@ -255,6 +293,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content) {
   persistDocuments();
   return true;
 }
+}  // namespace
 
 void persistDocuments() {
 #ifdef __EMSCRIPTEN__
@@ -264,11 +303,14 @@ void persistDocuments() {
 #endif
 }
 
-namespace {
-std::vector<StorageNotice> gStorageNotices;
-}
 void postStorageNotice(StorageNotice n) {
-  if (n != StorageNotice::None) gStorageNotices.push_back(n);
+  if (n == StorageNotice::None) return;
+  if (n == StorageNotice::NotKept || n == StorageNotice::KeptAgain) {
+    const bool kept = n == StorageNotice::KeptAgain;
+    if (kept == gToldKept) return;
+    gToldKept = kept;
+  }
+  gStorageNotices.push_back(n);
 }
 StorageNotice takeStorageNotice() {
   if (gStorageNotices.empty()) return StorageNotice::None;

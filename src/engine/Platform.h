@@ -2,6 +2,7 @@
 // Files, wall clock with local calendar, random source and platform identity.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,15 +50,24 @@ bool writeFileAtomic(const std::string& path, const std::string& content);
 // Removes the temporary files writeFileAtomic left beside path when a
 // process died mid-write; those of live processes are kept.
 void removeStaleTempFiles(const std::string& path);
+bool documentsWritable();  // as the last write into the folder found it
+// Posts a storage notice when writing into the documents folder stopped
+// working (a full or read-only disk) or works again since the last call:
+// once each time it changes, never for every failed write. The frame loop
+// calls it once a frame, on the game thread, whichever thread did the write.
+void deliverDocumentsWriteNews();
 bool removeFile(const std::string& path);
 // In the browser the documents folder lives in memory and is written through
 // to IndexedDB by this (after each atomic write and when the tab hides);
 // elsewhere files are already on disk and it does nothing.
 void persistDocuments();
-// What the browser's storage said about keeping the documents folder, for
-// the game to tell the player (it keeps playing either way). The page posts
-// these; the game takes at most one a frame.
-enum class StorageNotice { None, NotKept, MemoryOnly };
+// Whether the game's saves are being kept, for the game to tell the player
+// (it keeps playing either way): posted by the documents folder's own writes
+// natively and by the page's write-through to the browser's storage, one
+// mechanism for both. NotKept once when saves stop being kept, KeptAgain once
+// when they are kept again, MemoryOnly when this browser can keep nothing.
+// The game takes at most one a frame.
+enum class StorageNotice { None, NotKept, KeptAgain, MemoryOnly };
 void postStorageNotice(StorageNotice n);
 StorageNotice takeStorageNotice();
 bool renameFile(const std::string& from, const std::string& to);

@@ -22,9 +22,23 @@ namespace engine {
 
 struct Options;
 
-// This build's replay format and game version.
-inline constexpr int kReplayFormat = 1;
+// This build's replay format and game version. Format 2 keeps the clock as
+// runs and "frames" as the frames recorded; format 1 files are refused.
+inline constexpr int kReplayFormat = 2;
 const char* gameVersion();
+
+// What a replay may hold, read or recorded: a day of runner frames at 60 fps,
+// documents as the recorder keeps them, clock readings within a few thousand
+// years of 1970 and clock jumps of at most a century.
+inline constexpr int64_t kMaxReplayFrames = 60LL * 60 * 60 * 24;
+inline constexpr size_t kMaxReplayDocuments = 64;
+inline constexpr size_t kMaxReplayDocumentBytes = 256 * 1024;
+// A document is written through a temporary ".NAME.tmpPID" beside it, and a
+// file name has at most 255 bytes.
+inline constexpr size_t kMaxReplayDocumentName = 255 - 15;
+inline constexpr int64_t kMaxReplayClockMs = 100000LL * 365 * 86400 * 1000;
+inline constexpr int64_t kMaxReplayClockJumpMs = 100LL * 366 * 86400 * 1000;
+inline constexpr size_t kMaxReplayText = 256;  // a key name or text typed
 
 struct ReplayEvent {
   enum class Kind { Touch, Key, Text, Suspend, Resume, Clock };
@@ -40,6 +54,20 @@ struct ReplayEvent {
   int64_t ms = 0;  // clock jump
 };
 
+// The wall clock of a stretch of runner frames: from `frame` on, until the
+// next run, frame i began at offsetMs + i * 1000 / fps. A headless run has
+// one run per clock jump, a windowed one a run each time it was set again
+// from the real clock, so the clock takes the same memory however long the
+// process runs.
+struct ClockRun {
+  int64_t frame = 0;
+  int64_t offsetMs = 0;
+  bool operator==(const ClockRun&) const = default;
+};
+// The clock reading of runner frame `frame` (saturating).
+int64_t clockAt(const std::vector<ClockRun>& runs, int fps, int64_t frame);
+int64_t frameClockMs(int64_t offsetMs, int fps, int64_t frame);
+
 struct Replay {
   int format = kReplayFormat;
   std::string game;  // gameVersion() of the build that recorded it
@@ -48,15 +76,17 @@ struct Replay {
   std::string platform = "desktop";
   bool autoplay = false;
   std::string scene;
-  std::optional<int64_t> frames;  // the recording's --frames, if it had one
   // Small files of the documents folder at the start (the save among them).
   std::map<std::string, std::string> documents;
-  // Wall clock in ms at the start of each runner frame: the first value, then
-  // the step to each next frame.
-  std::vector<int64_t> clock;
+  std::vector<ClockRun> clock;  // first run at frame 0 when any frame was recorded
   std::vector<ReplayEvent> events;
-  int64_t length = 0;  // runner frames recorded
+  int64_t length = 0;  // runner frames recorded ("frames" in the file)
 };
+
+// A name a replay may carry for a document: UTF-8, no NUL, no folder
+// separators, not hidden, at most kMaxReplayDocumentName bytes, and none of
+// the files the recorder leaves out (desktop.json, replays, temporaries).
+bool isReplayDocumentName(const std::string& name);
 
 std::string replayToText(const Replay& r);
 // nullopt and a message naming what is wrong.
@@ -65,7 +95,7 @@ std::optional<Replay> loadReplay(const std::string& path, std::string* error);
 bool saveReplay(const std::string& path, const Replay& r);
 
 // What the replay steers in the runner's options: seed, platform, autoplay,
-// scene and --frames.
+// scene, and --frames: the frames recorded, or fewer when --frames says so.
 void applyReplayOptions(const Replay& r, Options& opt);
 
 // The process-wide recorder: on from start-up in every windowed or --record
@@ -80,8 +110,9 @@ void add(const ReplayEvent& e);
 Replay snapshot(std::optional<int64_t> last = std::nullopt);
 }  // namespace recorder
 
-// The small files of a folder (top level, below 256 kB, replays and the
-// desktop settings left out), and writing them back.
+// The small files of a folder (top level, regular, at most
+// kMaxReplayDocumentBytes, at most kMaxReplayDocuments of them by name, names
+// that isReplayDocumentName takes), and writing them back.
 std::map<std::string, std::string> snapshotFolder(const std::string& dir);
 bool restoreFolder(const std::string& dir, const std::map<std::string, std::string>& files);
 

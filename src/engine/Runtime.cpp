@@ -1,24 +1,24 @@
+// The frame loop: start-up and shutdown of the platform, one frame in the
+// fixed order, away and back, and the loop itself. The runner's harness
+// around it (script, replay, recorder feed, wall clock, report) lives in
+// engine/runner/, in one Runner object this file owns.
 #include "engine/Runtime.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Audio.h"
 #include "engine/BackgroundWrites.h"
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
-#include "engine/FrameTimeHistogram.h"
 #include "engine/Gamepad.h"
 #include "engine/Haptics.h"
 #include "engine/Input.h"
@@ -29,15 +29,21 @@
 #include "engine/Scene.h"
 #include "engine/ScreenFit.h"
 #include "engine/Time.h"
+#include "engine/runner/InputFeed.h"
+#include "engine/runner/Runner.h"
 
 namespace engine {
-namespace detail {
-std::vector<ScriptEvent>& scriptEvents();
-}
-
 namespace {
 
-Options gOptions;
+using runner::feedKey;
+using runner::feedText;
+using runner::feedTouch;
+using runner::keyEvent;
+using runner::microsSince;
+using runner::pressKey;
+using runner::recordMark;
+
+runner::Runner gRunner;
 bool gQuit = false;
 int gQuitCode = 0;
 bool gSdlStarted = false, gAudioStarted = false;
@@ -52,121 +58,11 @@ std::vector<int> gHeldChannels;
 std::vector<std::shared_ptr<FrameHook>> gHooks;
 FrameHook gInputHook;
 std::function<void()> gFrameSink;
-std::vector<std::pair<std::string, std::function<nlohmann::json()>>> gSections;
-
-// Script playback.
-size_t gScriptPos = 0;
-std::vector<std::string> gShotsThisFrame;
-bool gFinalShotDone = false;  // --screenshot written from the last --frames frame
-
-// The headless wall clock: its start, plus script jumps, plus game time.
-std::shared_ptr<FakeClock> gRunClock;
-int64_t gClockStartMs = 0, gClockJumpMs = 0;
-
-// Frame timing for the report, bounded however long the run.
-FrameTimeHistogram gUpdateUs, gDrawUs;
-// Scene changes (build, teardown, the loading work) are timed on their own,
-// so a frame that changes scene does not hide its cost.
-FrameTimeHistogram gSceneUs;
-FrameTimeHistogram gDriverUs;
 int64_t gDriverThisFrame = 0;
-// Update times minute by minute of game time, so a long run shows where
-// along the way a frame got dear (p99 and max of each minute).
-FrameTimeHistogram gMinuteUs;
-int64_t gUpdateTotalUs = 0, gDriverTotalUs = 0;
-nlohmann::json gMinutes = nlohmann::json::array();
-
-// The first frame drawn in each scene: how long after the start it was on
-// screen, what drawing it took, and the memory then (the cold-start figures).
-const auto gProcessStart = std::chrono::steady_clock::now();
-nlohmann::json gFirstFrames = nlohmann::json::object();
-
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t n = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
-  return 0;
-}
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
 int gTestDirCount = 0;
-
-int64_t microsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-}
-
-KeyEvent keyEvent(Key k, KeyPhase phase, const char* name) {
-  KeyEvent e;
-  e.key = k;
-  e.phase = phase;
-  e.name = name;
-  return e;
-}
-
-// The replay being played, and where it stands.
-std::optional<Replay> gReplay;
-size_t gReplayPos = 0;
-int64_t gReplayClockMs = 0;
-// A windowed run reads the real clock, held still within a frame so a replay
-// can give the game the very same readings.
-bool gRealClock = false;
-// Set by --replay without --data-dir: a folder of our own, removed at shutdown.
-std::string gReplayDataDir;
-
-// Every input goes through these, so the recorder sees it as the game does.
-void feedTouch(TouchPhase phase, float x, float y, int id) {
-  ReplayEvent e;
-  e.frame = gTick;
-  e.kind = ReplayEvent::Kind::Touch;
-  e.phase = phase;
-  e.x = x;
-  e.y = y;
-  e.id = id;
-  recorder::add(e);
-  dispatchTouch(phase, x, y, id);
-}
-
-void feedKey(const KeyEvent& k) {
-  ReplayEvent e;
-  e.frame = gTick;
-  e.kind = ReplayEvent::Kind::Key;
-  e.key = k.key;
-  e.keyPhase = k.phase;
-  e.text = k.name;
-  recorder::add(e);
-  dispatchKey(k);
-}
-
-void feedText(const std::string& text, bool editing) {
-  ReplayEvent e;
-  e.frame = gTick;
-  e.kind = ReplayEvent::Kind::Text;
-  e.text = text;
-  e.editing = editing;
-  recorder::add(e);
-  dispatchTextInput(text, editing);
-}
-
-void pressKey(Key key, const char* name) {
-  for (KeyPhase phase : {KeyPhase::Down, KeyPhase::Up}) {
-    KeyEvent k;
-    k.key = key;
-    k.phase = phase;
-    k.name = name;
-    feedKey(k);
-  }
-}
-
-void recordMark(ReplayEvent::Kind kind, int64_t ms = 0) {
-  ReplayEvent e;
-  e.frame = gTick;
-  e.kind = kind;
-  e.ms = ms;
-  recorder::add(e);
-}
 
 void sendKey(SDL_Keycode code, KeyPhase phase) {
   switch (code) {
@@ -336,139 +232,6 @@ void pollSdlEvents() {
   }
 }
 
-void updateRunClock() {
-  if (!gRunClock || gReplay) return;
-  if (gRealClock) {
-    using namespace std::chrono;
-    gRunClock->setMs(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + gClockJumpMs);
-    return;
-  }
-  gRunClock->setMs(gClockStartMs + gClockJumpMs + gTick * 1000 / fps());
-}
-
-// The wall clock as this runner frame begins, as recorded or played back.
-void beginFrameClock() {
-  if (gReplay && gRunClock) {
-    const auto i = static_cast<size_t>(gTick);
-    if (i == 0)
-      gReplayClockMs = gReplay->clock.empty() ? 0 : gReplay->clock[0];
-    else
-      gReplayClockMs += i < gReplay->clock.size() ? gReplay->clock[i] : 1000 / fps();
-    gRunClock->setMs(gReplayClockMs);
-  } else if (gRealClock) {
-    updateRunClock();
-  }
-  recorder::frame(gTick, clock().nowMs());
-}
-
-void jumpClock(int64_t ms) {
-  recordMark(ReplayEvent::Kind::Clock, ms);
-  if (gReplay) {
-    // Only until the frame ends: the next frame's recorded clock has it in.
-    gRunClock->setMs(gRunClock->nowMs() + ms);
-    return;
-  }
-  gClockJumpMs += ms;
-  updateRunClock();
-}
-
-// The replay's inputs of this runner frame, fed as they first came.
-void runReplayEvents() {
-  if (!gReplay) return;
-  const auto& events = gReplay->events;
-  while (gReplayPos < events.size() && events[gReplayPos].frame == gTick) {
-    const ReplayEvent e = events[gReplayPos++];
-    switch (e.kind) {
-      case ReplayEvent::Kind::Touch:
-        feedTouch(e.phase, e.x, e.y, e.id);
-        break;
-      case ReplayEvent::Kind::Key:
-        feedKey(keyEvent(e.key, e.keyPhase, e.text.c_str()));
-        break;
-      case ReplayEvent::Kind::Text:
-        feedText(e.text, e.editing);
-        break;
-      case ReplayEvent::Kind::Suspend:
-        goAway();
-        break;
-      case ReplayEvent::Kind::Resume:
-        comeBack();
-        break;
-      case ReplayEvent::Kind::Clock:
-        jumpClock(e.ms);
-        break;
-    }
-  }
-}
-
-// A script's key names, as the keyboard or a gamepad would send them.
-KeyEvent scriptKey(const std::string& a) {
-  static const std::pair<const char*, std::pair<Key, const char*>> kNames[] = {
-      {"back", {Key::Back, "back"}},
-      {"volumeup", {Key::VolumeUp, "volumeUp"}},
-      {"volumedown", {Key::VolumeDown, "volumeDown"}},
-      {"space", {Key::Space, "space"}},
-      {"up", {Key::Up, "up"}},
-      {"down", {Key::Down, "down"}},
-      {"left", {Key::Left, "left"}},
-      {"right", {Key::Right, "right"}},
-      {"enter", {Key::Enter, "enter"}},
-      {"pause", {Key::Pause, "start"}},
-      {"dpup", {Key::Up, "dpup"}},
-      {"dpdown", {Key::Down, "dpdown"}},
-      {"dpleft", {Key::Left, "dpleft"}},
-      {"dpright", {Key::Right, "dpright"}},
-  };
-  for (const auto& [n, k] : kNames)
-    if (a == n) return keyEvent(k.first, KeyPhase::Down, k.second);
-  return keyEvent(Key::Other, KeyPhase::Down, "");
-}
-
-void runScriptEvents() {
-  auto& events = detail::scriptEvents();
-  const int64_t frame = gTick;
-  while (gScriptPos < events.size() && events[gScriptPos].frame < frame) ++gScriptPos;  // past frames never run
-  while (gScriptPos < events.size() && events[gScriptPos].frame == frame) {
-    const ScriptEvent ev = events[gScriptPos++];
-    switch (ev.kind) {
-      case ScriptEvent::Kind::Tap:
-        feedTouch(TouchPhase::Began, ev.x, ev.y, 0);
-        feedTouch(TouchPhase::Ended, ev.x, ev.y, 0);
-        break;
-      case ScriptEvent::Kind::Down:
-        feedTouch(TouchPhase::Began, ev.x, ev.y, 0);
-        break;
-      case ScriptEvent::Kind::Move:
-        feedTouch(TouchPhase::Moved, ev.x, ev.y, 0);
-        break;
-      case ScriptEvent::Kind::Up:
-        feedTouch(TouchPhase::Ended, ev.x, ev.y, 0);
-        break;
-      case ScriptEvent::Kind::Key: {
-        const KeyEvent k = scriptKey(ev.arg);
-        feedKey(keyEvent(k.key, KeyPhase::Down, k.name.c_str()));
-        feedKey(keyEvent(k.key, KeyPhase::Up, k.name.c_str()));
-        break;
-      }
-      case ScriptEvent::Kind::Suspend:
-        goAway();
-        break;
-      case ScriptEvent::Kind::Resume:
-        comeBack();
-        break;
-      case ScriptEvent::Kind::Clock:
-        jumpClock(static_cast<int64_t>(ev.seconds * 1000.0 + 0.5));
-        break;
-      case ScriptEvent::Kind::Screenshot:
-        gShotsThisFrame.push_back(ev.arg);
-        break;
-      case ScriptEvent::Kind::Quit:
-        requestQuit(0);
-        break;
-    }
-  }
-}
-
 std::vector<physics::World*> gWorldScratch;
 
 void stepWorlds() {
@@ -504,25 +267,20 @@ void endFrame() {
   // Pictures asked for a frame that drew nothing (headless) are drawn now.
   render::serveCaptures();
   if (!gSuspended) {
-    if (SceneManager::hasPending() && !gOptions.report.empty()) {
+    if (SceneManager::hasPending() && !gRunner.options.report.empty()) {
       const auto t0 = std::chrono::steady_clock::now();
       SceneManager::processPending();
-      gSceneUs.add(microsSince(t0));
+      gRunner.report.scene.add(microsSince(t0));
     } else {
       SceneManager::processPending();
     }
     advanceClock();
   }
   ++gTick;
-  updateRunClock();
-}
-
-nlohmann::json percentiles(const FrameTimeHistogram& h) {
-  nlohmann::json j;
-  j["p50"] = h.percentile(0.5);
-  j["p99"] = h.percentile(0.99);
-  j["max"] = h.max();
-  return j;
+  gRunner.clock.afterFrame(gTick);
+  // A save that failed or worked again on the background writer is told here,
+  // on the game thread.
+  deliverDocumentsWriteNews();
 }
 
 // What a run or a test leaves behind: the scene, the stage, timers, tweens,
@@ -545,7 +303,7 @@ void applyPlatform(const std::string& name) {
 }  // namespace
 
 const Options& options() {
-  return gOptions;
+  return gRunner.options;
 }
 
 void suspend() {
@@ -562,69 +320,47 @@ int64_t runnerFrames() {
 }
 
 void playReplay(const Replay& r) {
-  gReplay = r;
-  gReplayPos = 0;
+  gRunner.replay.set(r);
 }
 
 bool init(const Options& opt) {
-  gOptions = opt;
+  gRunner.options = opt;
+  gRunner.script.load(opt.script);
   gQuit = false;
   gQuitCode = 0;
   applyPlatform(opt.platform);
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
-  if (gReplay) {
-    // The replay's own documents, never over the player's save.
-    if (opt.dataDir.empty()) {
-      std::string tmpl = (std::filesystem::temp_directory_path() / "pedalrush-replay-XXXXXX").string();
-      if (!::mkdtemp(tmpl.data())) {
-        std::fprintf(stderr, "pedalrush: cannot make a folder for the replay\n");
-        return false;
-      }
-      gReplayDataDir = tmpl;
-      setDocumentsDir(gReplayDataDir);
-      if (opt.tempDir.empty()) setTempDir(gReplayDataDir + "/tmp");
-    }
-    if (!restoreFolder(documentsDir(), gReplay->documents)) {
-      std::fprintf(stderr, "pedalrush: cannot write the replay's documents\n");
-      return false;
-    }
-  }
+  // Replay folders of processes killed mid-replay go, whoever starts next.
+  runner::sweepDeadReplayFolders(std::filesystem::temp_directory_path().string());
+  if (!gRunner.replay.prepareDocuments(opt.dataDir, opt.tempDir)) return false;
+  const bool replaying = gRunner.replay.active();
 
   // The display configuration comes first of all.
-  setFps(gReplay ? gReplay->fps : frameRateFromFile(documentsPath("fps.txt")));
+  setFps(replaying ? gRunner.replay.replay().fps : frameRateFromFile(documentsPath("fps.txt")));
   resetTime();
 
   // Always a known seed, so the run can be recorded.
-  if (!gOptions.seed) gOptions.seed = static_cast<uint64_t>(std::time(nullptr));
-  seedRandom(*gOptions.seed);
+  if (!gRunner.options.seed) gRunner.options.seed = static_cast<uint64_t>(std::time(nullptr));
+  seedRandom(*gRunner.options.seed);
 
-  gRealClock = false;
-  gClockJumpMs = 0;
-  if (gReplay) {
-    gReplayClockMs = gReplay->clock.empty() ? 0 : gReplay->clock[0];
-    gRunClock = std::make_shared<FakeClock>(gReplayClockMs);
-    setClock(gRunClock);
+  using Mode = runner::RunClock::Mode;
+  if (replaying) {
+    gRunner.clock.start(Mode::Replay, 0, &gRunner.replay.replay().clock);
   } else if (opt.headless || opt.clock) {
-    gClockStartMs = opt.clock ? *parseLocalTime(*opt.clock) * 1000 : clock().nowMs();
-    gRunClock = std::make_shared<FakeClock>(gClockStartMs);
-    setClock(gRunClock);
+    gRunner.clock.start(Mode::Headless, opt.clock ? *parseLocalTime(*opt.clock) * 1000 : clock().nowMs(), nullptr);
   } else {
-    gRealClock = true;
-    gRunClock = std::make_shared<FakeClock>(0);
-    setClock(gRunClock);
-    updateRunClock();
+    gRunner.clock.start(Mode::Real, 0, nullptr);
   }
 
   // Everything from here on can be played again.
   Replay header;
   header.game = gameVersion();
   header.fps = fps();
-  header.seed = *gOptions.seed;
+  header.seed = *gRunner.options.seed;
   header.platform = opt.platform;
   header.autoplay = opt.autoplay;
   header.scene = opt.scene;
-  header.frames = opt.frames;
   header.documents = snapshotFolder(documentsDir());
   recorder::start(header);
 
@@ -658,18 +394,11 @@ bool init(const Options& opt) {
   if (!opt.headless) SDL_StartTextInput();
 
   gamepad::setKeySink(feedKey);
-  gScriptPos = 0;
   gTick = 0;
   gSuspended = false;
-  gFinalShotDone = false;
-  gUpdateUs.clear();
-  gDrawUs.clear();
-  gSceneUs.clear();
-  gDriverUs.clear();
-  gMinuteUs.clear();
-  gMinutes = nlohmann::json::array();
-  gUpdateTotalUs = gDriverTotalUs = 0;
-  gFirstFrames = nlohmann::json::object();
+  gRunner.finalShotDone = false;
+  gRunner.outputFailed = false;
+  gRunner.report.clearTimes();
   return true;
 }
 
@@ -686,18 +415,14 @@ void shutdown() {
   if (gSdlStarted) SDL_Quit();
   gSdlStarted = false;
   recorder::stop();
-  if (!gReplayDataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(gReplayDataDir, ec);
-    gReplayDataDir.clear();
-  }
+  gRunner.replay.removeDocuments();
 }
 
 namespace {
 // Away with nothing that counts frames (no script lines left, no --frames,
 // no replay), the loop may sleep a good while: only the window's return wakes it.
 int awayWaitMs(Uint32 frameMs) {
-  const bool counted = gOptions.frames || gReplay || gScriptPos < detail::scriptEvents().size();
+  const bool counted = gRunner.options.frames || gRunner.replay.active() || gRunner.script.hasMore();
   return counted ? static_cast<int>(frameMs) : 250;
 }
 }  // namespace
@@ -724,81 +449,54 @@ namespace detail {
 
 void stepFrame(bool present) {
   const auto t0 = std::chrono::steady_clock::now();
-  beginFrameClock();
+  // The wall clock as this runner frame begins, as recorded or played back.
+  gRunner.clock.beginFrame(gTick);
+  recorder::frame(gTick, clock().nowMs());
   pollSdlEvents();
   // A window resized, or the page's insets changed: the edges move first.
   updateScreenFit();
-  runScriptEvents();
-  runReplayEvents();
+  gRunner.script.run(gTick, gRunner.clock, gRunner.shotsThisFrame);
+  gRunner.replay.run(gTick, gRunner.clock);
   // Away, nothing runs: no timers, no listeners, no physics, no logic time.
   if (!gSuspended) runLogic();
+  const Options& opt = gRunner.options;
   // Timed only for a report.
-  const bool sample = !gOptions.report.empty();
+  const bool sample = !opt.report.empty();
   if (sample) {
-    const int64_t updateUs = std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame);
-    gUpdateUs.add(updateUs);
-    gMinuteUs.add(updateUs);
-    gUpdateTotalUs += updateUs;
-    gDriverTotalUs += gDriverThisFrame;
-    if (gMinuteUs.count() >= static_cast<uint64_t>(60 * fps())) {
-      gMinutes.push_back({gMinuteUs.percentile(0.99), gMinuteUs.max()});
-      gMinuteUs.clear();
-    }
-    if (gDriverThisFrame > 0) gDriverUs.add(gDriverThisFrame);
+    gRunner.report.addUpdate(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame), gDriverThisFrame);
   }
 
-  const bool lastFrame = gOptions.frames && gTick + 1 >= *gOptions.frames;
-  const bool wantShot = !gShotsThisFrame.empty() || (lastFrame && !gOptions.screenshot.empty());
+  const bool lastFrame = opt.frames && gTick + 1 >= *opt.frames;
+  const bool wantShot = !gRunner.shotsThisFrame.empty() || (lastFrame && !opt.screenshot.empty());
   // A window away from the player shows what it showed when it left.
-  const bool draw = (!render::isHeadless() && present && !gSuspended) || gOptions.draw || wantShot;
+  const bool draw = (!render::isHeadless() && present && !gSuspended) || opt.draw || wantShot;
   if (draw && render::isOpen()) {
     const auto t1 = std::chrono::steady_clock::now();
     render::drawFrame();
     render::present();
     const int64_t drawUs = microsSince(t1);
-    if (sample) gDrawUs.add(drawUs);
-    const std::string& scene = SceneManager::currentName();
-    if (sample && !scene.empty() && !gFirstFrames.contains(scene)) {
-      gFirstFrames[scene] = {{"at_us", microsSince(gProcessStart)},
-                             {"draw_us", drawUs},
-                             {"rss_kb", statusKb("VmRSS:")},
-                             {"peak_rss_kb", statusKb("VmHWM:")}};
+    if (sample) {
+      gRunner.report.draw.add(drawUs);
+      gRunner.report.firstFrame(SceneManager::currentName(), drawUs);
     }
   }
-  if (lastFrame && !gOptions.screenshot.empty()) gShotsThisFrame.push_back(gOptions.screenshot);
-  for (const auto& path : gShotsThisFrame) {
-    if (!render::saveDrawn(path)) std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", path.c_str());
-    if (path == gOptions.screenshot) gFinalShotDone = true;
-  }
-  gShotsThisFrame.clear();
+  if (lastFrame && !opt.screenshot.empty()) gRunner.shotsThisFrame.push_back(opt.screenshot);
+  gRunner.takeShots();
   if (gFrameSink) gFrameSink();
   endFrame();
 }
 
 bool loopDone() {
   if (gQuit || exitRequested()) return true;
-  if (gOptions.frames && gTick >= *gOptions.frames) return true;
+  if (gRunner.options.frames && gTick >= *gRunner.options.frames) return true;
   // A recording that ended by a closed window ends where it ended.
-  return gReplay && !gOptions.frames && gTick >= gReplay->length;
+  return gRunner.replay.active() && gTick >= gRunner.replay.replay().length;
 }
 
-// The end of a run, however it ended: the screenshot, the recording and the report.
 int finishRun() {
   physics::traceSteps("");  // written out whole, for a page that reads it next
   flushBackgroundWrites();
-  // Ended some other way than by --frames: the frame as it stands now.
-  if (!gOptions.screenshot.empty() && !gFinalShotDone && !saveScreenshot(gOptions.screenshot)) {
-    std::fprintf(stderr, "pedalrush: cannot write screenshot %s\n", gOptions.screenshot.c_str());
-  }
-  if (!gOptions.record.empty() && !saveReplay(gOptions.record, recorder::snapshot())) {
-    std::fprintf(stderr, "pedalrush: cannot write replay %s\n", gOptions.record.c_str());
-  }
-  if (!gOptions.report.empty()) {
-    std::ofstream out(gOptions.report);
-    out << buildReport().dump(2) << "\n";
-    if (!out) std::fprintf(stderr, "pedalrush: cannot write report %s\n", gOptions.report.c_str());
-  }
-  return exitRequested() ? exitCode() : gQuitCode;
+  return gRunner.finish(exitRequested() ? exitCode() : gQuitCode);
 }
 
 }  // namespace detail
@@ -888,19 +586,18 @@ void initForTests(int f, const std::string& root) {
 void resetForTests() {
   clearGameState();
   flushBackgroundWrites();
-  gSections.clear();
+  gRunner.report.clearSections();
   gQuit = false;
   gQuitCode = 0;
   gSuspended = false;
   gHeldChannels.clear();
   gTick = 0;
-  gScriptPos = 0;
-  gShotsThisFrame.clear();
-  gFinalShotDone = false;
-  gRunClock.reset();
-  gRealClock = false;
-  gReplay.reset();
-  gReplayPos = 0;
+  gRunner.script.reset();
+  gRunner.shotsThisFrame.clear();
+  gRunner.finalShotDone = false;
+  gRunner.outputFailed = false;
+  gRunner.clock.reset();
+  gRunner.replay.reset();
   recorder::stop();
   clearExitRequest();
   fonts::closeAll();
@@ -926,36 +623,11 @@ bool captureScreen(const std::string& fileName) {
 }
 
 void setReportSection(const std::string& key, std::function<nlohmann::json()> fn) {
-  for (auto& s : gSections)
-    if (s.first == key) {
-      s.second = std::move(fn);
-      return;
-    }
-  gSections.emplace_back(key, std::move(fn));
+  gRunner.report.setSection(key, std::move(fn));
 }
 
 nlohmann::json buildReport() {
-  nlohmann::json j;
-  j["frames"] = frameCount();
-  j["runner_frames"] = gTick;  // away frames too
-  j["fps"] = fps();
-  j["update_us"] = percentiles(gUpdateUs);
-  j["draw_us"] = percentiles(gDrawUs);
-  j["scene_us"] = percentiles(gSceneUs);
-  j["driver_us"] = percentiles(gDriverUs);
-  j["update_minutes_us"] = gMinutes;  // [p99, max] of each whole minute
-  j["update_total_us"] = gUpdateTotalUs;
-  j["driver_total_us"] = gDriverTotalUs;
-  j["first_frames"] = gFirstFrames;
-  j["scene_changes"] = gSceneUs.count();
-  {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));
-    j["physics_digest"] = hex;
-  }
-  for (const auto& [key, fn] : gSections)
-    if (fn) j[key] = fn();
-  return j;
+  return gRunner.report.build(gTick);
 }
 
 void setFrameSink(std::function<void()> fn) {

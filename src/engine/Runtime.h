@@ -10,6 +10,28 @@
 
 namespace engine {
 
+// One line of an --input script. Frames count from 0: the events of frame F
+// run at the start of the frame in which frameCount() == F.
+struct ScriptEvent {
+  enum class Kind { Tap, Down, Move, Up, Key, Suspend, Resume, Clock, Screenshot, Quit };
+  int64_t frame = 0;
+  Kind kind = Kind::Quit;
+  float x = 0, y = 0;  // tap, down, move, up
+  std::string arg;     // key name (back, volumeup, volumedown) or screenshot path
+  double seconds = 0;  // clock +SECONDS
+  int line = 0;        // line in the script, from 1
+};
+// Parses a whole script; blank lines and lines starting with "#" are skipped.
+// Lines are bytes: a control character (NUL among them) or anything after a
+// number refuses the line. On the first bad line returns nullopt and an
+// error naming that line, cut to a readable length.
+std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, const std::string& fileName,
+                                                         std::string* error);
+
+// The farthest a --course-preview may draw: its picture is ten pixels a
+// metre, 480 high.
+inline constexpr double kMaxPreviewDistance = 5000;
+
 struct Options {
   bool daily = false;                 // --daily: straight into today's Daily Race
   std::string raceReplay;             // --race-replay FILE: the race replay, written at the claim
@@ -43,26 +65,12 @@ struct Options {
   std::string replay;                     // --replay FILE
   std::string exportVideo;                // --export-video FILE.mp4 (with --replay)
   std::string tracePhysics;               // --trace-physics FILE: a line a physics step
+  std::vector<ScriptEvent> script;        // the --input script, read and checked
 };
 
-// One line of an --input script. Frames count from 0: the events of frame F
-// run at the start of the frame in which frameCount() == F.
-struct ScriptEvent {
-  enum class Kind { Tap, Down, Move, Up, Key, Suspend, Resume, Clock, Screenshot, Quit };
-  int64_t frame = 0;
-  Kind kind = Kind::Quit;
-  float x = 0, y = 0;  // tap, down, move, up
-  std::string arg;     // key name (back, volumeup, volumedown) or screenshot path
-  double seconds = 0;  // clock +SECONDS
-  int line = 0;        // line in the script, from 1
-};
-// Parses a whole script; blank lines and lines starting with "#" are skipped.
-// On the first bad line returns nullopt and an error naming that line.
-std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text, const std::string& fileName,
-                                                         std::string* error);
-
-// Parses argv (and reads and checks the --input script). On a bad option or
-// script returns nullopt with a message in *error; the runner exits with 2.
+// Parses argv (and reads and checks the --input script, and that each
+// output can be written where asked). On a bad option or script returns
+// nullopt with a message in *error; the runner exits with 2.
 std::optional<Options> parseOptions(int argc, char** argv, std::string* error);
 const Options& options();
 // Text edited in a browser's own input over the game's field: `deletes`

@@ -17,7 +17,6 @@
 #include "meta/GarageDialog.h"
 #include "meta/LotDialog1.h"
 #include "meta/MainMenu.h"
-#include "meta/OnlineBoardDialog.h"
 #include "meta/RepairDialog.h"
 #include "meta/SettingDialog.h"
 #include "meta/TobrelAd.h"
@@ -175,9 +174,13 @@ void MainMenu::startRun() {
 }
 
 void MainMenu::openDailyBoards() {
-  OnlineBoardDialog::open(*dialogLayer_, [this](const DialogEvent& e) {
-    if (e.name == "ride") startDaily();
-  });
+  // The board screen on today's board, whose ride button starts the race.
+  BoardDialog::open(
+      *dialogLayer_, GameService::localService(),
+      [this](const DialogEvent& e) {
+        if (e.name == "ride") startDaily();
+      },
+      BoardDialog::Tab::Today);
 }
 
 void MainMenu::startDaily() {
@@ -230,7 +233,7 @@ void MainMenu::showServiceScreen(bool achievements) {
     if (achievements)
       AchievementsDialog::open(*dialogLayer_, *local, nullptr);
     else
-      BoardDialog::open(*dialogLayer_, *local, nullptr);
+      BoardDialog::open(*dialogLayer_, local, nullptr);
     TobrelAnalytics::send(achievements ? "ViewedAchievement" : "ViewedRanking", 1);
     return;
   }

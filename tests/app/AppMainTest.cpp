@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,7 +8,9 @@
 #include "app/Loading.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/BackgroundWrites.h"
 #include "engine/Platform.h"
+#include "progress/SaveData.h"
 #include "support/DisplayQuery.h"
 #include "support/ProbeScene.h"
 #include "support/UiFixture.h"
@@ -56,6 +59,43 @@ TEST_F(AppMainTest, KeyRouting) {
   for (const Case& c : cases) EXPECT_EQ(key(c.key, c.phase), c.consumed) << static_cast<int>(c.key);
   EXPECT_EQ(probe.backs, 1);
   EXPECT_EQ(probe.taps, 0) << "a scene that takes no taps hears none";
+}
+
+// Play goes on when the save cannot be written; the player is told once,
+// and once more when it can be again, through the same notices the
+// browser's own store posts.
+TEST_F(AppMainTest, ASaveThatCannotBeWrittenIsToldOnceAndItsReturnToo) {
+  AppMain::install();
+  ASSERT_NE(Toast::layer(), nullptr);
+  auto showsFirstLine = [](const std::string& key) {
+    const std::string& text = MultiLanguage::get(key);
+    return testsupport::shows(*Toast::layer(), text.substr(0, text.find('\n')));
+  };
+  const int before = Toast::layer()->numChildren();
+  // Saved as the game saves: on the background writer, told at a frame's end.
+  auto saveAndFrame = [] {
+    SaveData::save();
+    engine::flushBackgroundWrites();
+    engine::runLogicFrame();
+  };
+  engine::flushBackgroundWrites();
+  std::filesystem::remove_all(engine::documentsDir());
+  saveAndFrame();
+  saveAndFrame();
+  // The page telling of its own failed write changes nothing already told.
+  engine::postStorageNotice(engine::StorageNotice::NotKept);
+  frames(1);
+  EXPECT_EQ(Toast::layer()->numChildren(), before + 1);
+  EXPECT_TRUE(showsFirstLine("toast_save_not_kept"));
+  EXPECT_FALSE(showsFirstLine("toast_save_kept_again"));
+  std::filesystem::create_directories(engine::documentsDir());
+  saveAndFrame();
+  saveAndFrame();
+  engine::postStorageNotice(engine::StorageNotice::KeptAgain);
+  frames(1);
+  EXPECT_EQ(Toast::layer()->numChildren(), before + 2);
+  EXPECT_TRUE(showsFirstLine("toast_save_kept_again"));
+  EXPECT_EQ(engine::takeStorageNotice(), engine::StorageNotice::None);
 }
 
 TEST_F(AppMainTest, EveryTapKeyReachesTheRaceThroughOnePath) {

@@ -277,6 +277,42 @@ TEST_F(AudioFixture, BackgroundDecodingGivesTheSameSoundAndAnEarlyPlayWaitsForIt
   audio::stop(ch);
 }
 
+// A run nobody listens to decodes a sound only at its first use: a file
+// gone between the load and the use is not heard then, where one decoded
+// ahead still is; a sound used is the same as one decoded ahead. A new
+// device decodes ahead again.
+TEST_F(AudioFixture, DecodingOnFirstUseWaitsForTheUseAndGivesTheSameSound) {
+  const std::string doomed = dir + "/doomed.wav";
+  auto loadThenLose = [&] {
+    writeWav(doomed, 100);
+    auto s = audio::loadSoundInBackground(doomed);
+    audio::waitForBackgroundDecoding();
+    std::filesystem::remove(doomed);
+    return s;
+  };
+  auto whole = audio::loadSound(tone);
+  audio::decodeOnFirstUse(true);
+  auto measured = audio::loadSoundInBackground(tone);
+  auto played = audio::loadSoundInBackground(tone);
+  auto lost = loadThenLose();
+  ASSERT_NE(measured, nullptr);
+  ASSERT_NE(played, nullptr);
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(audio::durationMs(lost), 0);  // never decoded: its file went first
+  EXPECT_EQ(audio::durationMs(measured), audio::durationMs(whole));
+  const int ch = audio::play(played, -1, 0);
+  EXPECT_GE(ch, 0);
+  EXPECT_TRUE(audio::isPlaying(ch));
+  EXPECT_EQ(audio::durationMs(played), audio::durationMs(whole));
+  audio::stop(ch);
+
+  audio::shutdown();
+  ASSERT_TRUE(audio::init(true));
+  auto kept = loadThenLose();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NEAR(audio::durationMs(kept), 100, 2);  // decoded ahead, before its file went
+}
+
 // The generated title music streams and closes its loop without a gap: the
 // samples after the last one are the first ones again.
 TEST(AudioAssets, StreamedMusicLoopsSeamlessly) {

@@ -1,8 +1,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <thread>
@@ -77,6 +79,43 @@ TEST(Maths, SpecialInputs) {
   EXPECT_EQ(engine::math::log(0.0), -inf);
   EXPECT_TRUE(std::isnan(engine::math::log(-1.0)));
   EXPECT_NEAR(engine::math::atan(inf), 1.5707963267948966, 1e-16);
+}
+
+// sinCos is sin and cos from one reduction: the same bits in every quadrant,
+// at the edges between them, far out and at the inputs with no answer.
+TEST(Maths, SinCosIsSinAndCosToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> xs = {
+      0.0,         -0.0,  0.7853981633974483, 1.5707963267948966, 3.141592653589793, -4.71238898038469, 1e6 + 0.3,
+      -123456.789, 1e-300};
+  for (int i = -4000; i <= 4000; ++i) xs.push_back(i * 0.0123);
+  for (double x : xs) {
+    double s = 1, c = 1;
+    engine::math::sinCos(x, s, c);
+    EXPECT_EQ(std::bit_cast<uint64_t>(s), std::bit_cast<uint64_t>(engine::math::sin(x))) << x;
+    EXPECT_EQ(std::bit_cast<uint64_t>(c), std::bit_cast<uint64_t>(engine::math::cos(x))) << x;
+  }
+  for (double x : {inf, -inf, std::nan("")}) {
+    double s = 0, c = 0;
+    engine::math::sinCos(x, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+  }
+}
+
+// powOf2 keeps its last answers: asked again, or after other arguments have
+// pushed them out, it gives the bits it computed the first time.
+TEST(Maths, PowersOfTwoAskedAgainAreTheSameBits) {
+  std::vector<double> ys;
+  for (int i = 1; i < 3000; ++i) ys.push_back(-10.0 * static_cast<float>(i / 3000.0));
+  ys.insert(ys.end(), {0.5, -0.25, 3.3, -1074.5, 1023.9, 7.0});
+  std::vector<uint64_t> first;
+  for (double y : ys) first.push_back(std::bit_cast<uint64_t>(engine::math::powOf2(y)));
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = ys.size(); i-- > 0;)
+      EXPECT_EQ(std::bit_cast<uint64_t>(engine::math::powOf2(ys[i])), first[i]) << ys[i];
+  for (size_t i = 0; i < ys.size(); ++i)
+    EXPECT_NEAR(std::bit_cast<double>(first[i]), std::pow(2.0, ys[i]), 1e-12 * std::pow(2.0, ys[i])) << ys[i];
+  EXPECT_EQ(engine::math::powOf2(7.0), 128.0);
 }
 
 // The C library's float functions in this program are ours, so Box2D (built

@@ -99,6 +99,7 @@ TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {"--platform", "amiga"},
       {"--data-dir"},
       {"--distance", "0"},
+      {"--distance", "1e9"},
       {"--course-preview", "c.png"},
       {"--input", "/nonexistent/script.txt"},
       {"--autoplay", "--runs", "0"},

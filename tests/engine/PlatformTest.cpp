@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "EngineTestUtil.h"
 #include "engine/BackgroundWrites.h"
@@ -146,6 +147,39 @@ TEST_F(PlatformTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporaries) {
   // A folder that does not exist: a failure, and nothing half-written.
   EXPECT_FALSE(writeFileAtomic(documentsDir() + "/missing/dir/file.txt", "x"));
   EXPECT_FALSE(readFile(documentsDir() + "/missing/dir/file.txt"));
+}
+
+// A full or read-only disk is told once, not at every save, and so is its
+// end; the browser's store posting the same news tells nothing twice.
+TEST_F(PlatformTest, DocumentsWriteTroubleIsToldOnceEachWay) {
+  auto told = [] {
+    std::vector<StorageNotice> out;
+    for (StorageNotice n; (n = takeStorageNotice()) != StorageNotice::None;) out.push_back(n);
+    return out;
+  };
+  using V = std::vector<StorageNotice>;
+  const std::string save = documentsPath("save.dat");
+  ASSERT_TRUE(writeFileAtomic(save, "1"));
+  deliverDocumentsWriteNews();
+  postStorageNotice(StorageNotice::KeptAgain);  // nothing was lost: nothing to say
+  EXPECT_EQ(told(), V{});
+  std::filesystem::remove_all(documentsDir());
+  EXPECT_FALSE(writeFileAtomic(save, "2"));
+  EXPECT_FALSE(writeFileAtomic(save, "3"));
+  EXPECT_FALSE(documentsWritable());
+  // Files outside the documents folder are none of the player's progress.
+  EXPECT_TRUE(writeFileAtomic(tempPath("x.txt"), "x"));
+  deliverDocumentsWriteNews();
+  deliverDocumentsWriteNews();
+  postStorageNotice(StorageNotice::NotKept);
+  EXPECT_EQ(told(), V{StorageNotice::NotKept});
+  std::filesystem::create_directories(documentsDir());
+  EXPECT_TRUE(writeFileAtomic(save, "4"));
+  EXPECT_TRUE(writeFileAtomic(save, "5"));
+  deliverDocumentsWriteNews();
+  postStorageNotice(StorageNotice::KeptAgain);
+  postStorageNotice(StorageNotice::MemoryOnly);
+  EXPECT_EQ(told(), (V{StorageNotice::KeptAgain, StorageNotice::MemoryOnly}));
 }
 
 TEST_F(PlatformTest, FoldersAreCreatedOnFirstUse) {

@@ -260,7 +260,7 @@ TEST_F(RendererTest, CaptureWritesTheLogicalScreenIntoTheTempFolder) {
   SDL_FreeSurface(s);
 }
 
-// A window on SDL's dummy video driver: letterboxing and the logical-size capture.
+// A window on SDL's dummy video driver: the view of its shape and the captures.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -28,11 +28,10 @@ Replay sample() {
   r.platform = "ios";
   r.autoplay = true;
   r.scene = "Game";
-  r.frames = 90;
   r.documents["save.dat"] = std::string("{\"a\":1}\n\0\xff\x01 binary", 17);
   r.documents["fps.txt"] = "30";
   r.length = 4;
-  r.clock = {1766210340000, 33, 33, 34};
+  r.clock = {{0, 1766210340000}, {3, 1766210340000 + 86400000}};
   ReplayEvent tap;
   tap.frame = 1;
   tap.phase = TouchPhase::Began;
@@ -71,7 +70,7 @@ TEST_F(ReplayTest, WhatIsWrittenIsReadBackWhole) {
   EXPECT_EQ(b->platform, "ios");
   EXPECT_TRUE(b->autoplay);
   EXPECT_EQ(b->scene, "Game");
-  EXPECT_EQ(b->frames, 90);
+  EXPECT_EQ(b->length, 4);
   EXPECT_EQ(b->documents, a.documents);
   EXPECT_EQ(b->clock, a.clock);
   ASSERT_EQ(b->events.size(), a.events.size());
@@ -104,9 +103,10 @@ TEST_F(ReplayTest, DamagedForeignAndOtherVersionFilesAreRefusedWithTheReason) {
       {with("format", kReplayFormat + 1), "format"},
       {with("game", "0.0.0-other"), "0.0.0-other"},
       {with("fps", 45), "frame rate"},
-      {with("events", nlohmann::json::parse("[[1,\"touch\",\"began\",1,2]]")), "damaged event"},
+      {with("events", nlohmann::json::parse("[[1,\"touch\",\"began\",1,2]]")), "\"events\"[0] touch needs"},
       {with("events", nlohmann::json::parse("[[9,\"suspend\"]]")), "past the end"},
       {with("clock", nlohmann::json::parse("[1,2]")), "clock"},
+      {with("format", 1), "replay format 1, this game plays format 2"},
       {with("documents", nlohmann::json::parse("{\"../x\":\"\"}")), "documents"},
   };
   for (const auto& c : cases) {
@@ -119,8 +119,9 @@ TEST_F(ReplayTest, DamagedForeignAndOtherVersionFilesAreRefusedWithTheReason) {
 TEST_F(ReplayTest, TheRecorderCutsARunOutOfWhatWasPlayed) {
   Replay header = sample();
   recorder::start(header);
+  // At the game's own pace but for one jump of a minute at frame 7.
   for (int64_t f = 0; f < 10; ++f) {
-    recorder::frame(f, 1000 + f * 16);
+    recorder::frame(f, frameClockMs(1000 + (f >= 7 ? 60000 : 0), 30, f));
     ReplayEvent e;
     e.frame = f;
     recorder::add(e);
@@ -129,13 +130,86 @@ TEST_F(ReplayTest, TheRecorderCutsARunOutOfWhatWasPlayed) {
   EXPECT_EQ(whole.length, 10);
   EXPECT_EQ(whole.events.size(), 10u);
   const Replay cut = recorder::snapshot(5);
+  EXPECT_EQ(whole.clock, (std::vector<ClockRun>{{0, 1000}, {7, 61000}}));
   EXPECT_EQ(cut.length, 6);
-  EXPECT_EQ(cut.frames, 6);
-  EXPECT_EQ(cut.clock.size(), 6u);
+  EXPECT_EQ(cut.clock, (std::vector<ClockRun>{{0, 1000}}));
+  EXPECT_EQ(clockAt(whole.clock, 30, 9), 61000 + 300);
   EXPECT_EQ(cut.events.size(), 6u);
   recorder::stop();
   std::string err;
   EXPECT_TRUE(replayFromText(replayToText(cut), &err)) << err;
+}
+
+// Hand-made and mutated replays that once crashed, hung or were taken: each
+// is refused with the field it fails on.
+TEST_F(ReplayTest, HostileFieldsAreRefusedByName) {
+  const std::string good = replayToText(sample());
+  auto with = [&](const char* key, const std::string& raw) {
+    auto j = nlohmann::json::parse(good);
+    j.erase(key);
+    std::string t = j.dump();
+    return t.substr(0, t.size() - 1) + ",\"" + key + "\":" + raw + "}";
+  };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string bigDoc = "\"" + std::string((kMaxReplayDocumentBytes + 3) / 3 * 4 + 4, 'A') + "\"";
+  const std::string longName(kMaxReplayDocumentName + 1, 'n');
+  struct Case {
+    std::string text, reason;
+  } cases[] = {
+      {with("events", deep), "nested too deep"},
+      {with("frames", "-5"), "\"frames\""},
+      {with("frames", "1e300"), "\"frames\""},
+      {with("frames", "9223372036854775807"), "\"frames\""},
+      {with("fps", "60.7"), "\"fps\""},
+      {with("seed", "18446744073709551616"), "\"seed\""},
+      {with("seed", "-1"), "\"seed\""},
+      {with("clock", "[[0, 1.5]]"), "\"clock\"[0]"},
+      {with("clock", "[[0, 4611686018427387904]]"), "\"clock\"[0]"},
+      {with("clock", "[[0, 1], [0, 2]]"), "\"clock\"[1]"},
+      {with("events", "[[3, \"clock\", 9223372036854775807]]"), "\"events\"[0]"},
+      {with("events", "[[1, \"touch\", \"began\", 1e300, 2, 0]]"), "\"events\"[0]"},
+      {with("documents", "[\"aGk=\"]"), "\"documents\""},
+      {with("documents", "{\"_902114385_quarnel_save.dat\\u0000junk\": \"\"}"), "\"documents\""},
+      {with("documents", "{\"a/b\": \"\"}"), "\"documents\""},
+      {with("documents", "{\"" + longName + "\": \"\"}"), "\"documents\""},
+      {with("documents", "{\"big\": " + bigDoc + "}"), "at most"},
+      {with("documents", "{\"desktop.json\": \"\"}"), "\"documents\""},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(replayFromText(c.text, &err)) << c.reason;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << "wanted \"" << c.reason << "\", got: " << err.substr(0, 200);
+    // The reason names the field; it never carries the file along.
+    EXPECT_LT(err.size(), 200u) << c.reason;
+  }
+  // A name of the most bytes that leave room for the temporary name is taken.
+  std::string err;
+  const std::string longest(kMaxReplayDocumentName, 'n');
+  EXPECT_TRUE(replayFromText(with("documents", "{\"" + longest + "\": \"aGk=\"}"), &err)) << err;
+  EXPECT_TRUE(writeFileAtomic(documentsPath(longest), "hi"));
+}
+
+// A file whose name is not UTF-8 beside the save is left out of the replay,
+// never an abort when the replay is written.
+TEST_F(ReplayTest, DocumentsWithNamesThatAreNotUtf8AreLeftOut) {
+  ASSERT_TRUE(writeFileAtomic(documentsPath("\xff.txt"), "x"));
+  ASSERT_TRUE(writeFileAtomic(documentsPath("kept.txt"), "y"));
+  Replay r = sample();
+  r.documents = snapshotFolder(documentsDir());
+  EXPECT_EQ(r.documents.size(), 1u);
+  EXPECT_EQ(r.documents.count("kept.txt"), 1u);
+  r.documents["\xfe"] = "written by hand";
+  std::string err;
+  auto back = replayFromText(replayToText(r), &err);
+  ASSERT_TRUE(back) << err;
+  EXPECT_EQ(back->documents.count("\xfe"), 0u);
+}
+
+TEST_F(ReplayTest, ClockArithmeticSaturates) {
+  const std::vector<ClockRun> runs = {{0, kMaxReplayClockMs}};
+  EXPECT_EQ(clockAt(runs, 30, kMaxReplayFrames), kMaxReplayClockMs + kMaxReplayFrames / 30 * 1000);
+  EXPECT_EQ(frameClockMs(INT64_MAX - 5, 60, 600), INT64_MAX);
+  EXPECT_EQ(frameClockMs(INT64_MIN, 60, 0), INT64_MIN);
 }
 
 // ---- The built game ----
@@ -188,6 +262,29 @@ TEST_F(ReplayTest, AnAutoplayRunReplayedGivesTheSameRunsAndScreenshotAndBadFiles
     EXPECT_NE(err.find("replay"), std::string::npos) << err;
   }
   EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+}
+
+// A replay holds the frames recorded, not the --frames asked for: a run that
+// quit at frame 300 of 100000 replays 301 frames and stops.
+TEST_F(ReplayTest, AReplayEndsWhereItsRecordingEnded) {
+  const std::string dir = tempPath("end");
+  const std::string script = tempPath("quit.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "300 quit\n"));
+  std::string err;
+  ASSERT_EQ(runGame("--headless --seed 2 --frames 100000 --data-dir " + dir + " --input " + script + " --record " +
+                        dir + "/q.replay --report " + dir + "/a.json",
+                    &err),
+            0)
+      << err;
+  ASSERT_EQ(runGame("--headless --replay " + dir + "/q.replay --report " + dir + "/b.json", &err), 0) << err;
+  const auto a = nlohmann::json::parse(readFile(dir + "/a.json").value_or("{}"));
+  const auto b = nlohmann::json::parse(readFile(dir + "/b.json").value_or("{}"));
+  EXPECT_EQ(a["runner_frames"], 301);
+  EXPECT_EQ(b["runner_frames"], 301);
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir + "/q.replay").value_or("{}"))["frames"], 301);
+  // A link to an endless device is refused before a byte is read.
+  EXPECT_EQ(runGame("--headless --replay /dev/zero", &err), 2);
+  EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
 }
 
 }  // namespace

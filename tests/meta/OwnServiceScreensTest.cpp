@@ -5,6 +5,7 @@
 
 #include "MetaTestKit.h"
 #include "core/MultiLanguage.h"
+#include "core/ServiceHooks.h"
 #include "meta/AchievementsDialog.h"
 #include "meta/BoardDialog.h"
 #include "services/GameService.h"
@@ -51,7 +52,6 @@ TEST_F(OwnServiceScreensTest, TheRankingButtonOpensTheBoardsAndTheBackKeyClosesT
   EXPECT_EQ(d->rowCount(), 2);
   EXPECT_TRUE(shows(*d->panel(), "120,000"));
   EXPECT_FALSE(d->tabButton(BoardDialog::Tab::Score).isEnabled);  // the tab shown stays pressed
-  EXPECT_FALSE(d->hasOnlineTab());
   tapOn(d->tabButton(BoardDialog::Tab::Distance));
   EXPECT_EQ(d->tab(), BoardDialog::Tab::Distance);
   const auto rows = BoardDialog::localRows(*service, BoardDialog::Tab::Distance);
@@ -68,19 +68,109 @@ TEST_F(OwnServiceScreensTest, TheRankingButtonOpensTheBoardsAndTheBackKeyClosesT
   EXPECT_TRUE(m.isIdle());
 }
 
-TEST_F(OwnServiceScreensTest, AnEmptyBoardSaysSoAndAnOnlineSourceAddsItsTab) {
-  BoardDialog& empty = BoardDialog::open(*layer, *service, nullptr);
+TEST_F(OwnServiceScreensTest, AnEmptyBoardSaysSo) {
+  BoardDialog& empty = BoardDialog::open(*layer, service.get(), nullptr);
   runMs(600);
   EXPECT_TRUE(empty.isEmptyShown());
   EXPECT_EQ(empty.rowCount(), 0);
-  BoardDialog& online = BoardDialog::open(*layer, *service, nullptr, [] {
-    return std::vector<BoardDialog::Row>{{1, "Rita", 3, 900000, 4000, 0, false}, {2, "You", 1, 800000, 3000, 0, true}};
-  });
+  EXPECT_FALSE(empty.isLoading());
+}
+
+// The online tabs of the same screen: each asks the hook for its own board
+// and spins until the answer; the player's place below the top comes after
+// a gap; an answer that is no board, or no hook at all, says "Offline"; an
+// answer to a tab left meanwhile is dropped.
+TEST_F(OwnServiceScreensTest, TheOnlineTabsFetchTheirBoardsBehindASpinnerAndSayWhenOffline) {
+  std::vector<std::pair<std::string, std::function<void(const nlohmann::json&)>>> asked;
+  ServiceHooks::slots().fetchBoard = [&](const std::string& kind, std::function<void(const nlohmann::json&)> done) {
+    asked.emplace_back(kind, std::move(done));
+  };
+  BoardDialog& d = BoardDialog::open(*layer, service.get(), nullptr, BoardDialog::Tab::Today);
   runMs(600);
-  ASSERT_TRUE(online.hasOnlineTab());
-  tapOn(online.tabButton(BoardDialog::Tab::Online));
-  EXPECT_EQ(online.rowCount(), 2);
-  EXPECT_TRUE(shows(*online.panel(), "Rita"));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "daily");
+  EXPECT_TRUE(d.isLoading());
+  EXPECT_TRUE(d.rideButton().isVisible());
+  EXPECT_TRUE(d.rideButton().isEnabled);
+  const float before = d.spinnerAngle();
+  runMs(400);
+  EXPECT_NE(d.spinnerAngle(), before);  // it goes round while it waits
+  const nlohmann::json board = {
+      {"board", "daily"},
+      {"riders", 40},
+      {"top",
+       {{{"rank", 1}, {"player", 7}, {"name", "Rita"}, {"score", 900000}, {"distance", 4000}},
+        {{"rank", 2}, {"player", 8}, {"name", "Sam"}, {"score", 800000}, {"distance", 3500}}}},
+      {"player", {{"rank", 30}, {"player", 42}, {"name", "You"}, {"score", 1000}, {"distance", 90}}},
+      {"around",
+       {{{"rank", 29}, {"player", 9}, {"name", "Ann"}, {"score", 1200}, {"distance", 95}},
+        {{"rank", 30}, {"player", 42}, {"name", "You"}, {"score", 1000}, {"distance", 90}}}}};
+  asked[0].second(board);
+  EXPECT_FALSE(d.isLoading());
+  ASSERT_EQ(d.rowCount(), 4);
+  EXPECT_FALSE(d.rows()[1].gap);
+  EXPECT_TRUE(d.rows()[2].gap);
+  EXPECT_FALSE(d.rows()[2].mine);
+  EXPECT_TRUE(d.rows()[3].mine);
+  EXPECT_EQ(d.rows()[3].place, 30);
+  EXPECT_TRUE(shows(*d.panel(), "Rita"));
+  EXPECT_TRUE(shows(*d.panel(), "900,000"));
+  EXPECT_TRUE(shows(*d.panel(), "..."));
+
+  struct Case {
+    BoardDialog::Tab tab;
+    const char* kind;
+    nlohmann::json answer;
+    std::string status;
+    int rows;
+  };
+  const std::vector<Case> cases = {
+      {BoardDialog::Tab::Week, "weekly", nullptr, MultiLanguage::get("label_board_offline"), 0},
+      {BoardDialog::Tab::AllTime, "alltime", {{"top", "nonsense"}}, MultiLanguage::get("label_board_offline"), 0},
+      {BoardDialog::Tab::Week,
+       "weekly",
+       {{"top", nlohmann::json::array()}},
+       MultiLanguage::get("label_board_empty"),
+       0},
+      {BoardDialog::Tab::AllTime, "alltime", board, "", 4},
+  };
+  for (const Case& c : cases) {
+    tapOn(d.tabButton(c.tab));
+    ASSERT_EQ(asked.back().first, c.kind);
+    EXPECT_TRUE(d.isLoading()) << c.kind;
+    EXPECT_FALSE(d.rideButton().isVisible()) << c.kind;
+    asked.back().second(c.answer);
+    EXPECT_FALSE(d.isLoading()) << c.kind;
+    EXPECT_EQ(d.statusText(), c.status) << c.kind;
+    EXPECT_EQ(d.rowCount(), c.rows) << c.kind;
+  }
+  // Left for our own scores before the answer came: it is dropped.
+  tapOn(d.tabButton(BoardDialog::Tab::Today));
+  tapOn(d.tabButton(BoardDialog::Tab::Score));
+  asked[asked.size() - 1].second(board);
+  EXPECT_EQ(d.tab(), BoardDialog::Tab::Score);
+  EXPECT_FALSE(d.isLoading());
+  EXPECT_FALSE(shows(*d.panel(), "Rita"));
+
+  ServiceHooks::slots().fetchBoard = nullptr;
+  tapOn(d.tabButton(BoardDialog::Tab::Week));
+  EXPECT_FALSE(d.isLoading());
+  EXPECT_EQ(d.statusText(), MultiLanguage::get("label_board_offline"));
+}
+
+// The Daily Race button opens the screen on today's board; its ride button
+// starts today's race.
+TEST_F(OwnServiceScreensTest, TheDailyRaceButtonOpensTodaysBoardAndItsRideStartsTheRace) {
+  MainMenu& m = openMenu();
+  tapOn(m.dailyButton());
+  BoardDialog* d = DialogBase::showing<BoardDialog>();
+  ASSERT_NE(d, nullptr);
+  runMs(600);
+  EXPECT_EQ(d->tab(), BoardDialog::Tab::Today);
+  EXPECT_EQ(d->statusText(), MultiLanguage::get("label_board_offline"));  // no server here
+  EXPECT_FALSE(runState().isDaily);
+  tapOn(d->rideButton());
+  EXPECT_TRUE(runState().isDaily);
 }
 
 TEST_F(OwnServiceScreensTest, TheAchievementsButtonShowsTwentyWithProgressAndUnlockDates) {

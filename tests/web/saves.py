@@ -83,6 +83,9 @@ def check_saves(b, base, url, check, open_page):
               f"a save kept nowhere is told once and tried again while the game plays on ({state})")
         b.send("Storage.overrideQuotaForOrigin", {"origin": origin})  # room again
         b.wait_for("Module.storage.failures === 0", 20, "a retry to succeed")
+        state = storage(b)
+        check(state["notices"].count(1) == 1 and state["notices"].count(3) == 1,
+              f"once a retry keeps the save the player is told so, once ({state})")
         launches = b.eval(LAUNCHES)
     finally:
         drop_scripts(b, ids)

@@ -1,0 +1,101 @@
+#include "engine/runner/RunReport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "engine/Physics.h"
+#include "engine/Time.h"
+
+namespace engine::runner {
+namespace {
+
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+  return 0;
+}
+
+nlohmann::json percentiles(const FrameTimeHistogram& h) {
+  nlohmann::json j;
+  j["p50"] = h.percentile(0.5);
+  j["p99"] = h.percentile(0.99);
+  j["max"] = h.max();
+  return j;
+}
+
+}  // namespace
+
+int64_t microsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void RunReport::clearTimes() {
+  update.clear();
+  draw.clear();
+  scene.clear();
+  driver.clear();
+  firstFrames_ = nlohmann::json::object();
+  minute_.clear();
+  minutes_ = nlohmann::json::array();
+  updateTotalUs_ = driverTotalUs_ = 0;
+}
+
+void RunReport::addUpdate(int64_t updateUs, int64_t driverUs) {
+  update.add(updateUs);
+  if (driverUs > 0) driver.add(driverUs);
+  minute_.add(updateUs);
+  updateTotalUs_ += updateUs;
+  driverTotalUs_ += driverUs;
+  if (minute_.count() >= static_cast<uint64_t>(60 * fps())) {
+    minutes_.push_back({minute_.percentile(0.99), minute_.max()});
+    minute_.clear();
+  }
+}
+
+void RunReport::firstFrame(const std::string& sceneName, int64_t drawUs) {
+  if (sceneName.empty() || firstFrames_.contains(sceneName)) return;
+  firstFrames_[sceneName] = {{"at_us", microsSince(start_)},
+                             {"draw_us", drawUs},
+                             {"rss_kb", statusKb("VmRSS:")},
+                             {"peak_rss_kb", statusKb("VmHWM:")}};
+}
+
+void RunReport::setSection(const std::string& key, std::function<nlohmann::json()> fn) {
+  for (auto& s : sections_)
+    if (s.first == key) {
+      s.second = std::move(fn);
+      return;
+    }
+  sections_.emplace_back(key, std::move(fn));
+}
+
+nlohmann::json RunReport::build(int64_t runnerFrames) const {
+  nlohmann::json j;
+  j["frames"] = frameCount();
+  j["runner_frames"] = runnerFrames;  // away frames too
+  j["fps"] = fps();
+  j["update_us"] = percentiles(update);
+  j["draw_us"] = percentiles(draw);
+  j["scene_us"] = percentiles(scene);
+  j["driver_us"] = percentiles(driver);
+  j["first_frames"] = firstFrames_;
+  j["scene_changes"] = scene.count();
+  j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
+  j["update_total_us"] = updateTotalUs_;
+  j["driver_total_us"] = driverTotalUs_;
+  {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));
+    j["physics_digest"] = hex;
+  }
+  for (const auto& [key, fn] : sections_)
+    if (fn) j[key] = fn();
+  return j;
+}
+
+}  // namespace engine::runner
