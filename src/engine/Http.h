@@ -2,8 +2,9 @@
 // Requests to the outside (the online boards), in the background. The game
 // thread asks; a worker thread talks to the network (libcurl on the
 // desktop); the answers come back on the game thread when the frame loop
-// calls pump(), so a frame never waits for the network. Without a network
-// (the browser build for now) every request answers status 0.
+// calls pump(), so a frame never waits for the network. In the browser the
+// page's fetch does the talking and pump() takes its answers (a server of
+// another origin answers only if it allows the game's page).
 #include <functional>
 #include <memory>
 #include <string>

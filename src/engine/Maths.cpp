@@ -1,9 +1,9 @@
 #include "engine/Maths.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Every step below is a basic IEEE operation (or one that is exact: floor,
@@ -230,7 +230,8 @@ double powOf2(double y) {
     double value = 0;
   };
   thread_local std::array<Kept, 512> kept;
-  const uint64_t bits = std::bit_cast<uint64_t>(y);
+  uint64_t bits;
+  std::memcpy(&bits, &y, sizeof bits);  // the browser's library has no bit_cast
   Kept& k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
   if (k.bits == bits) return k.value;
   static const double kLogOf2 = log(2.0);

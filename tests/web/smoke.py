@@ -13,6 +13,9 @@ Checks, at a phone's size with touch:
   - a seeded autoplay race reports the same distance and score as natively;
   - seeded races of three seeds over a minute at both frame rates ride the
     same bodies bit for bit as natively (the physics digest of every step);
+  - a Daily Race ridden here is sent with the page's fetch to the real
+    native server (started here on 127.0.0.1, allowing this page's origin),
+    which rides it again and posts the same distance and score;
   - the title's music is fetched when it first plays, not before;
   - the phone's keyboard types into the rename field, and the frame-rate
     change in the settings starts the game again at the new rate;
@@ -42,6 +45,7 @@ import threading
 import time
 import zlib
 
+import daily
 import races
 import saves
 import screens
@@ -457,6 +461,10 @@ def main():
                 check(got == want and got["fps"] == fps,
                       f"seed {seed} at {fps} fps rides as natively for {LONG_RACE_FRAMES} frames "
                       f"(web {races.describe(got)}; native {races.describe(want)})")
+
+        # 2c. A Daily Race ridden here, sent with the page's fetch, is posted
+        # by the native server with the distance and score the page claimed.
+        daily.check_daily(b, base, opt.native_binary, work, check, open_page, game_url)
 
         # 3. A real session: tap start, the race runs at the game's rate.
         live = game_url(base, ["--clock", CLOCK])
