@@ -12,7 +12,8 @@ int gCanForTests = -1;  // -1: ask the device
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
-EM_JS(int, pedalrush_can_vibrate, (), { return typeof navigator.vibrate == = 'function' ? 1 : 0; });
+// Plain == only: clang-format splits a triple one inside EM_JS.
+EM_JS(int, pedalrush_can_vibrate, (), { return typeof navigator.vibrate == 'function' ? 1 : 0; });
 EM_JS(void, pedalrush_vibrate, (int ms), {
   // Refused without a touch first, or in a background tab: nothing to do.
   try {
