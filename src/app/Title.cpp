@@ -5,6 +5,7 @@
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/QuitDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
@@ -105,11 +106,7 @@ void Title::titleStart() {
 }
 
 void Title::onBack() {
-  if (backExits_ && !destroyed_) exitHandler();
-}
-
-void Title::exitHandler() {
-  SystemUtility::exit();
+  if (backExits_ && !destroyed_) QuitDialog::ask(*menuLayer_);
 }
 
 void Title::addDemoRider() {

@@ -37,8 +37,6 @@ class Title : public engine::Scene {
 
   // The start button's action: the main menu over the title.
   void start();
-  // The back key on the title: leave the app.
-  static void exitHandler();
 
   CharaManager& charaManager() { return *chara_; }
   CourseManager& course() { return *course_; }

@@ -23,12 +23,17 @@ constexpr float STALL_S = 0.25f;
 constexpr float CORNER = 6;  // how far ahead of the ball's centre a touch is a corner's
 constexpr float STALL_PROGRESS = 8;
 
-// Frames until a timer of `ms` set now fires: the engine fires a timer at the
-// start of the first frame whose logic time has reached it.
-int framesFor(double ms, float fps) {
-  if (ms <= 0) return 0;
-  const double frameMs = 1000.0 / fps;
-  return static_cast<int>(std::ceil(ms / frameMs - 1e-6));
+// The engine's tolerance when it compares a timer's time with the clock.
+constexpr double TIME_EPS_MS = 1e-6;
+
+// The autopilot taps after the race loop, when the timers due in that frame
+// have run: a window whose time has come is over for it (a finger's tap,
+// before the timers, still sees the landing window's last moment).
+bool lockedAt(const RiderRules& r, double tMs) {
+  return r.jumpLockUntilMs - tMs > TIME_EPS_MS;
+}
+bool landedRecentlyAt(const RiderRules& r, double tMs) {
+  return r.landedUntilMs - tMs > TIME_EPS_MS;
 }
 
 bool isBlocker(const BodyAttr* a) {
@@ -51,10 +56,9 @@ RiderRules rulesOf(const PlayerRider& p, float forceScale, bool higherJumps, flo
   r.jumpCount = p.jumpCount();
   r.grounded = p.isGrounded();
   r.blocked = p.isBlocked();
-  const double lockMs = p.jumpLockLeftMs();
-  r.jumpLockFrames = std::isinf(lockMs) ? -1 : framesFor(lockMs, r.fps);
+  r.jumpLockUntilMs = p.jumpLockLeftMs();
   if (p.isContactSuppressed()) r.suppressFrames = std::max(1, Rider::contactSuppressFrames(r.fpsC) - framesSinceJump);
-  r.landedRecentlyFrames = p.isLandedRecently() ? std::max(1, framesFor(p.landedRecentlyLeftMs(), r.fps)) : 0;
+  if (p.isLandedRecently()) r.landedUntilMs = p.landedRecentlyLeftMs();
   r.landingCount = p.landingCount();
   r.ground = p.currentGround().get();
   return r;
@@ -117,23 +121,27 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   const float dt = 1.0f / r.fps;
   const int stallFrames = std::max(1, static_cast<int>(std::lround(STALL_S * r.fps)));
   const float k = r.forceScale * static_cast<float>(r.fpsC);
-  int rampLockFrames = 0;
+  const double frameMs = 1000.0 / r.fps;
+  double rampLockUntilMs = 0;
   size_t nextTap = 0;
   out.path.reserve(static_cast<size_t>(frames));
   out.canJump.reserve(static_cast<size_t>(frames));
   for (int f = 0; f < frames; ++f) {
     // The autopilot's moment in frame f: the tap.
+    // Game time is counted from the capture: the tap at f * frameMs, the
+    // rider's step after the physics step a frame later.
+    const double tapMs = f * frameMs, stepMs = (f + 1) * frameMs;
     Sandbox::Motion m = sandbox_.motion(ball);
-    const bool can = PlayerRider::canJump(r.jumpCount, r.jumpLockFrames != 0, m.vy);
+    const bool can = PlayerRider::canJump(r.jumpCount, lockedAt(r, tapMs), m.vy);
     out.canJump.push_back(can);
     while (nextTap < taps.size() && taps[nextTap] < f) ++nextTap;
     if (nextTap < taps.size() && taps[nextTap] == f && can) {
-      if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
+      if (r.jumpCount < PlayerRider::NORMAL_JUMP_LIMIT) r.jumpLockUntilMs = tapMs + PlayerRider::JUMP_LOCK_MS;
       ++r.jumpCount;
       r.grounded = false;
       r.suppressFrames = Rider::contactSuppressFrames(r.fpsC);
       if (r.jumpCount == 1)
-        r.landingCount = PlayerRider::landingCountAtJump(r.landingCount, r.landedRecentlyFrames > 0);
+        r.landingCount = PlayerRider::landingCountAtJump(r.landingCount, landedRecentlyAt(r, tapMs));
       sandbox_.setVelocity(ball, m.vx, 0);
       sandbox_.applyForce(ball, 0,
                           PlayerRider::jumpStepForce(PlayerRider::jumpForce(r.higherJumps, r.landingCount),
@@ -146,10 +154,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
     }
     sandbox_.step(dt);
 
-    // Frame f + 1: the timers, then the rider's own step.
-    if (r.jumpLockFrames > 0) --r.jumpLockFrames;
-    if (r.landedRecentlyFrames > 0) --r.landedRecentlyFrames;
-    if (rampLockFrames > 0) --rampLockFrames;
+    // Frame f + 1: the frame timers, then the rider's own step.
     if (r.suppressFrames > 0) --r.suppressFrames;
     m = sandbox_.motion(ball);
     switch (Rider::speedStep(m.vx, r.maxSpeed, r.speedCapOn, r.blocked)) {
@@ -207,23 +212,25 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
         }
         if (r.suppressFrames > 0) continue;
         r.grounded = true;
-        r.jumpLockFrames = 0;
+        r.jumpLockUntilMs = 0;
         r.ground = sandbox_.tag(t.other);
         if (r.jumpCount > 0) {
-          r.landedRecentlyFrames = framesFor(PlayerRider::LANDED_RECENTLY_MS, r.fps);
+          r.landedUntilMs = stepMs + PlayerRider::LANDED_RECENTLY_MS;
           r.jumpCount = 0;
         }
         // A plank that explodes lets go of its joints under the rider.
         if (a->attr2 == Attr2::BridgeBom) sandbox_.release(t.other);
       } else if (a->attr == Attr::JumpRamp) {
-        if (rampLockFrames == 0) {
+        // The ramp lock's timer has run by the rider's step once its time
+        // has come.
+        if (rampLockUntilMs - stepMs <= TIME_EPS_MS) {
           r.jumpCount = 0;
-          r.jumpLockFrames = framesFor(PlayerRider::JUMP_LOCK_MS, r.fps);
+          r.jumpLockUntilMs = stepMs + PlayerRider::JUMP_LOCK_MS;
           r.grounded = false;
         }
         sandbox_.setVelocity(ball, 0, 0);
         sandbox_.applyForce(ball, Rider::RAMP_THROW_X * k, Rider::RAMP_THROW_Y * k);
-        rampLockFrames = framesFor(Rider::RAMP_LOCK_MS, r.fps);
+        rampLockUntilMs = stepMs + Rider::RAMP_LOCK_MS;
       } else if (a->attr == Attr::Cannon) {
         leaves = true;  // the cannon's flight is its own
       }

@@ -8,6 +8,7 @@
 //
 // A capture holds pointers into the live world: ride only in the frame it was
 // taken, before the live world steps again.
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,10 +33,14 @@ struct RiderRules {
 
   int jumpCount = 0;
   bool grounded = false;
-  bool blocked = false;    // the last contact was a blocker
-  int jumpLockFrames = 0;  // updates until the lock lifts; -1 held until a landing
-  int suppressFrames = 0;  // updates until landings count again
-  int landedRecentlyFrames = 0;
+  bool blocked = false;  // the last contact was a blocker
+  // The rider's timed windows, in game time from the capture (the
+  // autopilot's moment in the frame captured, after the timers): a tap
+  // before jumpLockUntilMs is refused (+inf: held until a landing), one
+  // before landedUntilMs comes soon after a landing (-inf: none).
+  double jumpLockUntilMs = 0;
+  double landedUntilMs = -std::numeric_limits<double>::infinity();
+  int suppressFrames = 0;  // updates until landings count again (the rider counts these in frames)
   int landingCount = 0;
   const engine::DisplayObject* ground = nullptr;  // the body last landed on
 };

@@ -106,6 +106,11 @@ constexpr Entry ENGLISH[] = {
     {"button_bgm", "Music "},
     {"button_se", "Sounds "},
     {"button_fps", "FPS "},
+    // Asked before the back key ends the game.
+    {"label_quit", "Leaving already??"},
+    {"label_quit_saved", "Your rides and gems are saved."},
+    {"button_quit", "Quit"},
+    {"button_keep_playing", "Keep playing"},
 
     // Hints.
     {"hint_rename", "Up to 15 bytes (\xC3\xA4, \xC3\x9F: 2 each)"},

@@ -130,7 +130,6 @@ int headlessFrames(double startMs) {
   int n = 0;
   while (!detail::loopDone() && emscripten_get_now() - startMs < 12) {
     detail::stepFrame(false);
-    if (exitRequested()) clearExitRequest();
     ++n;
   }
   return n;
@@ -152,8 +151,6 @@ void browserFrame() {
       gLastMs = nowMs;
       for (int i = 0; i < n && !detail::loopDone(); ++i) {
         detail::stepFrame(i == n - 1);
-        // A page cannot close itself: the exit key is ignored.
-        if (exitRequested()) clearExitRequest();
       }
       ++gRefreshes;
       if (n > 0 && !gShownFirst) {
@@ -168,6 +165,8 @@ void browserFrame() {
     ++gErrors;
     std::fprintf(stderr, "pedalrush: frame %lld failed: %s\n", static_cast<long long>(frameCount()), e.what());
   }
+  // Ended by --frames, or the player quit (the game asked first): a page
+  // cannot close itself, so the loop stops and the page says so.
   if (detail::loopDone()) {
     emscripten_cancel_main_loop();
     const int code = detail::finishRun();

@@ -99,6 +99,13 @@ void sendKey(SDL_Keycode code, KeyPhase phase) {
     case SDLK_KP_ENTER:
       feedKey(keyEvent(Key::Enter, phase, "enter"));
       break;
+    // The keyboard's pause keys; P also resumes (the game tells them apart by name).
+    case SDLK_PAUSE:
+      feedKey(keyEvent(Key::Pause, phase, "pause"));
+      break;
+    case SDLK_p:
+      feedKey(keyEvent(Key::Pause, phase, "p"));
+      break;
     default:
       feedKey(keyEvent(Key::Other, phase, SDL_GetKeyName(code)));
       break;

@@ -21,6 +21,14 @@ inline void keepCaptionShape(DrawUtility::Button& b) {
   }
   b.text->setScale(sx, sy);
 }
+// The part of a "dialog_back.png" frame that contents stay inside: within
+// its stitched line, 40 of the picture's 600 x 800 points in from the sides
+// and the top and 44 up from the bottom (the rim's shadow lies below).
+inline engine::Bounds stitchedArea(const engine::DisplayObject& frame) {
+  const engine::Bounds b = frame.contentBounds();
+  const float sx = b.width() / 600, sy = b.height() / 800;
+  return {b.xMin + 40 * sx, b.yMin + 40 * sy, b.xMax - 40 * sx, b.yMax - 44 * sy};
+}
 // A line of text wider than the room it has is made smaller to fit.
 inline void fitWidth(engine::DisplayObject& o, float room) {
   const float w = o.width() * o.xScale();

@@ -54,9 +54,10 @@ void LotResultDialog::commitDraw() {
 void LotResultDialog::build() {
   const SkillList::Skill& s = SkillList::getData(skill_);
   addFrame(0.9f, 0.85f);
-  addTitle(MultiLanguage::get("title_lot"), -265, 50);
-  auto picture = engine::newImage(panel(), DrawUtility::imageFile(s.image), 0, -130);
-  picture->setScale(1.5f);
+  // The title's descenders clear the picture below it.
+  title_ = addTitle(MultiLanguage::get("title_lot"), -272, 50);
+  picture_ = engine::newImage(panel(), DrawUtility::imageFile(s.image), 0, -118);
+  picture_->setScale(1.5f);
   if (s.effect == 1) {
     auto congrats = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_congrats"), 0, 40, 40);
     congrats->setFillColor(1, 0, 0);

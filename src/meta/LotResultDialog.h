@@ -32,6 +32,8 @@ class LotResultDialog : public DialogBase {
   bool isRevealed() const { return revealed_; }
   DrawUtility::Button& closeButton() { return *close_; }
   engine::ImageObject* shiny() const { return shiny_.get(); }
+  engine::DisplayObject& title() { return *title_; }  // "You got..."
+  engine::DisplayObject& picture() { return *picture_; }
 
  protected:
   void prepareOpening() override;
@@ -50,4 +52,5 @@ class LotResultDialog : public DialogBase {
   LoopManager loops_;
   std::shared_ptr<engine::ImageObject> shiny_;
   std::shared_ptr<DrawUtility::Button> close_;
+  std::shared_ptr<engine::DisplayObject> title_, picture_;
 };

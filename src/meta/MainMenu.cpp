@@ -168,12 +168,14 @@ void MainMenu::buildHeartRow() {
   overBox_->setVisible(false);
   if (lives > GameConst::MAX_LIFE_NUM) showOverLife(false);
 
-  // 4. The life timer box, while lives are coming back.
+  // 4. The life timer box, while lives are coming back: right of the last
+  // heart, hanging under the row from the next slot, so the empty slots
+  // still show how many lives can come back.
   if (SaveData::getLifeTime() > 0 && lives < GameConst::MAX_LIFE_NUM) {
     timerBox_ = engine::newGroup(heartGroup_.get());
-    timerBox_->setPosition(nextHeartX() + 38, HEART_ROW_Y);
-    DrawUtility::newRoudRectDouble(timerBox_.get(), 0, 0, 118, 48, 14);
-    timerText_ = blackText(timerBox_.get(), LifeTimer::getString(), 0, 0, 26);
+    timerBox_->setPosition(nextHeartX() - HEART_SPACING / 2 + TIMER_BOX_W / 2, TIMER_BOX_Y);
+    DrawUtility::newRoudRectDouble(timerBox_.get(), 0, 0, TIMER_BOX_W, TIMER_BOX_H, 14);
+    timerText_ = blackText(timerBox_.get(), LifeTimer::getString(), 0, 0, 24);
     listenToLifeTimer();
   }
 

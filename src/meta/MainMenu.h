@@ -27,6 +27,11 @@ class MainMenu {
   static constexpr float FIRST_HEART_X = 150;
   static constexpr float HEART_ROW_Y = 64;
   static constexpr float HEART_SCALE = 0.42f;
+  // The life timer box: under the heart row, between its slots and the
+  // panel's banner.
+  static constexpr float TIMER_BOX_W = 112;
+  static constexpr float TIMER_BOX_H = 38;
+  static constexpr float TIMER_BOX_Y = HEART_ROW_Y + 41;
   static constexpr double SLIDE_MS = 500;
   static constexpr double BOX_MS = 250;
   static constexpr double SPIN_MS = 500;
@@ -60,6 +65,7 @@ class MainMenu {
   bool isOverLifeShown() const;
   std::string overLifeText() const;
   bool hasTimerBox() const { return timerBox_ != nullptr && !timerHidden_; }
+  engine::Group* timerBox() const { return timerBox_.get(); }
   std::string timerText() const;
   bool isLotBadgeShown() const;
   std::string lotBadge() const;

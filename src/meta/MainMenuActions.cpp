@@ -17,6 +17,7 @@
 #include "meta/GarageDialog.h"
 #include "meta/LotDialog1.h"
 #include "meta/MainMenu.h"
+#include "meta/QuitDialog.h"
 #include "meta/RepairDialog.h"
 #include "meta/SettingDialog.h"
 #include "meta/TobrelAd.h"
@@ -87,7 +88,7 @@ void MainMenu::addHearts(int n) {
   move.easing = engine::Easing::OutExpo;
   if (lives == GameConst::MAX_LIFE_NUM) {
     timerHidden_ = true;
-    move.y = HEART_ROW_Y - 40;
+    move.y = timerBox_->y() - 40;
     move.alpha = 0;
     stopListening();
   } else {
@@ -200,7 +201,7 @@ void MainMenu::startDaily() {
 
 void MainMenu::back() {
   if (started_) return;  // the run is on its way
-  SystemUtility::exit();
+  QuitDialog::ask(*dialogLayer_);
 }
 
 // ---- Hidden extra life ----

@@ -10,8 +10,11 @@ class NextChallengeDialog : public DialogBase {
   DrawUtility::Button& button() { return *button_; }
   int beatenNo() const { return beatenNo_; }
   int nextNo() const { return nextNo_; }
+  engine::DisplayObject& frame() { return *frame_; }
+  engine::DisplayObject& title() { return *title_; }  // "You beat"
 
  private:
   std::shared_ptr<DrawUtility::Button> button_;
+  std::shared_ptr<engine::DisplayObject> frame_, title_;
   int beatenNo_, nextNo_;
 };

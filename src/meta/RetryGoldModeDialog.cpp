@@ -22,24 +22,33 @@ std::string RetryGoldModeDialog::retryLineKey(int continueCount) {
   return "label_gold_retry_4";
 }
 
+namespace {
+constexpr float TEXT_ROOM = 450;  // inside the frame's stitched line, with a margin
+}  // namespace
+
 RetryGoldModeDialog::RetryGoldModeDialog(engine::Group& parent, DialogListener listener) {
   begin(parent, [this, listener = std::move(listener)](const DialogEvent& e) {
     if (e.name == "closed" && listener) listener(DialogEvent(outcome_));
   });
-  addFrame(0.9f, 0.9f);
+  // Taller than the damage dialog's frame: the offer's two lines and its
+  // buttons sit below the gauge, inside the stitched line.
+  frame_ = addFrame(0.9f, 1.05f);
   const GoldPot::Pot pot = GoldPot::current();
   view_ = std::make_unique<GoldPotView>(panel(), pot, SaveData::getGoldDamage());
   engine::newImage(panel(), DrawUtility::imageFile("missed.png"), 0, GoldPotView::POT_Y);
-  auto ask = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_gold_retry_1"), 0, 215, 32);
-  ask->setFillColor(0, 0, 0);
-  auto gift =
-      DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(runState().continueCount)), 0, 255, 30);
-  gift->setFillColor(1, 0, 0);
+  ask_ = DrawUtility::newTextWithShadow(panel(), MultiLanguage::get("label_gold_retry_1"), 0, 212, 32);
+  ask_->setFillColor(0, 0, 0);
+  gift_ =
+      DrawUtility::newTextWithShadow(panel(), MultiLanguage::get(retryLineKey(runState().continueCount)), 0, 248, 30);
+  gift_->setFillColor(1, 0, 0);
+  // The longest red line ("... 2 Ridiz Gems ...") would reach the stitching.
+  DialogLayout::fitWidth(*ask_, TEXT_ROOM);
+  DialogLayout::fitWidth(*gift_, TEXT_ROOM);
   retry_ = addActionButton(
-      MultiLanguage::get("button_retry"), -DialogLayout::PAIR_X, 315, [this](DrawUtility::Button&) { onRetry(); },
+      MultiLanguage::get("button_retry"), -DialogLayout::PAIR_X, 322, [this](DrawUtility::Button&) { onRetry(); },
       DialogLayout::PAIR_SCALE);
   noRetry_ = addActionButton(
-      MultiLanguage::get("button_no_retry"), DialogLayout::PAIR_X, 315,
+      MultiLanguage::get("button_no_retry"), DialogLayout::PAIR_X, 322,
       [this](DrawUtility::Button&) {
         outcome_ = "canceled";
         close();

@@ -25,6 +25,10 @@ class RetryGoldModeDialog : public DialogBase {
   DrawUtility::Button& retryButton() { return *retry_; }
   DrawUtility::Button& noRetryButton() { return *noRetry_; }
   GoldPotView& pot() { return *view_; }
+  // Where the layout is checked: the frame and the red line.
+  engine::DisplayObject& frame() { return *frame_; }
+  engine::DisplayObject& askLine() { return *ask_; }
+  engine::DisplayObject& giftLine() { return *gift_; }
 
  private:
   void onRetry();
@@ -32,4 +36,6 @@ class RetryGoldModeDialog : public DialogBase {
   std::string outcome_ = "canceled";
   std::unique_ptr<GoldPotView> view_;
   std::shared_ptr<DrawUtility::Button> retry_, noRetry_;
+  std::shared_ptr<engine::DisplayObject> frame_;
+  std::shared_ptr<DrawUtility::ShadowText> ask_, gift_;
 };

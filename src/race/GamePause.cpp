@@ -26,6 +26,12 @@ void GameScene::onPause() {
   if (racing_) pauseRace();
 }
 
+// On a keyboard Esc pauses a run (and, as the pause screen's back key,
+// resumes it). Android's back key keeps doing nothing during a run.
+void GameScene::onBack() {
+  if (!SystemUtility::isAndroid()) onPause();
+}
+
 // Back from the background: a race in play pauses itself; after the crash the
 // result dialog may be waiting for the player to come back from a share.
 void GameScene::onResume() {

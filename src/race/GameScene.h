@@ -54,6 +54,7 @@ class GameScene : public engine::Scene {
   bool wantsTaps() const override { return racing_; }
   void onTap() override { tap(); }
   void onPause() override;
+  void onBack() override;
   void onResume() override;
   bool isPaused() const { return paused_; }
   // Something that plays the race in place of a finger (the app gives one

@@ -44,8 +44,14 @@ bool InputRouter::key(const engine::KeyEvent& e) {
     case Key::Back:
       back();
       break;
+    // P toggles: over a race's pause screen (or a dialog above it) it is
+    // that screen's back key, so it resumes only once the screen lets it.
     case Key::Pause:
-      pause();
+      if (e.name == "p" && !ModalStack::empty()) {
+        if (raceWantsTaps()) back();
+      } else {
+        pause();
+      }
       break;
     // On the desktop the space bar taps like a finger in a race.
     case Key::Space:

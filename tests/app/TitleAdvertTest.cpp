@@ -3,6 +3,7 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
+#include "meta/QuitDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
 
@@ -51,8 +52,8 @@ TEST_F(TitleAdvertTest, FromTheFourthDayTheAdvertComesFirstAndTheRowTurnsOver) {
   racetest::runMs(1100);
   EXPECT_EQ(title->demoRidersMade(), 1);
   AppMain::router().back();
-  EXPECT_TRUE(engine::exitRequested()) << "once the advert has gone the back key is the exit";
-  engine::clearExitRequest();
+  EXPECT_NE(DialogBase::showing<QuitDialog>(), nullptr) << "once the advert has gone the back key asks to quit";
+  EXPECT_FALSE(engine::exitRequested());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/Title.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
+#include "meta/QuitDialog.h"
 #include "race/RivalRider.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"
@@ -65,29 +66,62 @@ TEST_F(TitleTest, ADemoRiderThatCrashesIsReplacedThreeSecondsLater) {
   EXPECT_EQ(title_->demoRidersMade(), 4);
 }
 
-TEST_F(TitleTest, TheBackKeyIsTheExitAndTheStartButtonOpensTheMenuWhosePlayStartsARace) {
+// Press a dialog's button as a finger would, once its opening has ended.
+void pressWhenOpen(DrawUtility::Button& b) {
+  racetest::runMs(600);
+  b.press();
+  engine::runLogicFrame();
+}
+
+TEST_F(TitleTest, TheBackKeyAsksBeforeQuittingAndTheStartButtonOpensTheMenuWhosePlayStartsARace) {
   racetest::runMs(100);
+  AppMain::router().back();
+  EXPECT_FALSE(engine::exitRequested());
+  ASSERT_NE(DialogBase::showing<QuitDialog>(), nullptr);
+  // A second press while it opens is not yet the answer; once it is open, it is.
+  AppMain::router().back();
+  EXPECT_FALSE(engine::exitRequested());
+  racetest::runMs(600);
   AppMain::router().back();
   EXPECT_TRUE(engine::exitRequested());
   engine::clearExitRequest();
+  racetest::runMs(600);
+  EXPECT_EQ(DialogBase::showing<QuitDialog>(), nullptr);
   SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
   title_->startButton().press();
   engine::runLogicFrame();
   ASSERT_NE(MainMenu::current(), nullptr);
   EXPECT_EQ(engine::SceneManager::currentName(), "Title");
-  // Over the title the menu's own back key is the exit too.
+  // Over the title the menu's own back key asks too; keep playing stays.
+  racetest::runMs(600);
   AppMain::router().back();
-  EXPECT_TRUE(engine::exitRequested());
-  engine::clearExitRequest();
+  QuitDialog* ask = DialogBase::showing<QuitDialog>();
+  ASSERT_NE(ask, nullptr);
+  pressWhenOpen(ask->stayButton());
+  racetest::runMs(600);
+  EXPECT_FALSE(engine::exitRequested());
+  EXPECT_EQ(DialogBase::showing<QuitDialog>(), nullptr);
+  EXPECT_TRUE(MainMenu::current()->isIdle());
   MainMenu::current()->playButton().press();
   racetest::runMs(1600);
   engine::runLogicFrame();
   EXPECT_EQ(engine::SceneManager::currentName(), "Game");
   EXPECT_EQ(MainMenu::current(), nullptr);
-  // The back key does nothing during the run.
+  // The back key never quits during the run.
   AppMain::router().back();
   EXPECT_FALSE(engine::exitRequested());
-  EXPECT_TRUE(ModalStack::empty());
+  EXPECT_EQ(DialogBase::showing<QuitDialog>(), nullptr);
+}
+
+// Android keeps its back key's own rule: the title's is the exit, at once.
+TEST_F(TitleTest, OnAndroidTheBackKeyQuitsAtOnce) {
+  engine::setPlatform(engine::PlatformKind::Android);
+  racetest::runMs(100);
+  AppMain::router().back();
+  EXPECT_TRUE(engine::exitRequested());
+  EXPECT_EQ(DialogBase::showing<QuitDialog>(), nullptr);
+  engine::clearExitRequest();
+  engine::setPlatform(engine::PlatformKind::Desktop);
 }
 
 TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialog) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,90 @@ TEST(LookAhead, ARideKeepsStepWithTheLiveRiderUnderTheSameTaps) {
     }
     EXPECT_GT(live.back().x, 600) << "over the hole and up the step";
     EXPECT_LT(live.back().y, -30);
+  }
+}
+
+namespace {
+
+// Rides taps (frames from the capture, the first a jump from the ground;
+// `afterLanding` more counted from the frame in which that jump has landed)
+// live and in the sandbox captured at frame 0, and gives both paths.
+struct TwoRides {
+  std::vector<LookAhead::Frame> live, sandbox;
+  int landingCount = -1;  // the live rider's after the last tap
+};
+TwoRides rideBoth(int fps, std::vector<int> taps, int landedAt = -1, std::vector<int> afterLanding = {}) {
+  RiderRig rig(fps);
+  rig.addGround();
+  PlayerRider& p = rig.addPlayer();
+  EXPECT_TRUE(rig.settle(p));
+  rig.ms(500);
+  for (int t : afterLanding) taps.push_back(landedAt + t);
+  std::sort(taps.begin(), taps.end());
+  TwoRides out;
+  LookAhead::Probe probe;
+  int frame = -1;
+  const int length = 2 * fps;
+  LoopManager loops;
+  loops.add([&] {
+    if (frame < 0) {
+      capture(probe, rig);
+      out.sandbox = probe.ride(taps, length).path;
+    } else {
+      const engine::Vec2 v = p.velocity();
+      out.live.push_back({p.x(), p.y(), v.x, v.y});
+    }
+    ++frame;
+    if (std::find(taps.begin(), taps.end(), frame) != taps.end()) p.jump();
+  });
+  rig.frames(length + 1);
+  out.landingCount = p.landingCount();
+  return out;
+}
+
+// The frame (counted as the taps are) whose rider step saw the landing of
+// a jump tapped at `tap`: live[i] is the ball after that step of frame i + 1.
+int landingFrame(int fps, int tap) {
+  const TwoRides r = rideBoth(fps, {tap});
+  for (size_t i = 1; i < r.live.size(); ++i)
+    if (static_cast<int>(i) > tap && r.live[i - 1].vy > 0 && r.live[i].vy <= 0.5f) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+}  // namespace
+
+// The planner judges the jump lock and the landing window by game time, as
+// the rider does for a tap at the autopilot's moment in the frame (after
+// the timers), so its plans hold at 30 and at 60 fps alike: a second tap 33,
+// 50 or 67 ms after the first, and a jump 133, 150 or 167 ms after a
+// landing, ride the same in the sandbox as live.
+TEST(LookAhead, ARideJudgesTheJumpLockAndTheLandingWindowByGameTime) {
+  struct Case {
+    int fps;
+    int ms;
+    bool afterLanding;
+  };
+  const Case cases[] = {{60, 33, false}, {60, 50, false}, {60, 67, false}, {30, 33, false}, {30, 67, false},
+                        {60, 133, true}, {60, 150, true}, {60, 167, true}, {30, 133, true}, {30, 167, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.ms << " ms" << (c.afterLanding ? " after landing" : ""));
+    const int first = c.fps / 10;
+    const int gap = static_cast<int>(std::lround(c.ms * c.fps / 1000.0));
+    TwoRides r;
+    if (c.afterLanding) {
+      const int landed = landingFrame(c.fps, first);
+      ASSERT_GT(landed, first);
+      r = rideBoth(c.fps, {first}, landed, {gap});
+      // At 150 ms the window's timer has just run.
+      EXPECT_EQ(r.landingCount, c.ms < 150 ? 1 : 0);
+    } else {
+      r = rideBoth(c.fps, {first, first + gap});
+    }
+    ASSERT_EQ(r.live.size(), r.sandbox.size());
+    for (size_t i = 0; i < r.live.size(); ++i) {
+      ASSERT_NEAR(r.sandbox[i].y, r.live[i].y, 0.01) << "frame " << i;
+      ASSERT_NEAR(r.sandbox[i].vy, r.live[i].vy, 0.1) << "frame " << i;
+    }
   }
 }
 

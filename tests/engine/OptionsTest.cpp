@@ -151,6 +151,19 @@ TEST_F(OptionsTest, ScriptParsesEveryEvent) {
   EXPECT_EQ((*ev)[11].kind, ScriptEvent::Kind::Quit);
 }
 
+// A pad's Start is "pause"; the keyboard's Pause key and P have names of
+// their own, as the game tells them apart (P also resumes).
+TEST_F(OptionsTest, ScriptTakesTheKeyboardsPauseKeys) {
+  std::string err;
+  auto ev = parseInputScript("1 key pause\n2 key pausekey\n3 key p\n", "s.txt", &err);
+  ASSERT_TRUE(ev) << err;
+  ASSERT_EQ(ev->size(), 3u);
+  EXPECT_EQ((*ev)[0].arg, "pause");
+  EXPECT_EQ((*ev)[1].arg, "pausekey");
+  EXPECT_EQ((*ev)[2].arg, "p");
+  EXPECT_FALSE(parseInputScript("1 key q\n", "s.txt", &err));
+}
+
 TEST_F(OptionsTest, ScriptErrorsNameTheLine) {
   struct Case {
     const char* text;

@@ -6,6 +6,7 @@
 #include "core/SkillList.h"
 #include "engine/Runtime.h"
 #include "meta/MainMenu.h"
+#include "meta/QuitDialog.h"
 #include "meta/RepairDialog.h"
 #include "progress/SaveData.h"
 
@@ -195,18 +196,41 @@ TEST_F(MainMenuTest, FivePlayTapsStartOneRunWithTheSecretSound) {
   EXPECT_FALSE(engine::exitRequested());
 }
 
-TEST_F(MainMenuTest, TheBackKeyLeavesTheAppUnlessADialogIsOnTop) {
-  SaveData::setLife(0);
-  SaveData::setLifeTime(now() - 10);
-  MainMenu& m = open();
-  ModalStack::back();  // the repair offer hears it: "no"
-  EXPECT_FALSE(engine::exitRequested());
-  runMs(600);
-  EXPECT_EQ(DialogBase::showing<RepairDialog>(), nullptr);
-  EXPECT_TRUE(m.isIdle());
-  ModalStack::back();
-  EXPECT_TRUE(engine::exitRequested());
-  engine::clearExitRequest();
+TEST_F(MainMenuTest, TheBackKeyAsksBeforeLeavingTheAppUnlessADialogIsOnTop) {
+  struct Case {
+    const char* what;
+    engine::PlatformKind platform;
+    bool asks;
+  };
+  const Case cases[] = {{"desktop", engine::PlatformKind::Desktop, true},
+                        {"iOS", engine::PlatformKind::IOS, true},
+                        {"Android", engine::PlatformKind::Android, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::setPlatform(c.platform);
+    SaveData::setLife(0);
+    SaveData::setLifeTime(now() - 10);
+    MainMenu& m = open();
+    ModalStack::back();  // the repair offer hears it: "no"
+    EXPECT_FALSE(engine::exitRequested());
+    runMs(600);
+    EXPECT_EQ(DialogBase::showing<RepairDialog>(), nullptr);
+    EXPECT_TRUE(m.isIdle());
+    ModalStack::back();
+    EXPECT_EQ(engine::exitRequested(), !c.asks);
+    EXPECT_EQ(DialogBase::showing<QuitDialog>() != nullptr, c.asks);
+    if (c.asks) {
+      EXPECT_FALSE(m.isIdle());
+      runMs(600);
+      ModalStack::back();  // the second press is the answer
+      EXPECT_TRUE(engine::exitRequested());
+    }
+    engine::clearExitRequest();
+    DialogBase::dismissAllForTests();
+    ModalStack::clear();
+    MainMenu::dismiss();
+    engine::setPlatform(engine::PlatformKind::Desktop);
+  }
 }
 
 TEST_F(MainMenuTest, SignedOutTheRankingButtonExplainsPerPlatform) {

@@ -107,6 +107,59 @@ TEST_F(GameSceneTest, SpaceBarAndUpArrowTapThroughTheSameRoute) {
   EXPECT_EQ(player().jumpCount(), 1);
 }
 
+engine::KeyEvent keyNamed(engine::Key k, const char* name) {
+  engine::KeyEvent e;
+  e.key = k;
+  e.name = name;
+  return e;
+}
+
+// On a keyboard Esc, P and Pause pause a run; Esc and P resume it once the
+// pause screen has slid up (the Pause key and the pad's Start only pause).
+// Android's back key does nothing in a run.
+TEST_F(GameSceneTest, KeyboardKeysPauseAndResumeARace) {
+  struct Case {
+    const char* what;
+    engine::PlatformKind platform;
+    engine::KeyEvent pause, resume;
+    bool pauses, resumes;
+  };
+  const engine::KeyEvent esc = keyNamed(engine::Key::Back, "back");
+  const engine::KeyEvent p = keyNamed(engine::Key::Pause, "p");
+  const engine::KeyEvent pauseKey = keyNamed(engine::Key::Pause, "pause");
+  const engine::KeyEvent start = keyNamed(engine::Key::Pause, "start");
+  const Case cases[] = {
+      {"Esc, then Esc", engine::PlatformKind::Desktop, esc, esc, true, true},
+      {"P, then P", engine::PlatformKind::Desktop, p, p, true, true},
+      {"Pause, then Esc", engine::PlatformKind::Desktop, pauseKey, esc, true, true},
+      {"Pause, then Pause", engine::PlatformKind::Desktop, pauseKey, pauseKey, true, false},
+      {"Start, then P", engine::PlatformKind::Desktop, start, p, true, true},
+      {"Android's back key", engine::PlatformKind::Android, esc, esc, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enter();
+    engine::setPlatform(c.platform);
+    runMs(1000);
+    AppMain::handleKey(c.pause);
+    EXPECT_EQ(game().isPaused(), c.pauses);
+    EXPECT_EQ(PauseScreen::isOpen(), c.pauses);
+    if (c.pauses) {
+      // While the screen slides up its button is off: the key waits for it.
+      AppMain::handleKey(c.resume);
+      runMs(100);
+      EXPECT_TRUE(PauseScreen::isOpen());
+      runMs(500);
+      AppMain::handleKey(c.resume);
+      runMs(600);
+      EXPECT_EQ(!game().isPaused(), c.resumes);
+      EXPECT_EQ(!PauseScreen::isOpen(), c.resumes);
+    }
+    engine::setPlatform(engine::PlatformKind::Desktop);
+    racetest::leave();
+  }
+}
+
 // Taps the n jumps of one flight at the moments the rider takes them: the
 // first on the ground, the second once the jump lock is off, the rest at the
 // top of each arc.

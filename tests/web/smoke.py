@@ -348,12 +348,14 @@ def start_race(b):
     """Start on the title opens the menu; its play button starts the race."""
     tap(b, 320, 550)
     b.pump(1.5)  # the menu's panel settles
-    # The menu's first opening may show a dialog: the back key closes it.
-    # Pressed again, with none showing, the back key is the exit, which a
-    # page ignores: the game must go on.
+    # The menu's first opening shows the party's dialog: the back key closes
+    # it. Pressed again, with none showing, the back key asks before it
+    # quits; "Keep playing" goes on with the game.
     for _ in range(2):
         key(b, "Escape", 27)
         b.pump(0.8)
+    tap(b, 320 + 115, 480 + 80)  # Keep playing
+    b.pump(0.8)
     tap(b, 320, 866)
     return b.wait_for("(s => s !== 'Title' && s)(UTF8ToString(Module._pedalrush_scene()))", 15,
                       "the race to start")
@@ -476,7 +478,7 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
-        check(b.eval("Module.exitCode === undefined"), "the exit key leaves the page running")
+        check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
         b.eval("history.back()")
@@ -591,6 +593,19 @@ def main():
         except TimeoutError:
             after = None
         check(before == 60 and after == 30, f"the frame-rate change restarts the game at the new rate ({before} then {after})")
+
+        # 4e. Quitting on the title: asked first, then the game's loop stops
+        # and the page says so (a page cannot close its tab).
+        open_page(b, live)
+        b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
+        game_wait(b, 1)
+        key(b, "Escape", 27)
+        game_wait(b, 0.8)
+        asked = b.eval("Module.exitCode === undefined")
+        key(b, "Escape", 27)
+        b.wait_for("Module.exitCode !== undefined", 10, "the game to quit")
+        said = b.eval("document.getElementById('message').textContent")
+        check(asked and "play again" in said, f"the back key asks, a second one quits and the page says so ({said!r})")
         saves.fresh_origin(b, base)
         open_page(b, live)
 

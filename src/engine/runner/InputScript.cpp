@@ -98,10 +98,12 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
       ev.x = static_cast<float>(x);
       ev.y = static_cast<float>(y);
     } else if (kind == "key") {
-      static const char* const kKeys[] = {"back",  "volumeup", "volumedown", "space", "up",     "down",   "left",
-                                          "right", "enter",    "pause",      "dpup",  "dpdown", "dpleft", "dpright"};
+      static const char* const kKeys[] = {"back", "volumeup", "volumedown", "space",  "up",       "down",
+                                          "left", "right",    "enter",      "pause",  "pausekey", "p",
+                                          "dpup", "dpdown",   "dpleft",     "dpright"};
       if (!expectArgs(1) || std::find(std::begin(kKeys), std::end(kKeys), w[2]) == std::end(kKeys))
-        return fail("key needs back, volumeup, volumedown, space, up, down, left, right, enter, pause or dp*");
+        return fail(
+            "key needs back, volumeup, volumedown, space, up, down, left, right, enter, pause, pausekey, p or dp*");
       ev.kind = ScriptEvent::Kind::Key;
       ev.arg = w[2];
     } else if (kind == "suspend" || kind == "resume" || kind == "quit") {

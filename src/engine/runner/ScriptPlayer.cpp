@@ -20,6 +20,8 @@ KeyEvent scriptKey(const std::string& a) {
       {"right", {Key::Right, "right"}},
       {"enter", {Key::Enter, "enter"}},
       {"pause", {Key::Pause, "start"}},
+      {"pausekey", {Key::Pause, "pause"}},
+      {"p", {Key::Pause, "p"}},
       {"dpup", {Key::Up, "dpup"}},
       {"dpdown", {Key::Down, "dpdown"}},
       {"dpleft", {Key::Left, "dpleft"}},
