@@ -478,6 +478,15 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
+        # A jump buzzes the phone: heard by a stand-in for the browser's own,
+        # once the race takes taps.
+        game_wait(b, 3)
+        b.eval("window.buzzes = []; navigator.vibrate = p => { buzzes.push(p); return true; }")
+        tap(b, 320, 300)
+        b.pump(0.5)
+        buzzes = b.eval("buzzes")
+        check(buzzes and all(0 < p <= 50 for p in buzzes),
+              f"a jump gives the phone a short buzz (navigator.vibrate {buzzes})")
         check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
@@ -497,14 +506,9 @@ def main():
         AUDIO = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
         b.eval("Module.SDL2.audioContext.suspend()")
         suspended = b.eval(AUDIO)
-        # The phone's buzz, heard by a stand-in for the browser's own.
-        b.eval("window.buzzes = []; navigator.vibrate = p => { buzzes.push(p); return true; }")
         tap(b, 320, 300)
         b.pump(0.5)
         after_touch = b.eval(AUDIO)
-        buzzes = b.eval("buzzes")
-        check(buzzes and all(0 < p <= 50 for p in buzzes),
-              f"a jump gives the phone a short buzz (navigator.vibrate {buzzes})")
         b.eval("Module.SDL2.audioContext.suspend()")
         check(suspended == "suspended" and after_touch == "running",
               f"suspended sound comes back on the next touch ({suspended}, then {after_touch})")
