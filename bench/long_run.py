@@ -7,9 +7,13 @@ printed beside its target:
   - headless game time against the wall time the updates took (autopilot
     excluded), and against the whole process's wall time (autopilot counted);
   - resident memory at the end against the first minute's;
-  - the autopilot's own worst frame (reported, no target here).
+  - the autopilot's own worst frame (at most 2 ms of look ahead a frame) and
+    its worst frame's work in its own units;
+  - with --window-minutes M, beside them, M minutes of windowed autoplay
+    under Xvfb (real time, drawn every frame): no frame's update and
+    autopilot together over 8 ms.
 
-  bench/long_run.py [--binary build/pedalrush] [--hours 4] [--fps 60,30] [--seed 1]
+  bench/long_run.py [--binary build/pedalrush] [--hours 4] [--fps 60,30] [--seed 1] [--window-minutes 30]
 
 Exits 0 when every target is met. Not part of ./test: four hours of game time
 take a few minutes of wall time per frame rate.
@@ -28,6 +32,8 @@ UPDATE_MAX_US = 1000
 SPEED_NO_AUTOPILOT = 1500
 SPEED_WITH_AUTOPILOT = 600
 MEMORY_GROWTH_KB = 1024
+AUTOPILOT_FRAME_US = 2000
+WINDOW_FRAME_US = 8000
 
 
 def rss_kb(pid):
@@ -84,10 +90,34 @@ def ride(binary, fps, hours, seed, work):
         "update_total_s": r["update_total_us"] / 1e6 if "update_total_us" in r else float("nan"),
         "driver": r.get("driver_us", {}),
         "update": r.get("update_us", {}),
+        "work": r.get("driver_work", {}),
+        "with_driver": r.get("update_driver_us", {}),
         "rss_first_kb": first_minute_kb,
         "rss_last_kb": last_kb,
         "runs": [(x.get("distance"), x.get("crash")) for x in r.get("runs", [])],
     }
+
+
+def window(binary, minutes, seed, work):
+    """A windowed autoplay under its own Xvfb display, in real time."""
+    data = os.path.join(work, "window")
+    os.makedirs(data, exist_ok=True)
+    report = os.path.join(work, "report-window.json")
+    display = f":{100 + os.getpid() % 800}"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        cmd = [binary, "--autoplay", "--seed", str(seed), "--data-dir", data, "--temp-dir", data, "--report", report,
+               "--frames", str(int(minutes * 60 * 60))]
+        subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=minutes * 60 * 1.5 + 120)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    with open(report) as f:
+        return json.load(f)
 
 
 def line(what, value, target, at_most):
@@ -106,12 +136,16 @@ def main():
     ap.add_argument("--hours", type=float, default=4)
     ap.add_argument("--fps", default="60,30")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--window-minutes", type=float, default=0)
     a = ap.parse_args()
     rates = [int(x) for x in a.fps.split(",")]
     ok = True
+    windowed = None
     with tempfile.TemporaryDirectory(prefix="pedalrush-long-") as work:
-        with concurrent.futures.ThreadPoolExecutor(len(rates)) as pool:
+        with concurrent.futures.ThreadPoolExecutor(len(rates) + 1) as pool:
+            shown = pool.submit(window, a.binary, a.window_minutes, a.seed, work) if a.window_minutes > 0 else None
             results = list(pool.map(lambda f: ride(a.binary, f, a.hours, a.seed, work), rates))
+            windowed = shown.result() if shown else None
     for res in results:
         print(f"{res['fps']} fps: {res['game_s'] / 3600:.2f} h of game time in {res['wall_s']:.0f} s, "
               f"{res['minutes']} minutes, runs {res['runs']}")
@@ -127,7 +161,16 @@ def main():
         u = res["update"]
         print(f"  update over the whole run (us): p50 {u.get('p50')} p99 {u.get('p99')} max {u.get('max')}")
         d = res["driver"]
-        print(f"  autopilot per frame (us): p50 {d.get('p50')} p99 {d.get('p99')} max {d.get('max')}  (no target here)")
+        ok &= line("autopilot's worst frame (us)", d.get("max", float("nan")), AUTOPILOT_FRAME_US, True)
+        print(f"  autopilot per frame (us): p50 {d.get('p50')} p99 {d.get('p99')} max {d.get('max')}; "
+              f"its work (units): p99 {res['work'].get('p99')} max {res['work'].get('max')}")
+    if windowed:
+        w = windowed.get("update_driver_us", {})
+        print(f"windowed: {windowed['frames'] / windowed['fps'] / 60:.1f} minutes of game time at {windowed['fps']} fps, "
+              f"runs {[x.get('distance') for x in windowed.get('runs', [])]}")
+        ok &= line("update and autopilot, worst frame (us)", w.get("max", float("nan")), WINDOW_FRAME_US, True)
+        print(f"  update (us): {windowed['update_us']}; autopilot (us): {windowed['driver_us']}; "
+              f"drawing (us): {windowed['draw_us']}")
     return 0 if ok else 1
 
 

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "app/Title.h"
+#include "autoplay/LookAhead.h"
 #include "autoplay/RacePilot.h"
 #include "core/RunState.h"
 #include "core/SystemUtility.h"
@@ -231,12 +233,13 @@ BENCHMARK(BM_UpdateAgainstBareStep)->Iterations(1)->Unit(benchmark::kMillisecond
 void BM_HeadlessAgainstRealTime(benchmark::State& state) {
   constexpr int fps = 60, runs = 3;
   int64_t frames = 0;
-  double wallSeconds = 0;
+  double wallSeconds = 0, withPilotSeconds = 0;
+  int64_t worstWork = 0, worstPilotUs = 0;
   for (auto _ : state) {
     // Each seed's race three times, the quickest counted: the same race each
     // time, so the others only add what the machine's other work took.
     for (uint64_t seed : {1, 2, 3}) {
-      double best = 0;
+      double best = 0, bestWith = 0;
       int n = 0;
       for (int r = 0; r < runs; ++r) {
         startEngine(fps);
@@ -252,23 +255,113 @@ void BM_HeadlessAgainstRealTime(benchmark::State& state) {
         while (!game->isCrashed() && n < 20000) {
           engine::runLogicFrame();
           driverUs += engine::driverMicrosThisFrame();
+          worstPilotUs = std::max(worstPilotUs, engine::driverMicrosThisFrame());
+          worstWork = std::max(worstWork, engine::driverWorkThisFrame());
           ++n;
         }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() -
-                         static_cast<double>(driverUs) / 1e6;
+        const double with = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = with - static_cast<double>(driverUs) / 1e6;
         best = r == 0 ? s : std::min(best, s);
+        bestWith = r == 0 ? with : std::min(bestWith, with);
         stopEngine();
       }
       wallSeconds += best;
+      withPilotSeconds += bestWith;
       frames += n;
     }
   }
   const double gameSeconds = static_cast<double>(frames) / fps;
   state.counters["game_seconds"] = gameSeconds;
+  state.counters["autopilot_work_max"] = static_cast<double>(worstWork);
+  state.counters["autopilot_work_budget"] = LookAhead::Pilot::Settings{}.workPerFrame;
   report(state, "speed", "headless game time / wall time", wallSeconds > 0 ? gameSeconds / wallSeconds : 0, 1500,
          false);
+  report(state, "speed_pilot", "the same with the autopilot counted",
+         withPilotSeconds > 0 ? gameSeconds / withPilotSeconds : 0, 600, false);
+  // The autopilot's own worst frame (wall time, so a busy machine shows in it).
+  report(state, "pilot_ms", "autopilot's worst frame (ms)", static_cast<double>(worstPilotUs) / 1000, 2, true);
 }
 BENCHMARK(BM_HeadlessAgainstRealTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Scene changes and the title's tap ----
+
+// The dearest frame of a stretch of frames, in wall time and in the thread's
+// own time (which a busy machine does not inflate).
+struct Worst {
+  double wallUs = 0, cpuUs = 0;
+  void frame(const std::function<void()>& fn) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = threadMicros();
+    fn();
+    cpuUs = std::max(cpuUs, threadMicros() - c0);
+    wallUs = std::max(wallUs, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - w0).count());
+  }
+};
+
+// Frames until the race runs, from a scene change asked for now.
+Worst intoRace(const char* via) {
+  Worst w;
+  engine::SceneManager::gotoScene(via);
+  for (int i = 0; i < 10 && !GameScene::current(); ++i) w.frame([] { engine::runLogicFrame(); });
+  for (int i = 0; i < 5; ++i) w.frame([] { engine::runLogicFrame(); });
+  return w;
+}
+
+// A race built straight after start (nothing read ahead, as --scene Game
+// builds one), a race started from the title after its first second, the
+// title's tap (its start: the main menu over the title) and a restart (the
+// retry bounce into a new race), each the dearest frame over fresh engines.
+void BM_SceneChangesAndTaps(benchmark::State& state) {
+  constexpr int runs = 5;
+  Worst cold, title, tap, fromTitle, restart;
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r) {
+      for (int fps : {60, 30}) {
+        startEngine(fps);
+        const Worst c = intoRace("ForRetry");
+        stopEngine();
+        startEngine(fps);
+        engine::SceneManager::gotoScene("Title");
+        Worst t;
+        for (int i = 0; i < fps; ++i) t.frame([] { engine::runLogicFrame(); });
+        auto* scene = dynamic_cast<Title*>(engine::SceneManager::current());
+        if (!scene) {
+          state.SkipWithError("the title did not start (are the images built?)");
+          stopEngine();
+          return;
+        }
+        Worst k;
+        k.frame([&] {
+          scene->start();
+          engine::runLogicFrame();
+        });
+        for (int i = 0; i < fps / 2; ++i) k.frame([] { engine::runLogicFrame(); });
+        const Worst f = intoRace("ForRetry");
+        for (int i = 0; i < fps * 2; ++i) engine::runLogicFrame();
+        const Worst again = intoRace("ForRetry");
+        stopEngine();
+        for (auto [into, from] :
+             {std::pair{&cold, &c}, {&title, &t}, {&tap, &k}, {&fromTitle, &f}, {&restart, &again}}) {
+          into->wallUs = std::max(into->wallUs, from->wallUs);
+          into->cpuUs = std::max(into->cpuUs, from->cpuUs);
+        }
+      }
+    }
+  }
+  const std::pair<const char*, const Worst*> rows[] = {{"race built cold (no title first)", &cold},
+                                                       {"title frames", &title},
+                                                       {"title's tap", &tap},
+                                                       {"into a race from the title", &fromTitle},
+                                                       {"restart into a new race", &restart}};
+  int i = 0;
+  for (const auto& [what, w] : rows) {
+    const std::string key = "scene" + std::to_string(i++);
+    state.counters[key + "_cpu_ms"] = w->cpuUs / 1000;
+    report(state, key, (std::string(what) + ", worst frame wall ms").c_str(), w->wallUs / 1000, 8, true);
+    std::printf("%-44s %8.3f   (the thread's own time)\n", "  the same in CPU ms", w->cpuUs / 1000);
+  }
+}
+BENCHMARK(BM_SceneChangesAndTaps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- Software drawing of a race's frames, batched against plain ----
 

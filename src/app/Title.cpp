@@ -8,6 +8,7 @@
 #include "meta/QuitDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"
+#include "race/GameScene.h"
 #include "services/TobrelAnalytics.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
@@ -64,6 +65,12 @@ void Title::create() {
   label->setFillColor(0, 0, 0);
 
   chara_ = std::make_unique<CharaManager>();
+
+  // The race the menu starts reads every picture's size and its tips' glyphs
+  // as it is built: read here a piece a frame, so that frame stays short.
+  prepare_.add([this] {
+    if (GameScene::prepareAhead()) prepare_.clearAll();
+  });
 }
 
 void Title::didShow() {
@@ -141,4 +148,5 @@ void Title::destroy() {
   if (course_) course_->dispose();
   tweens_.cancelAll();
   timers_.cancelAll();
+  prepare_.clearAll();
 }

@@ -52,6 +52,7 @@ class Title : public engine::Scene {
 
   TimerManager timers_;
   TransitionManager tweens_;
+  LoopManager prepare_;  // reads ahead what the race will need, then leaves
   std::unique_ptr<engine::physics::World> physics_;
   engine::GroupPtr background_, interface_, menuLayer_;
   WorldGroupPtr world_;

@@ -69,11 +69,12 @@ Probe::~Probe() = default;
 
 void Probe::capture(const engine::physics::World& world, const engine::physics::Body& ball, const RiderRules& rules,
                     float xMin, float xMax, std::vector<Trap> traps) {
-  ball_ = &ball;
+  ball_ = Sandbox::record(ball);
   rules_ = rules;
   xMax_ = xMax;
   gravity_ = world.gravity();
   sources_.clear();
+  bodies_ = moving_ = 1;
   world.queryBox(xMin, -1e6f, xMax, 1e6f, [&](const engine::physics::Body& b) {
     if (&b == &ball || !b.isValid()) return;
     const BodyAttr* a = bodyAttr(b.owner());
@@ -88,17 +89,21 @@ void Probe::capture(const engine::physics::World& world, const engine::physics::
     float release = INF;
     for (const Trap& t : traps)
       if (t.body == &b) release = t.releaseAtX;
-    sources_.push_back({&b, type, release, pinned});
+    std::shared_ptr<const Sandbox::Record> record = Sandbox::record(b);
+    if (!record) return;  // no Box2D body (yet): nothing to copy
+    sources_.push_back({std::move(record), type, release, pinned});
+    ++bodies_;
+    if (type != BodyType::Static) ++moving_;
   });
 }
 
 Ride Probe::ride(const std::vector<int>& taps, int frames) {
   Ride out;
-  if (!ball_ || !ball_->isValid()) return out;
+  if (!ball_) return out;
   ++rides_;
   sandbox_.clear();
   sandbox_.setGravity(gravity_);
-  const int ball = sandbox_.copy(*ball_, BodyType::Dynamic);
+  const int ball = sandbox_.make(*ball_, BodyType::Dynamic);
   sandbox_.watch(ball);
   struct Pending {
     int handle;
@@ -106,8 +111,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   };
   std::vector<Pending> pending;
   for (const Source& s : sources_) {
-    const int h = sandbox_.copy(*s.body, s.type);
-    if (h < 0) continue;
+    const int h = sandbox_.make(*s.body, s.type);
     if (s.pinned) sandbox_.pin(h);
     if (s.releaseAtX < INF) pending.push_back({h, s.releaseAtX});
   }
@@ -124,6 +128,7 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
   const double frameMs = 1000.0 / r.fps;
   double rampLockUntilMs = 0;
   size_t nextTap = 0;
+  out.work = 4 * bodies_ + 20;
   out.path.reserve(static_cast<size_t>(frames));
   out.canJump.reserve(static_cast<size_t>(frames));
   for (int f = 0; f < frames; ++f) {
@@ -153,6 +158,8 @@ Ride Probe::ride(const std::vector<int>& taps, int frames) {
       p.atX = INF;
     }
     sandbox_.step(dt);
+    ++out.steps;
+    out.work += 2 + moving_ + sandbox_.contactCount();
 
     // Frame f + 1: the frame timers, then the rider's own step.
     if (r.suppressFrames > 0) --r.suppressFrames;
@@ -264,11 +271,19 @@ bool Pilot::needsCheck(int frame, const Frame& now) const {
 // Best first: the partial plan that gets furthest is the one given another
 // tap; of the taps it may take next, the latest is tried first, and the first
 // plan that survives is the one kept.
+//
+// It rides the world as it stood in its first frame (`startFrame`). Carried
+// into later frames, the taps made meanwhile (`made`, frames from its start)
+// are history: a plan is still open only if it has those taps and no others
+// before now, and new taps go no earlier than now.
 struct Pilot::Search {
-  Probe& probe;
-  const Settings& s;
+  Search(Pilot& p, int horizonFrames, int grainFrames, int rides, int start)
+      : pilot(p), horizon(horizonFrames), grain(grainFrames), ridesLeft(rides), startFrame(start) {}
+  Pilot& pilot;
   int horizon, grain;
   int ridesLeft;
+  int startFrame;
+  std::vector<int> made;
   std::vector<int> best;
   int bestReach = -1;
 
@@ -279,6 +294,20 @@ struct Pilot::Search {
     int order;  // in order of riding: the tie-break
   };
   int ridden = 0;
+  std::vector<Node> open;
+  bool triedNoTaps = false;
+  // The node whose candidates are being tried, and the next one to try.
+  Node current;
+  std::vector<int> candidatesLeft;
+  size_t nextCandidate = 0;
+  bool expanding = false;
+  bool lost = false;  // nothing survived: the furthest plan is ridden last
+
+  // The outcome once done: the taps (frames from the start) and their ride.
+  std::vector<int> plan;
+  Ride found;
+
+  const Settings& s() const { return pilot.settings_; }
 
   // The tap times worth a try after `n`'s last tap and before its end,
   // latest first: spread over the whole stretch, and the last frame of each
@@ -288,9 +317,9 @@ struct Pilot::Search {
     const int lo = n.taps.empty() ? 0 : n.taps.back() + 1;
     const int hi = std::min(n.death, static_cast<int>(n.canJump.size()) - 1);
     if (hi < lo) return out;
-    const int spacing = std::max(grain, (hi - lo + s.maxBranches) / s.maxBranches);
+    const int spacing = std::max(grain, (hi - lo + s().maxBranches) / s().maxBranches);
     int last = hi + spacing;
-    for (int t = hi; t >= lo && static_cast<int>(out.size()) < s.maxBranches; --t) {
+    for (int t = hi; t >= lo && static_cast<int>(out.size()) < s().maxBranches; --t) {
       if (!n.canJump[static_cast<size_t>(t)]) continue;
       const bool windowTop = t + 1 < static_cast<int>(n.canJump.size()) && !n.canJump[static_cast<size_t>(t + 1)];
       if (last - t < spacing && !windowTop) continue;
@@ -300,17 +329,26 @@ struct Pilot::Search {
     return out;
   }
 
+  // Whether a plan agrees with the taps made since the start, `now` frames in.
+  bool stillOpen(const std::vector<int>& taps, int now) const {
+    size_t i = 0;
+    for (; i < taps.size() && taps[i] < now; ++i)
+      if (i >= made.size() || made[i] != taps[i]) return false;
+    return i == made.size();
+  }
+
   // Rides a plan; true when it survives, with its ride in `found`.
-  bool tryPlan(const std::vector<int>& taps, std::vector<Node>& open, Ride* found) {
+  bool tryPlan(const std::vector<int>& taps) {
     --ridesLeft;
-    Ride r = probe.ride(taps, horizon);
+    Ride r = pilot.ride(taps, horizon);
     const int reach = r.survives ? horizon : r.deathFrame;
     if (reach > bestReach) {
       bestReach = reach;
       best = taps;
     }
     if (r.survives) {
-      *found = std::move(r);
+      plan = taps;
+      found = std::move(r);
       return true;
     }
     open.push_back({taps, std::move(r.canJump), r.deathFrame, ridden++});
@@ -329,65 +367,139 @@ struct Pilot::Search {
 
   // Starts from no taps and from the plan in hand (`kept`, which no longer
   // survives), so that a plan that gets nearly there is carried on, not lost.
-  bool run(const std::vector<int>& kept, Ride keptRide, std::vector<int>* plan, Ride* found) {
-    std::vector<Node> open;
-    if (!kept.empty()) {
-      bestReach = keptRide.deathFrame;
-      best = kept;
-      open.push_back({kept, std::move(keptRide.canJump), keptRide.deathFrame, ridden++});
+  void begin(const std::vector<int>& kept, Ride keptRide) {
+    if (kept.empty()) return;
+    bestReach = keptRide.deathFrame;
+    best = kept;
+    open.push_back({kept, std::move(keptRide.canJump), keptRide.deathFrame, ridden++});
+  }
+
+  // Goes on as far as this frame's work allows, `now` frames after the start;
+  // true once `plan` and `found` hold the outcome.
+  bool step(int now) {
+    if (lost) return rideFurthest(now);
+    if (!triedNoTaps) {
+      if (!pilot.affords()) return false;
+      triedNoTaps = true;
+      if (stillOpen({}, now) && tryPlan({})) return true;
     }
-    if (tryPlan({}, open, found)) return true;
-    while (!open.empty() && ridesLeft > 0) {
+    for (;;) {
+      if (expanding && nextCandidate < candidatesLeft.size()) {
+        if (ridesLeft <= 0) break;
+        const int t = candidatesLeft[nextCandidate];
+        if (t < now) {  // gone by while the search went on
+          ++nextCandidate;
+          continue;
+        }
+        if (!pilot.affords()) return false;
+        ++nextCandidate;
+        std::vector<int> taps = current.taps;
+        taps.push_back(t);
+        if (tryPlan(taps)) return true;
+        continue;
+      }
+      expanding = false;
+      if (open.empty() || ridesLeft <= 0) break;
       std::pop_heap(open.begin(), open.end(), further);
       Node n = std::move(open.back());
       open.pop_back();
-      if (static_cast<int>(n.taps.size()) >= s.maxTaps) continue;
-      for (int t : candidates(n)) {
-        if (ridesLeft <= 0) break;
-        std::vector<int> taps = n.taps;
-        taps.push_back(t);
-        if (tryPlan(taps, open, found)) {
-          *plan = std::move(taps);
-          return true;
-        }
-      }
+      if (static_cast<int>(n.taps.size()) >= s().maxTaps || !stillOpen(n.taps, now)) continue;
+      current = std::move(n);
+      candidatesLeft = candidates(current);
+      nextCandidate = 0;
+      expanding = true;
     }
-    return false;
+    lost = true;
+    return rideFurthest(now);
+  }
+
+  // Nothing survives: go the furthest the search saw, from the taps made.
+  bool rideFurthest(int now) {
+    if (!pilot.affords()) return false;
+    std::vector<int> taps = made;
+    for (int t : best)
+      if (t >= now) taps.push_back(t);
+    found = pilot.ride(taps, horizon);
+    plan = std::move(taps);
+    return true;
   }
 };
 
+Pilot::Pilot() = default;
+Pilot::Pilot(Settings s) : settings_(s) {}
+Pilot::~Pilot() = default;
+
+void Pilot::forget() {
+  plan_.clear();
+  path_.clear();
+  checkAt_ = -1;
+  work_ = 0;
+  search_.reset();
+}
+
+// A ride is taken while the last one's work would still fit: the rides of a
+// search ride the same bodies, so they cost alike.
+bool Pilot::affords() const {
+  return work_ == 0 || work_ + lastRideWork_ <= settings_.workPerFrame;
+}
+
+Ride Pilot::ride(const std::vector<int>& taps, int frames) {
+  Ride r = probe_.ride(taps, frames);
+  lastRideWork_ = probe_.work(r);
+  work_ += lastRideWork_;
+  return r;
+}
+
 void Pilot::check(int frame, float fps) {
+  fps_ = fps;
   const int horizon = std::max(1, static_cast<int>(std::lround(settings_.horizonS * fps)));
   std::vector<int> taps;
   for (int t : plan_)
     if (t >= frame) taps.push_back(t - frame);
-  Ride r = probe_.ride(taps, horizon);
-  if (!r.survives) {
-    Search search{
-        probe_,           settings_, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
-        settings_.budget, {},        -1};
-    std::vector<int> fresh;
-    Ride found;
-    if (search.run(taps, std::move(r), &fresh, &found)) {
-      taps = fresh;
-      r = std::move(found);
-    } else {
-      // Nothing survives: go the furthest the search saw.
-      taps = search.best;
-      r = probe_.ride(taps, horizon);
-    }
+  Ride r = ride(taps, horizon);
+  if (r.survives) {
+    adopt(frame, frame, taps, std::move(r));
+    return;
   }
+  search_ = std::make_unique<Search>(*this, horizon, std::max(1, static_cast<int>(std::lround(settings_.grainS * fps))),
+                                     settings_.budget, frame);
+  search_->begin(taps, std::move(r));
+  goOn(frame);
+}
+
+void Pilot::goOn(int frame) {
+  Search& s = *search_;
+  const int now = frame - s.startFrame;
+  if (!s.step(now)) {
+    // Until it ends, the rider keeps to the plan that gets furthest so far
+    // (at first the plan in hand), as long as it agrees with the taps made.
+    if (s.stillOpen(s.best, now)) {
+      plan_.clear();
+      for (int t : s.best)
+        if (t >= now) plan_.push_back(s.startFrame + t);
+    }
+    return;
+  }
+  const std::unique_ptr<Search> done = std::move(search_);
+  adopt(frame, done->startFrame, done->plan, std::move(done->found));
+}
+
+// The plan from `base` (the frame its world stood in) is the one kept from
+// `frame` on.
+void Pilot::adopt(int frame, int base, const std::vector<int>& taps, Ride r) {
   plan_.clear();
-  for (int t : taps) plan_.push_back(frame + t);
+  for (int t : taps)
+    if (base + t >= frame) plan_.push_back(base + t);
   path_ = std::move(r.path);
-  pathBase_ = frame;
-  checkAt_ = frame + std::max(1, static_cast<int>(std::lround(settings_.recheckS * fps)));
+  pathBase_ = base;
+  checkAt_ = frame + std::max(1, static_cast<int>(std::lround(settings_.recheckS * fps_)));
 }
 
 bool Pilot::takeTap(int frame) {
   while (!plan_.empty() && plan_.front() < frame) plan_.erase(plan_.begin());
   if (plan_.empty() || plan_.front() != frame) return false;
   plan_.erase(plan_.begin());
+  if (search_) search_->made.push_back(frame - search_->startFrame);
   return true;
 }
 

@@ -6,8 +6,8 @@
 // taps. So the autopilot can try a plan against the real shapes of the road,
 // the ceiling and the traps before it taps.
 //
-// A capture holds pointers into the live world: ride only in the frame it was
-// taken, before the live world steps again.
+// A capture keeps the bodies as they stood (by value), so rides of one
+// search may go on in later frames, after the live world has stepped.
 #include <limits>
 #include <memory>
 #include <vector>
@@ -57,6 +57,8 @@ struct Frame {
 struct Ride {
   bool survives = false;
   int frames = 0;             // frames ridden
+  int steps = 0;              // sandbox steps taken (the dying frame's too)
+  int work = 0;               // in the pilot's units (Probe::work)
   int deathFrame = -1;        // the frame in which the run ends, or -1
   std::vector<Frame> path;    // the ball after each frame
   std::vector<bool> canJump;  // whether a tap at the start of each frame jumps
@@ -83,16 +85,22 @@ class Probe {
   Ride ride(const std::vector<int>& taps, int frames);
   int rides() const { return rides_; }
 
+  // The work of a ride, in the units the pilot's budget counts: each copy
+  // made, and each step by the copies that move and the pairs it collides
+  // (calibrated against the thread's time on the build machine).
+  int work(const Ride& r) const { return r.work; }
+
  private:
   struct Source {
-    const engine::physics::Body* body;
+    std::shared_ptr<const engine::physics::Sandbox::Record> body;
     engine::physics::BodyType type;
     float releaseAtX;  // a hanging trap's, or +inf
     bool pinned;       // held by joints
   };
   engine::physics::Sandbox sandbox_;
-  const engine::physics::Body* ball_ = nullptr;
+  std::shared_ptr<const engine::physics::Sandbox::Record> ball_;
   std::vector<Source> sources_;
+  int bodies_ = 0, moving_ = 0;
   RiderRules rules_;
   float xMax_ = 0;
   engine::Vec2 gravity_;
@@ -104,6 +112,14 @@ class Probe {
 // the rider is not where the probe put it; when it no longer survives the
 // horizon, a search over the taps to come finds another: each tap as late as
 // still works, so a jump is never spent before it is needed.
+//
+// The work of a frame is bounded (`workPerFrame`, in the probe's units; the
+// first ride of a frame is always taken): a search that needs more goes on
+// in the next frames from the world as it stood when it began, while the
+// rider keeps to the plan in hand, and the taps made meanwhile bind the plans
+// it may still choose. A search that ends within its first frame decides as
+// an unbounded one would. The budget is work, never time, so a seeded race
+// rides the same on every machine.
 class Pilot {
  public:
   struct Settings {
@@ -113,27 +129,46 @@ class Pilot {
     int maxTaps = 4;        // new taps a search may add
     int maxBranches = 8;    // tap times tried at each level
     int budget = 120;       // rides a search may take
+    // Look-ahead work a frame may take, in the probe's units: 0.25 us each
+    // typically on the build machine, 0.5 at the 99th percentile. Fewer
+    // cost too many races (at 2000 the 30 fps soak race ended under 2 km).
+    int workPerFrame = 3000;
   };
-  Pilot() = default;
-  explicit Pilot(Settings s) : settings_(s) {}
+  Pilot();
+  explicit Pilot(Settings s);
+  ~Pilot();
+  Pilot(const Pilot&) = delete;
+  Pilot& operator=(const Pilot&) = delete;
 
   // Whether to tap in this frame. `capture` fills the probe with the world as
   // it stands now; it is called only when a ride is needed.
   template <class Capture>
   bool decide(int frame, const Frame& now, float fps, Capture&& capture) {
-    if (needsCheck(frame, now)) {
+    work_ = 0;
+    if (search_) {
+      goOn(frame);
+    } else if (needsCheck(frame, now)) {
       capture(probe_);
       check(frame, fps);
     }
     return takeTap(frame);
   }
-  void forget() { plan_.clear(), path_.clear(), checkAt_ = -1; }
+  void forget();
   int rides() const { return probe_.rides(); }
+  // The look-ahead work done in the last decide, and whether a search is
+  // still under way.
+  int workThisFrame() const { return work_; }
+  bool searching() const { return search_ != nullptr; }
 
  private:
   bool needsCheck(int frame, const Frame& now) const;
   void check(int frame, float fps);
+  void goOn(int frame);
   bool takeTap(int frame);
+  // Whether another ride still fits this frame's work.
+  bool affords() const;
+  Ride ride(const std::vector<int>& taps, int frames);
+  void adopt(int frame, int base, const std::vector<int>& taps, Ride r);
   struct Search;
 
   Settings settings_;
@@ -142,6 +177,10 @@ class Pilot {
   std::vector<Frame> path_;  // where the plan puts the ball after each frame from pathBase_
   int pathBase_ = 0;
   int checkAt_ = -1;
+  float fps_ = 60;
+  int work_ = 0;
+  int lastRideWork_ = 0;
+  std::unique_ptr<Search> search_;  // carried over from an earlier frame
 };
 
 }  // namespace LookAhead

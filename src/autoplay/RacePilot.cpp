@@ -90,7 +90,10 @@ void RacePilot::step(const RaceView& race, const std::function<void()>& tap) {
   // The autopilot drives the game; its thinking is not the game's work.
   const auto t0 = std::chrono::steady_clock::now();
   ++frame_;
-  if (!lookAhead(race, tap)) flightModel(race, tap);
+  if (lookAhead(race, tap))
+    engine::addDriverWork(pilot_.workThisFrame());
+  else
+    flightModel(race, tap);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   engine::addDriverMicros(us.count());
 }

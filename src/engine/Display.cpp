@@ -23,6 +23,14 @@ namespace {
 std::atomic<long> gLive{0};
 std::string gAssetRoot;
 std::unordered_map<std::string, Vec2> gImageSizes;
+// The image folder's pictures whose sizes preloadImageSizes reads, and how far
+// it has got: the folder is listed once, each file read once.
+struct SizeScan {
+  std::vector<std::filesystem::path> files;
+  size_t next = 0;
+  bool listed = false;
+};
+SizeScan gSizeScan;
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
@@ -392,6 +400,7 @@ void setAssetRoot(const std::string& dir) {
   gAssetRoot = dir;
   while (gAssetRoot.size() > 1 && gAssetRoot.back() == '/') gAssetRoot.pop_back();
   gImageSizes.clear();
+  gSizeScan = {};
   fonts::closeAll();
 }
 
@@ -406,18 +415,25 @@ std::string imagePath(const std::string& file) {
   return assetRoot() + "/images/" + file;
 }
 
-void preloadImageSizes() {
-  std::error_code ec;
-  const std::filesystem::path dir = std::filesystem::path(assetRoot()) / "images";
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file(ec) || entry.path().extension() != ".png") continue;
+bool preloadImageSizes(size_t files) {
+  SizeScan& scan = gSizeScan;
+  if (!scan.listed) {
+    scan.listed = true;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(assetRoot()) / "images";
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.is_regular_file(ec) && entry.path().extension() == ".png") scan.files.push_back(entry.path());
+  }
+  for (size_t n = 0; n < files && scan.next < scan.files.size(); ++n, ++scan.next) {
+    const std::filesystem::path& path = scan.files[scan.next];
     Vec2 size;
-    if (!readPngSize(entry.path().string(), size)) continue;
+    if (!readPngSize(path.string(), size)) continue;
     // Both ways the game names a picture.
-    const std::string name = entry.path().filename().string();
+    const std::string name = path.filename().string();
     gImageSizes.emplace(name, size);
     gImageSizes.emplace("images/" + name, size);
   }
+  return scan.next >= scan.files.size();
 }
 
 Vec2 imageSize(const std::string& file) {

@@ -318,9 +318,11 @@ constexpr float kContentWidth = 640, kContentHeight = 960;
 // Size of an image file in points; throws std::runtime_error when missing,
 // so a wrong name fails loudly.
 Vec2 imageSize(const std::string& file);
-// Reads the size of every picture in the image folder now, so that the first
-// crow or ability of a race does not wait for the disk.
-void preloadImageSizes();
+// Reads the size of every picture in the image folder ahead of its first use,
+// so that the first crow or ability of a race does not wait for the disk: at
+// most `files` more files a call (each file is read once), true once every
+// size is known.
+bool preloadImageSizes(size_t files = SIZE_MAX);
 // The folder holding images/, audios/ and fonts/ (beside the binary by default).
 // Image names are relative to its images/ folder ("images/" in front is accepted).
 void setAssetRoot(const std::string& dir);

@@ -12,6 +12,8 @@ namespace {
 
 std::map<int, TTF_Font*> gFonts;
 bool gWarned = false;
+// Per pixel size, how many of the plain characters warm has loaded.
+std::map<int, size_t> gWarmed;
 
 int pixelSize(float size) {
   return std::clamp(static_cast<int>(std::lround(size)), 1, 512);
@@ -81,16 +83,21 @@ bool canDraw(const std::string& utf8) {
   return true;
 }
 
-void warm(float size) {
-  std::string ascii;
-  for (char c = ' '; c <= '~'; ++c) ascii += c;
-  measure(ascii, size);  // opens the size and loads every glyph of the line
+bool warm(float size, size_t glyphs) {
+  constexpr char FIRST = ' ', LAST = '~';
+  size_t& done = gWarmed[pixelSize(size)];
+  std::string run;
+  for (; done <= static_cast<size_t>(LAST - FIRST) && run.size() < glyphs; ++done)
+    run += static_cast<char>(FIRST + static_cast<char>(done));
+  if (!run.empty()) measure(run, size);  // opens the size and loads each glyph of the run
+  return done > static_cast<size_t>(LAST - FIRST);
 }
 
 void closeAll() {
   for (auto& [px, f] : gFonts)
     if (f) TTF_CloseFont(f);
   gFonts.clear();
+  gWarmed.clear();
   gWarned = false;
 }
 

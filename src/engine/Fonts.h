@@ -1,6 +1,7 @@
 #pragma once
 // The one bundled font behind every font name, opened per pixel size.
 // Measuring needs only TTF_Init, so it works without a window.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,10 @@ std::vector<std::string> lines(const std::string& text);
 // Whether the font has a glyph for every character of the text (true when
 // there is no font file to ask). Line breaks and spaces always count.
 bool canDraw(const std::string& utf8);
+// Opens the size and loads the glyphs of plain text ahead of their first use:
+// at most `glyphs` more a call, true once all are loaded.
+bool warm(float size, size_t glyphs = SIZE_MAX);
 // Closes every open font (asset root change, shutdown).
-// Opens the size and loads the glyphs of plain text, ahead of their first use.
-void warm(float size);
 void closeAll();
 
 }  // namespace engine::fonts

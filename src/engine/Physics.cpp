@@ -128,6 +128,7 @@ void makeFixture(b2Body* body, const ShapeDef& s) {
 // apart (they are not part of the race's own digest).
 void digestSandboxStep(b2World& w) {
   ++g_sandboxSteps;
+  if (!g_trace) return;  // only a trace prints it, and a trace is open from the first step
   std::swap(g_digest, g_sandboxDigest);
   uint32_t n = 0;
   for (const b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {

@@ -50,36 +50,93 @@ struct Sandbox::Impl : b2ContactListener {
   void BeginContact(b2Contact* c) override { report(c, ContactPhase::Began); }
   void EndContact(b2Contact* c) override { report(c, ContactPhase::Ended); }
 
-  b2Body* rebuild(const b2Body& from, int handle, b2BodyType type, const b2Transform& xf) {
-    b2BodyDef bd;
-    bd.type = type;
-    bd.position = xf.p;
-    bd.angle = xf.q.GetAngle();
-    bd.bullet = from.IsBullet();
-    bd.fixedRotation = from.IsFixedRotation();
-    bd.gravityScale = from.GetGravityScale();
-    bd.linearDamping = from.GetLinearDamping();
-    bd.angularDamping = from.GetAngularDamping();
-    bd.allowSleep = from.IsSleepingAllowed();
-    bd.awake = from.IsAwake();
-    bd.linearVelocity = from.GetLinearVelocity();
-    bd.angularVelocity = from.GetAngularVelocity();
-    bd.userData.pointer = static_cast<uintptr_t>(handle + 1);
-    b2Body* b = world.CreateBody(&bd);
-    for (const b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
-      b2FixtureDef fd;
-      fd.shape = f->GetShape();
-      fd.density = f->GetDensity();
-      fd.friction = f->GetFriction();
-      fd.restitution = f->GetRestitution();
-      fd.restitutionThreshold = f->GetRestitutionThreshold();
-      fd.isSensor = f->IsSensor();
-      fd.filter = f->GetFilterData();
-      b->CreateFixture(&fd);
-    }
-    return b;
-  }
+  b2Body* rebuild(const Record& from, int handle, b2BodyType type, const b2Transform& xf);
 };
+
+struct Sandbox::Record {
+  b2BodyDef def;  // all but the type, the place and the handle
+  b2Transform xf;
+  float sourceOrigin = 0;  // where the source world's origin stood
+  struct Fixture {
+    std::unique_ptr<b2Shape> shape;
+    b2FixtureDef def;  // all but the shape
+  };
+  std::vector<Fixture> fixtures;        // in the source's order
+  std::shared_ptr<DisplayObject> keep;  // the tag, alive while the record is
+  DisplayObject* tag = nullptr;
+};
+
+namespace {
+
+std::unique_ptr<b2Shape> copyShape(const b2Shape& s) {
+  switch (s.GetType()) {
+    case b2Shape::e_circle:
+      return std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(s));
+    case b2Shape::e_edge:
+      return std::make_unique<b2EdgeShape>(static_cast<const b2EdgeShape&>(s));
+    case b2Shape::e_polygon:
+      return std::make_unique<b2PolygonShape>(static_cast<const b2PolygonShape&>(s));
+    case b2Shape::e_chain: {
+      // A chain owns its vertices: copied through its own maker, as Box2D's clone does.
+      const auto& c = static_cast<const b2ChainShape&>(s);
+      auto out = std::make_unique<b2ChainShape>();
+      out->CreateChain(c.m_vertices, c.m_count, c.m_prevVertex, c.m_nextVertex);
+      return out;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+b2Body* Sandbox::Impl::rebuild(const Record& from, int handle, b2BodyType type, const b2Transform& xf) {
+  b2BodyDef bd = from.def;
+  bd.type = type;
+  bd.position = xf.p;
+  bd.angle = xf.q.GetAngle();
+  bd.userData.pointer = static_cast<uintptr_t>(handle + 1);
+  b2Body* b = world.CreateBody(&bd);
+  for (const Record::Fixture& f : from.fixtures) {
+    b2FixtureDef fd = f.def;
+    fd.shape = f.shape.get();
+    b->CreateFixture(&fd);
+  }
+  return b;
+}
+
+std::shared_ptr<const Sandbox::Record> Sandbox::record(const Body& source) {
+  const b2Body* from = rawBody(source);
+  if (!from) return nullptr;
+  auto r = std::make_shared<Record>();
+  b2BodyDef& bd = r->def;
+  bd.bullet = from->IsBullet();
+  bd.fixedRotation = from->IsFixedRotation();
+  bd.gravityScale = from->GetGravityScale();
+  bd.linearDamping = from->GetLinearDamping();
+  bd.angularDamping = from->GetAngularDamping();
+  bd.allowSleep = from->IsSleepingAllowed();
+  bd.awake = from->IsAwake();
+  bd.linearVelocity = from->GetLinearVelocity();
+  bd.angularVelocity = from->GetAngularVelocity();
+  r->xf = from->GetTransform();
+  r->sourceOrigin = source.world() ? source.world()->impl().originX : 0;
+  for (const b2Fixture* f = from->GetFixtureList(); f; f = f->GetNext()) {
+    Record::Fixture out;
+    out.shape = copyShape(*f->GetShape());
+    if (!out.shape) continue;
+    out.def.density = f->GetDensity();
+    out.def.friction = f->GetFriction();
+    out.def.restitution = f->GetRestitution();
+    out.def.restitutionThreshold = f->GetRestitutionThreshold();
+    out.def.isSensor = f->IsSensor();
+    out.def.filter = f->GetFilterData();
+    r->fixtures.push_back(std::move(out));
+  }
+  r->tag = source.owner();
+  if (r->tag) r->keep = r->tag->weak_from_this().lock();
+  return r;
+}
 
 Sandbox::Sandbox() : impl_(std::make_unique<Impl>()) {}
 Sandbox::~Sandbox() = default;
@@ -95,16 +152,18 @@ void Sandbox::clear() {
 }
 
 int Sandbox::copy(const Body& source, BodyType as) {
-  const b2Body* from = rawBody(source);
-  if (!from) return -1;
+  const std::shared_ptr<const Record> r = record(source);
+  return r ? make(*r, as) : -1;
+}
+
+int Sandbox::make(const Record& r, BodyType as) {
   const int handle = static_cast<int>(impl_->copies.size());
-  const float sourceOrigin = source.world() ? source.world()->impl().originX : 0;
-  if (impl_->copies.empty()) impl_->originX = sourceOrigin;
-  b2Transform xf = from->GetTransform();
+  if (impl_->copies.empty()) impl_->originX = r.sourceOrigin;
+  b2Transform xf = r.xf;
   // A copy from after the source world moved its origin joins the others.
-  if (sourceOrigin != impl_->originX) xf.p.x += sourceOrigin - impl_->originX;
-  b2Body* b = impl_->rebuild(*from, handle, toB2Type(as), xf);
-  impl_->copies.push_back({b, source.owner()});
+  if (r.sourceOrigin != impl_->originX) xf.p.x += r.sourceOrigin - impl_->originX;
+  b2Body* b = impl_->rebuild(r, handle, toB2Type(as), xf);
+  impl_->copies.push_back({b, r.tag});
   return handle;
 }
 
@@ -179,6 +238,10 @@ void Sandbox::step(float dt) {
   impl_->touches.clear();
   if (dt > 0) impl_->world.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   digestSandboxStep(impl_->world);
+}
+
+int Sandbox::contactCount() const {
+  return impl_->world.GetContactCount();
 }
 
 void Sandbox::findContacts() {

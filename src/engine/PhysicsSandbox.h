@@ -29,6 +29,16 @@ class Sandbox {
   // pose and motion, made as the given type, tagged with the source's display
   // object. -1 when the source has no Box2D body (yet, or any more).
   int copy(const Body& source, BodyType as);
+
+  // The source as it stands now, kept by value (its shapes copied, its
+  // display object held), so that copies can be made from it later, after
+  // the source world has stepped on or dropped the source: a look ahead
+  // carried over frames rides the world as it stood when it began. Null
+  // when the source has no Box2D body. A copy made from a record is the very
+  // copy `copy` would have made when the record was taken.
+  struct Record;
+  static std::shared_ptr<const Record> record(const Body& source);
+  int make(const Record& record, BodyType as);
   int count() const;
   // Holds a moving copy where it is, as if nailed down, while the world
   // still meets it as a moving body: no continuous collision against it, just
@@ -66,6 +76,9 @@ class Sandbox {
 
   // One step of dt seconds, with the live world's iterations.
   void step(float dt);
+  // Pairs of copies whose boxes overlap now (touching or not): what a step
+  // collides, so a measure of what the next one costs.
+  int contactCount() const;
   // Finds the contacts the copies touch as they stand, without moving
   // anything: they are reported as begun, and the next step goes on from them.
   void findContacts();

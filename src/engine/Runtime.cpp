@@ -59,6 +59,7 @@ std::vector<std::shared_ptr<FrameHook>> gHooks;
 FrameHook gInputHook;
 std::function<void()> gFrameSink;
 int64_t gDriverThisFrame = 0;
+int64_t gDriverWorkThisFrame = 0;
 
 // Folders made by initForTests, removed by resetForTests.
 std::string gTestDir;
@@ -254,6 +255,7 @@ void stepWorlds() {
 
 void runLogic() {
   gDriverThisFrame = 0;
+  gDriverWorkThisFrame = 0;
   if (gInputHook) {
     const FrameHook hook = gInputHook;  // it may replace itself
     hook();
@@ -471,6 +473,7 @@ void stepFrame(bool present) {
   const bool sample = !opt.report.empty();
   if (sample) {
     gRunner.report.addUpdate(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame), gDriverThisFrame);
+    if (gDriverWorkThisFrame > 0) gRunner.report.driverWork.add(gDriverWorkThisFrame);
   }
 
   const bool lastFrame = opt.frames && gTick + 1 >= *opt.frames;
@@ -565,6 +568,14 @@ void addDriverMicros(int64_t micros) {
 
 int64_t driverMicrosThisFrame() {
   return gDriverThisFrame;
+}
+
+void addDriverWork(int64_t units) {
+  gDriverWorkThisFrame += units;
+}
+
+int64_t driverWorkThisFrame() {
+  return gDriverWorkThisFrame;
 }
 
 void initForTests(int f, const std::string& root) {

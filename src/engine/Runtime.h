@@ -144,6 +144,11 @@ void runLogicFrame();
 // update_us leaves it out and gives it on its own as driver_us.
 void addDriverMicros(int64_t micros);
 int64_t driverMicrosThisFrame();
+// The driver's work this frame in its own units (the autopilot's bounded
+// look ahead counts what it rides), reported as driver_work: a budget of
+// work rather than of time keeps a seeded race the same on every machine.
+void addDriverWork(int64_t units);
+int64_t driverWorkThisFrame();
 
 // Sets up the engine for unit tests without a window: the given frame rate,
 // time at 0, random seed 1, a FakeClock at 2026-01-05 12:00:00 local (a

@@ -66,7 +66,8 @@ void GameScene::create() {
   physics_->setGravity(0, 50);
   physics_->start();
   // Looked up in the race's build, not in the frame that first needs them:
-  // the pictures' sizes and the tips' font with its glyphs.
+  // the pictures' sizes and the tips' font with its glyphs (each read once;
+  // the title and its menu read them ahead, a piece a frame).
   engine::preloadImageSizes();
   engine::fonts::warm(GameHud::TIP_FONT_SIZE);
 
@@ -124,6 +125,11 @@ void GameScene::create() {
 
   static const char* const TRACKS[] = {"pazuno", "pazuno2", "pazuno3"};
   AudioManager::playBGM(TRACKS[engine::random(0, 2)]);
+}
+
+bool GameScene::prepareAhead() {
+  if (!engine::preloadImageSizes(IMAGE_SIZES_A_FRAME)) return false;
+  return engine::fonts::warm(GameHud::TIP_FONT_SIZE, GLYPHS_A_FRAME);
 }
 
 RaceView GameScene::raceView() const {

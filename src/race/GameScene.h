@@ -43,6 +43,14 @@ class GameScene : public engine::Scene {
   void didShow() override;
   void destroy() override;
 
+  // What a race's build reads before its first frame (every picture's size,
+  // the tips' glyphs), a little at a time: a scene before the race calls it
+  // once a frame until it answers true, so the race's own first frame does
+  // not read it all at once. A race built before that reads the rest then.
+  static bool prepareAhead();
+  static constexpr size_t IMAGE_SIZES_A_FRAME = 24;
+  static constexpr size_t GLYPHS_A_FRAME = 8;
+
   // A tap on the touch area (or the space bar, the up arrow, a driver's):
   // the one path into the rider's jump. Refused before input is ready, while
   // paused, and after the crash.

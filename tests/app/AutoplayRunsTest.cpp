@@ -47,6 +47,11 @@ TEST(AutoplayRuns, TheSaveAgreesWithTheReportAfterThreeRecordedRuns) {
   // The autopilot's own thinking is timed apart from the game's update.
   for (const char* q : {"p50", "p99", "max"}) EXPECT_TRUE(r["driver_us"].contains(q)) << q;
   EXPECT_GT(r["driver_us"]["max"].get<int64_t>(), 0);
+  // Its look ahead counts its work, and a frame's update and driver together
+  // are at least either.
+  EXPECT_GT(r["driver_work"]["max"].get<int64_t>(), 0);
+  EXPECT_GE(r["update_driver_us"]["max"].get<int64_t>(), r["update_us"]["max"].get<int64_t>());
+  EXPECT_GE(r["update_driver_us"]["max"].get<int64_t>(), r["driver_us"]["max"].get<int64_t>());
 
   const auto& runs = r["runs"];
   ASSERT_EQ(runs.size(), 3u) << runs.dump();

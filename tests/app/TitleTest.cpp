@@ -3,9 +3,11 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
+#include "engine/Fonts.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/QuitDialog.h"
+#include "race/GameHud.h"
 #include "race/RivalRider.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"
@@ -141,6 +143,18 @@ TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialo
   EXPECT_EQ(SaveData::getLotGemNum(), gems + 20);
   LoginBonusDialog::resetForTests();
   racetest::leave();
+}
+
+// The race the menu starts would read every picture's size and its tips'
+// glyphs as it is built; the title reads them ahead, a piece a frame.
+TEST_F(TitleTest, TheTitleReadsAheadWhatTheRaceNeeds) {
+  const std::string root = engine::assetRoot();
+  engine::setAssetRoot(root);  // forgets every size and font read so far
+  EXPECT_FALSE(engine::fonts::warm(GameHud::TIP_FONT_SIZE, 0));
+  EXPECT_FALSE(engine::preloadImageSizes(0));
+  racetest::runMs(1000);
+  EXPECT_TRUE(engine::preloadImageSizes(0));
+  EXPECT_TRUE(engine::fonts::warm(GameHud::TIP_FONT_SIZE, 0));
 }
 
 TEST_F(TitleTest, TheLogoDoesNothingOutsideDebugMode) {

@@ -329,3 +329,55 @@ TEST(LookAhead, ThePilotKeepsToAPlanAndRidesAgainOnlyNowAndThen) {
   EXPECT_EQ(captures, 120 / 12);
   EXPECT_EQ(pilot.rides(), captures);
 }
+
+// The pilot's work a frame is bounded; a search that needs more goes on in
+// the next frames and still finds the way. Without a bound every search ends
+// in the frame it began, as the pilot always did.
+TEST(LookAhead, ASearchOverItsBudgetGoesOnOverFramesAndStillGetsOver) {
+  struct Case {
+    const char* what;
+    int workPerFrame;  // 1: one ride a frame
+    bool carried;      // some search goes on into a later frame
+  };
+  const Case cases[] = {{"one ride a frame", 1, true}, {"no bound", 1 << 30, false}};
+  for (int fps : {60, 30}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(fps));
+      RiderRig rig(fps);
+      Course c{rig};
+      c.ground(-1000, 500, 0);
+      c.hole(500, 680, 0);
+      c.ground(680, 1100, 0);
+      c.step(1100, 0, -40);
+      c.ground(1100, 5000, -40);
+      PlayerRider& p = rig.addPlayer();
+      ASSERT_TRUE(rig.settle(p));
+      LookAhead::Pilot::Settings s;
+      s.workPerFrame = k.workPerFrame;
+      LookAhead::Pilot pilot(s);
+      int frame = 0, lastJump = -1000, mostRides = 0;
+      bool carried = false;
+      LoopManager loops;
+      loops.add([&] {
+        if (p.isGameover()) return;
+        ++frame;
+        const int before = pilot.rides();
+        const engine::Vec2 v = p.velocity();
+        const bool tap = pilot.decide(frame, {p.x(), p.y(), v.x, v.y}, static_cast<float>(fps),
+                                      [&](LookAhead::Probe& probe) { capture(probe, rig, 1400, frame - lastJump); });
+        if (tap && p.jump().jumped) lastJump = frame;
+        mostRides = std::max(mostRides, pilot.rides() - before);
+        carried |= pilot.searching();
+      });
+      rig.frames(4 * fps);
+      EXPECT_FALSE(p.isGameover());
+      EXPECT_GT(p.x(), 1200);
+      EXPECT_EQ(carried, k.carried);
+      if (k.workPerFrame == 1) {
+        EXPECT_EQ(mostRides, 1);
+      } else {
+        EXPECT_GT(mostRides, 1) << "the searches took several rides in one frame";
+      }
+    }
+  }
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "EngineTestUtil.h"
 #include "engine/Display.h"
+#include "engine/Fonts.h"
 #include "engine/Runtime.h"
 
 using namespace engine;
@@ -154,6 +156,46 @@ TEST_F(DisplayTest, ImagesTakeTheirFileSize) {
   EXPECT_FLOAT_EQ(img->contentBounds().xMin, 35);
   EXPECT_THROW(imageSize("no_such_image.png"), std::runtime_error);
   EXPECT_THROW(newImage(&stage(), "no_such_image.png"), std::runtime_error);
+}
+
+// The sizes are read ahead a few files a call, each file once: once read, a
+// picture's size is known without its file.
+TEST_F(DisplayTest, ImageSizesAreReadAheadInPieces) {
+  const std::string root = assetRoot();
+  const std::string dir = tempPath("assets");
+  std::filesystem::create_directories(dir + "/images");
+  struct Pic {
+    const char* name;
+    int w, h;
+  };
+  const Pic pics[] = {{"a.png", 3, 4}, {"b.png", 5, 6}, {"c.png", 7, 8}, {"d.png", 9, 10}, {"e.png", 11, 12}};
+  for (const Pic& p : pics) std::filesystem::rename(enginetest::writePng(p.name, p.w, p.h), dir + "/images/" + p.name);
+  setAssetRoot(dir);
+  int calls = 1;
+  while (!preloadImageSizes(2)) ++calls;
+  EXPECT_EQ(calls, 3);  // five files, two a call
+  std::filesystem::remove_all(dir + "/images");
+  EXPECT_TRUE(preloadImageSizes(2));
+  for (const Pic& p : pics) {
+    EXPECT_FLOAT_EQ(imageSize(p.name).x, static_cast<float>(p.w)) << p.name;
+    EXPECT_FLOAT_EQ(imageSize(std::string("images/") + p.name).y, static_cast<float>(p.h)) << p.name;
+  }
+  // Another root starts the reading again.
+  setAssetRoot(root);
+  EXPECT_THROW(imageSize("a.png"), std::runtime_error);
+}
+
+TEST_F(DisplayTest, FontGlyphsWarmAPieceACall) {
+  const size_t printable = '~' - ' ' + 1;
+  for (size_t piece : {size_t{10}, size_t{1}, printable}) {
+    fonts::closeAll();
+    size_t calls = 1;
+    while (!fonts::warm(24, piece)) ++calls;
+    EXPECT_EQ(calls, (printable + piece - 1) / piece) << piece;
+    EXPECT_TRUE(fonts::warm(24, piece));  // done stays done
+  }
+  // Each size is warmed for itself.
+  EXPECT_FALSE(fonts::warm(25, 1));
 }
 
 TEST_F(DisplayTest, SpriteFramesCutTheSheetInRows) {

@@ -128,6 +128,41 @@ TEST_F(SandboxFixture, APinnedPlankHoldsTheBallUntilReleased) {
   EXPECT_GT(box.motion(b).y, -150) << "and the ball with it";
 }
 
+// A look ahead carried over frames rides the world as it stood when it
+// began: a record makes, later, the copy its moment would have made, the
+// source having moved on or gone meanwhile.
+TEST_F(SandboxFixture, ARecordMakesTheCopyOfItsMomentAfterTheSourceMovedOrWent) {
+  steps(3, 60);
+  const auto groundRec = Sandbox::record(*ground->body());
+  const auto ballRec = Sandbox::record(*ball->body());
+  ASSERT_TRUE(groundRec && ballRec);
+  Sandbox now;
+  now.setGravity(world->gravity());
+  now.copy(*ground->body(), BodyType::Static);
+  const int a = now.copy(*ball->body(), BodyType::Dynamic);
+
+  steps(30, 60);  // the source rolls on
+  engine::DisplayObject* const tag = ball.get();
+  ball.reset();  // and goes: the record holds it
+  Sandbox later;
+  later.setGravity(world->gravity());
+  later.make(*groundRec, BodyType::Static);
+  const int b = later.make(*ballRec, BodyType::Dynamic);
+  EXPECT_EQ(later.tag(b), tag);
+  EXPECT_FALSE(later.tag(b)->isRemoved());
+  for (int i = 0; i < 60; ++i) {
+    now.step(1.0f / 60);
+    later.step(1.0f / 60);
+    const Sandbox::Motion m = now.motion(a), n = later.motion(b);
+    ASSERT_EQ(m.x, n.x) << "step " << i;  // the very bits
+    ASSERT_EQ(m.y, n.y) << "step " << i;
+    ASSERT_EQ(m.rotation, n.rotation) << "step " << i;
+    ASSERT_EQ(m.vx, n.vx) << "step " << i;
+  }
+  EXPECT_EQ(now.contactCount(), 1) << "the ball has landed on the ground";
+  EXPECT_EQ(later.contactCount(), 1);
+}
+
 TEST_F(SandboxFixture, ACopyCanBeMadeAnotherType) {
   auto trap = newRect(nullptr, 100, -300, 20, 20);
   world->addBody(*trap, plankDef(20, 20, BodyType::Static));

@@ -63,19 +63,23 @@ TEST_F(RuntimeTest, ReportHasTheFramesAndAddedSections) {
   EXPECT_EQ(j["peak"]["objects"], 3);
 }
 
-TEST_F(RuntimeTest, ADriversTimeIsCountedForItsFrameOnly) {
-  std::vector<int64_t> seen;
+TEST_F(RuntimeTest, ADriversTimeAndWorkAreCountedForTheirFrameOnly) {
+  std::vector<int64_t> seen, work;
   int calls = 0;
   addFrameListener([&] {
     if (++calls == 1) {
       addDriverMicros(300);
       addDriverMicros(200);
+      addDriverWork(40);
+      addDriverWork(2);
     }
     seen.push_back(driverMicrosThisFrame());
+    work.push_back(driverWorkThisFrame());
   });
   runLogicFrame();
   runLogicFrame();
   EXPECT_EQ(seen, (std::vector<int64_t>{500, 0}));
+  EXPECT_EQ(work, (std::vector<int64_t>{42, 0}));
   const auto j = buildReport();
   for (const char* q : {"p50", "p99", "max"}) EXPECT_TRUE(j["driver_us"].contains(q)) << q;
 }

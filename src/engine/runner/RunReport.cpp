@@ -39,6 +39,8 @@ void RunReport::clearTimes() {
   draw.clear();
   scene.clear();
   driver.clear();
+  driverWork.clear();
+  withDriver.clear();
   firstFrames_ = nlohmann::json::object();
   minute_.clear();
   minutes_ = nlohmann::json::array();
@@ -48,6 +50,7 @@ void RunReport::clearTimes() {
 void RunReport::addUpdate(int64_t updateUs, int64_t driverUs) {
   update.add(updateUs);
   if (driverUs > 0) driver.add(driverUs);
+  withDriver.add(updateUs + driverUs);
   minute_.add(updateUs);
   updateTotalUs_ += updateUs;
   driverTotalUs_ += driverUs;
@@ -83,6 +86,8 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["draw_us"] = percentiles(draw);
   j["scene_us"] = percentiles(scene);
   j["driver_us"] = percentiles(driver);
+  j["driver_work"] = percentiles(driverWork);
+  j["update_driver_us"] = percentiles(withDriver);
   j["first_frames"] = firstFrames_;
   j["scene_changes"] = scene.count();
   j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute

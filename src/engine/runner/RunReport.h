@@ -19,6 +19,9 @@ class RunReport {
   void clearTimes();
   void clearSections() { sections_.clear(); }
   FrameTimeHistogram update, draw, driver;
+  FrameTimeHistogram driverWork;  // the driver's work units of each frame it worked
+  // Each frame's update and driver together: what an autoplayed frame took.
+  FrameTimeHistogram withDriver;
   // Scene changes (build, teardown, the loading work) are timed on their
   // own, so a frame that changes scene does not hide its cost.
   FrameTimeHistogram scene;
