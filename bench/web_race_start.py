@@ -54,6 +54,8 @@ def race_start(b, base, cpu):
         for _ in range(2):
             smoke.key(b, "Escape", 27)
             b.pump(0.8)
+        smoke.tap(b, 320 + 115, 480 + 80)  # "Keep playing" on the quit question
+        b.pump(0.8)
         b.eval(GAPS)
         t0 = b.eval("performance.now()")
         smoke.tap(b, 320, 866)
