@@ -7,10 +7,15 @@
 #include "engine/Audio.h"
 #include "engine/Platform.h"
 #include "engine/Replay.h"
+#include "engine/runner/OwnedFolder.h"
 #include "progress/SaveData.h"
 #include "race/GameScene.h"
 
 bool RaceVerifier::prepare(engine::Options& opt, std::string* error) {
+  // Rides killed before they could remove their folders left them behind.
+  std::error_code ec;
+  const std::string tmp = std::filesystem::temp_directory_path(ec).string();
+  if (!ec && opt.dataDir.empty()) engine::runner::sweepDeadOwnedFolders(tmp, FOLDER_PREFIX);
   auto r = loadRaceReplay(opt.verifyRace, error);
   if (!r) return false;
   if (r->game != engine::gameVersion()) {
@@ -20,15 +25,13 @@ bool RaceVerifier::prepare(engine::Options& opt, std::string* error) {
   replay_ = std::move(*r);
   if (opt.dataDir.empty()) {
     // Never the player's own save: a folder of its own, gone at the end.
-    std::string pattern = (std::filesystem::temp_directory_path() / "pedalrush-verify-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    ownDir_ = engine::runner::makeOwnedTempFolder(FOLDER_PREFIX);
+    if (ownDir_.empty()) {
       if (error) *error = "cannot make a documents folder for the ride";
       return false;
     }
-    ownDir_ = pattern;
     opt.dataDir = ownDir_;
   }
-  std::error_code ec;
   std::filesystem::create_directories(opt.dataDir, ec);
   // The frame rate is fixed from the documents folder at start.
   if (!engine::writeFileAtomic(opt.dataDir + "/fps.txt", std::to_string(replay_.fps))) {

@@ -14,6 +14,8 @@
 class RaceVerifier {
  public:
   static constexpr int EXIT_MISMATCH = 3;
+  // The folder a ride without --data-dir makes in the temporary folder.
+  static constexpr const char* FOLDER_PREFIX = "pedalrush-verify-";
   // Frames allowed for loading and the scene change before the race's own.
   static constexpr int64_t START_FRAMES = 600;
 

@@ -30,6 +30,7 @@
 #include "engine/ScreenFit.h"
 #include "engine/Time.h"
 #include "engine/runner/InputFeed.h"
+#include "engine/runner/OwnedFolder.h"
 #include "engine/runner/Runner.h"
 
 namespace engine {
@@ -341,7 +342,7 @@ bool init(const Options& opt) {
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
   // Replay folders of processes killed mid-replay go, whoever starts next.
-  runner::sweepDeadReplayFolders(std::filesystem::temp_directory_path().string());
+  runner::sweepDeadOwnedFolders(std::filesystem::temp_directory_path().string(), runner::kReplayFolderPrefix);
   if (!gRunner.replay.prepareDocuments(opt.dataDir, opt.tempDir)) return false;
   const bool replaying = gRunner.replay.active();
 

@@ -41,6 +41,16 @@ bool isValidRiderName(const std::string& name) {
   return true;
 }
 
+bool isValidGameVersion(const std::string& game) {
+  if (game.empty() || game.size() > RaceReplay::MAX_GAME_VERSION) return false;
+  for (const char c : game) {
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+                    c == '-' || c == '+' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::string raceReplayToText(const RaceReplay& r) {
   json taps = json::array();
   for (const RaceReplay::Tap& t : r.taps) taps.push_back({t.frame, static_cast<int>(t.slot)});
@@ -68,43 +78,51 @@ std::optional<RaceReplay> raceReplayFromText(const std::string& text, std::strin
   if (j.size() != std::size(kFields)) return fail("has other fields than its own");
   for (const char* f : kFields)
     if (!j.contains(f)) return fail(std::string("no \"") + f + "\"");
-  if (!j["kind"].is_string() || j["kind"] != RaceReplay::KIND) return fail("not a race replay");
+  // Every refusal below names its field, as a player or a server log reads it.
+  auto bad = [&](const char* field, const std::string& why) { return fail("\"" + std::string(field) + "\": " + why); };
+  if (!j["kind"].is_string() || j["kind"] != RaceReplay::KIND) return bad("kind", "not a race replay");
   RaceReplay r;
   int64_t n = 0;
-  if (!wholeIn(j["format"], 1, 1000, &n)) return fail("bad format number");
+  if (!wholeIn(j["format"], 1, 1000, &n)) return bad("format", "not a format number");
   if (n != RaceReplay::FORMAT)
-    return fail("format " + std::to_string(n) + ", this build reads " + std::to_string(RaceReplay::FORMAT));
+    return bad("format", "format " + std::to_string(n) + ", this build reads " + std::to_string(RaceReplay::FORMAT));
   r.format = static_cast<int>(n);
-  if (!j["game"].is_string() || j["game"].get_ref<const std::string&>().empty() ||
-      j["game"].get_ref<const std::string&>().size() > 32)
-    return fail("bad game version");
+  if (!j["game"].is_string() || !isValidGameVersion(j["game"].get<std::string>()))
+    return bad("game", "not a game version");
   r.game = j["game"].get<std::string>();
-  if (!wholeIn(j["fps"], 30, 60, &n) || (n != 30 && n != 60)) return fail("frame rate must be 30 or 60");
+  if (!wholeIn(j["fps"], 30, 60, &n) || (n != 30 && n != 60)) return bad("fps", "the frame rate must be 30 or 60");
   r.fps = static_cast<int>(n);
-  if (!wholeIn(j["seed"], 0, 0xFFFFFFFFll, &n)) return fail("seed must be a whole number below 2^32");
+  if (!wholeIn(j["seed"], 0, 0xFFFFFFFFll, &n)) return bad("seed", "must be a whole number below 2^32");
   r.seed = static_cast<uint64_t>(n);
-  if (!j["date"].is_string() || !DailySeed::dayNumber(j["date"].get<std::string>())) return fail("bad date");
+  if (!j["date"].is_string() || !DailySeed::dayNumber(j["date"].get<std::string>()))
+    return bad("date", "not a day (YYYY-MM-DD)");
   r.date = j["date"].get<std::string>();
-  if (!j["name"].is_string() || !isValidRiderName(j["name"].get<std::string>())) return fail("bad rider name");
+  if (!j["name"].is_string() || !isValidRiderName(j["name"].get<std::string>()))
+    return bad("name", "not a rider name the game keeps");
   r.name = j["name"].get<std::string>();
   const int64_t maxFrames = RaceReplay::MAX_MINUTES * 60 * r.fps;
-  if (!wholeIn(j["frames"], 1, maxFrames, &n)) return fail("frames must be 1 to " + std::to_string(maxFrames));
+  if (!wholeIn(j["frames"], 1, maxFrames, &n)) return bad("frames", "must be 1 to " + std::to_string(maxFrames));
   r.frames = n;
-  if (!wholeIn(j["distance"], 0, RaceReplay::MAX_DISTANCE, &r.distance)) return fail("bad distance");
-  if (!wholeIn(j["score"], 0, RaceReplay::MAX_SCORE, &r.score)) return fail("bad score");
+  // What the race claims: never negative, never past what a race can score.
+  if (!wholeIn(j["distance"], 0, RaceReplay::MAX_DISTANCE, &r.distance))
+    return bad("distance", "must be 0 to " + std::to_string(RaceReplay::MAX_DISTANCE));
+  if (!wholeIn(j["score"], 0, RaceReplay::MAX_SCORE, &r.score))
+    return bad("score", "must be 0 to " + std::to_string(RaceReplay::MAX_SCORE));
   const json& taps = j["taps"];
-  if (!taps.is_array()) return fail("taps must be a list");
-  if (taps.size() > RaceReplay::MAX_TAPS) return fail("more than " + std::to_string(RaceReplay::MAX_TAPS) + " taps");
+  if (!taps.is_array()) return bad("taps", "must be a list");
+  if (taps.size() > RaceReplay::MAX_TAPS) return bad("taps", "more than " + std::to_string(RaceReplay::MAX_TAPS));
   r.taps.reserve(taps.size());
-  for (const json& t : taps) {
+  for (size_t i = 0; i < taps.size(); ++i) {
+    const json& t = taps[i];
     int64_t frame = 0, slot = 0;
+    const std::string at = "\"taps\"[" + std::to_string(i) + "]";
     if (!t.is_array() || t.size() != 2 || !wholeIn(t[0], 0, r.frames, &frame) || !wholeIn(t[1], 0, 1, &slot))
-      return fail("a tap must be [frame, 0 or 1] within the race");
+      return fail(at + ": a tap must be [frame, 0 or 1] within the race");
     const RaceReplay::Tap tap{frame, static_cast<RaceReplay::Slot>(slot)};
     if (!r.taps.empty()) {
       const RaceReplay::Tap& last = r.taps.back();
       if (tap.frame < last.frame || (tap.frame == last.frame && slot < static_cast<int>(last.slot)))
-        return fail("taps out of order");
+        return fail(at + ": taps out of order");
     }
     r.taps.push_back(tap);
   }

@@ -22,6 +22,7 @@ struct RaceReplay {
   static constexpr size_t MAX_TAPS = 20000;
   static constexpr int64_t MAX_DISTANCE = 10000000;
   static constexpr int64_t MAX_SCORE = 1000000000000;
+  static constexpr size_t MAX_GAME_VERSION = 32;
 
   // Where a tap reached the jump: right after the race loop's turn in a
   // frame (the autopilot), or with the next frame's input, before its
@@ -49,12 +50,17 @@ struct RaceReplay {
 };
 
 std::string raceReplayToText(const RaceReplay& r);
-// nullopt with a message naming what is wrong. The game version is not
+// nullopt with a message naming the field that is wrong. The game version is not
 // checked here: the caller says what to do with another build's race.
 std::optional<RaceReplay> raceReplayFromText(const std::string& text, std::string* error);
 // Reads at most MAX_BYTES (a longer file is refused) and parses.
 std::optional<RaceReplay> loadRaceReplay(const std::string& path, std::string* error);
 bool saveRaceReplay(const std::string& path, const RaceReplay& r);
+
+// A build's version as a race replay names it: 1 to MAX_GAME_VERSION
+// letters, digits and ".-+_", so a message that quotes it prints nothing
+// else.
+bool isValidGameVersion(const std::string& game);
 
 // A name as the game keeps it: well-formed UTF-8, at most 15 bytes, no
 // control characters; the server checks names the same way.

@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/runner/OwnedFolder.h"
 #include "engine/runner/ReplayPlayer.h"
 #include "engine/runner/RunClock.h"
 
@@ -79,7 +80,7 @@ TEST_F(RunnerTest, ReplayFoldersOfDeadProcessesAreSwept) {
   fs::create_directories(root + "/pedalrush-replay-old000");
   fs::last_write_time(root + "/pedalrush-replay-old000", fs::file_time_type::clock::now() - std::chrono::hours(2));
   fs::create_directories(root + "/something-else");
-  EXPECT_EQ(runner::sweepDeadReplayFolders(root), 2);
+  EXPECT_EQ(runner::sweepDeadOwnedFolders(root, runner::kReplayFolderPrefix), 2);
   EXPECT_FALSE(fs::exists(root + "/pedalrush-replay-dead00"));
   EXPECT_FALSE(fs::exists(root + "/pedalrush-replay-old000"));
   EXPECT_TRUE(fs::exists(root + "/pedalrush-replay-live00"));

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Game.h"
 #include "app/Notification.h"
 #include "engine/BackgroundWrites.h"
 #include "engine/Display.h"
@@ -61,6 +62,10 @@ uint64_t hashOf(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The state the game keeps lives in a Game, as in the program and the
+  // tests: one for the whole run, left to the process's end.
+  static Game* game = new Game;
+  (void)game;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // A zone with summer time, so the notification delays cross changes.

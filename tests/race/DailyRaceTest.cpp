@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -48,27 +49,54 @@ TEST(RaceReplayTest, RefusesWhatIsNotARaceReplayOfItsOwn) {
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? s : s.replace(at, from.size(), to);
   };
+  // The field given as written, past what a JSON library would keep.
+  auto with = [&](const char* key, const std::string& raw) {
+    auto j = nlohmann::json::parse(good);
+    j.erase(key);
+    const std::string t = j.dump();
+    return t.substr(0, t.size() - 1) + ",\"" + key + "\":" + raw + "}";
+  };
   const struct {
     std::string text, why;
   } cases[] = {
       {"not json", "not JSON"},
       {"[1,2]", "not an object"},
       {std::string(10, '[') + std::string(10, ']'), "nested"},
+      {std::string(100000, '[') + std::string(100000, ']'), "nested"},
       {edit("\"taps\":[[", "\"taps\":[[[0]],["), "nested"},
-      {edit("\"kind\":\"pedalrush-race\"", "\"kind\":\"pedalrush-replay\""), "not a race replay"},
+      {edit("\"kind\":\"pedalrush-race\"", "\"kind\":\"pedalrush-replay\""), "\"kind\""},
       {edit("\"format\":1", "\"format\":2"), "format 2"},
-      {edit("\"fps\":60", "\"fps\":45"), "frame rate"},
-      {edit("\"fps\":60", "\"fps\":60.0"), "frame rate"},
-      {edit("\"seed\":", "\"seed\":-"), "seed"},
-      {edit("\"date\":\"2026-12-26\"", "\"date\":\"2026-02-30\""), "date"},
-      {edit("\"name\":\"Ann\"", "\"name\":\"A\\u0007n\""), "name"},
-      {edit("\"name\":\"Ann\"", "\"name\":\"sixteen bytes!!!\""), "name"},
-      {edit("\"frames\":900", "\"frames\":0"), "frames"},
-      {edit("\"frames\":900", "\"frames\":216001"), "frames"},
-      {edit("[250,1]", "[901,1]"), "tap"},
-      {edit("[250,1]", "[250,2]"), "tap"},
+      {edit("\"format\":1", "\"format\":1.0"), "\"format\""},
+      {edit("\"game\":\"0.1.0\"", "\"game\":\"\""), "\"game\""},
+      {edit("\"game\":\"0.1.0\"", "\"game\":\"0.1.0\\u0000\\u001b[2J\""), "\"game\""},
+      {edit("\"game\":\"0.1.0\"", "\"game\":\"" + std::string(33, '1') + "\""), "\"game\""},
+      {edit("\"fps\":60", "\"fps\":45"), "\"fps\""},
+      {edit("\"fps\":60", "\"fps\":60.0"), "\"fps\""},
+      {edit("\"fps\":60", "\"fps\":60.7"), "\"fps\""},
+      {edit("\"fps\":60", "\"fps\":\"60\""), "\"fps\""},
+      {edit("\"seed\":", "\"seed\":-"), "\"seed\""},
+      {with("seed", "18446744073709551616"), "\"seed\""},
+      {with("seed", "4294967296"), "\"seed\""},
+      {with("seed", "1.5"), "\"seed\""},
+      {with("taps", "{}"), "\"taps\""},
+      {edit("\"date\":\"2026-12-26\"", "\"date\":\"2026-02-30\""), "\"date\""},
+      {edit("\"name\":\"Ann\"", "\"name\":\"A\\u0007n\""), "\"name\""},
+      {edit("\"name\":\"Ann\"", "\"name\":\"A\\u0000n\""), "\"name\""},
+      {edit("\"name\":\"Ann\"", "\"name\":\"sixteen bytes!!!\""), "\"name\""},
+      {edit("\"frames\":900", "\"frames\":0"), "\"frames\""},
+      {edit("\"frames\":900", "\"frames\":-5"), "\"frames\""},
+      {edit("\"frames\":900", "\"frames\":1e300"), "\"frames\""},
+      {edit("\"frames\":900", "\"frames\":9223372036854775807"), "\"frames\""},
+      {edit("\"frames\":900", "\"frames\":216001"), "\"frames\""},
+      {edit("[250,1]", "[901,1]"), "\"taps\"[2]"},
+      {edit("[250,1]", "[250,2]"), "\"taps\"[2]"},
+      {edit("[250,1]", "[250.5,1]"), "\"taps\"[2]"},
       {edit("[250,1]", "[50,1]"), "order"},
-      {edit("\"score\":12000", "\"score\":\"12000\""), "score"},
+      {edit("\"distance\":120", "\"distance\":-1"), "\"distance\""},
+      {edit("\"distance\":120", "\"distance\":120.5"), "\"distance\""},
+      {edit("\"score\":12000", "\"score\":-12000"), "\"score\""},
+      {edit("\"score\":12000", "\"score\":\"12000\""), "\"score\""},
+      {edit("\"score\":12000", "\"score\":1e300"), "\"score\""},
       {edit("\"score\":12000", "\"score\":12000,\"save\":{}"), "other fields"},
       {good + std::string(RaceReplay::MAX_BYTES, ' '), "larger"},
   };
@@ -76,6 +104,8 @@ TEST(RaceReplayTest, RefusesWhatIsNotARaceReplayOfItsOwn) {
     std::string error;
     EXPECT_FALSE(raceReplayFromText(c.text, &error)) << c.text.substr(0, 80);
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    // The reason names the field; it never carries the file along.
+    EXPECT_LT(error.size(), 120u) << error;
   }
   RaceReplay many = sample();
   many.frames = 100000;

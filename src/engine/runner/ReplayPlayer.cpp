@@ -13,6 +13,7 @@
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/runner/InputFeed.h"
+#include "engine/runner/OwnedFolder.h"
 
 namespace engine::runner {
 
@@ -30,15 +31,8 @@ bool ReplayPlayer::prepareDocuments(const std::string& dataDir, const std::strin
   if (!replay_) return true;
   // The replay's own documents, never over the player's save.
   if (dataDir.empty()) {
-    const std::filesystem::path tmp = std::filesystem::temp_directory_path();
-    std::string tmpl = (tmp / (std::string(kReplayFolderPrefix) + "XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) {
-      std::fprintf(stderr, "pedalrush: cannot make a folder for the replay\n");
-      return false;
-    }
-    ownDir_ = tmpl;
-    // Who owns it, so a later start can tell a dead owner's folder.
-    if (!writeFileAtomic(ownDir_ + "/owner", std::to_string(::getpid()))) {
+    ownDir_ = makeOwnedTempFolder(kReplayFolderPrefix);
+    if (ownDir_.empty()) {
       std::fprintf(stderr, "pedalrush: cannot make a folder for the replay\n");
       return false;
     }
@@ -86,33 +80,6 @@ void ReplayPlayer::run(int64_t tick, RunClock& clock) {
         break;
     }
   }
-}
-
-int sweepDeadReplayFolders(const std::string& tempFolder) {
-  namespace fs = std::filesystem;
-  const std::string prefix = kReplayFolderPrefix;
-  std::error_code ec;
-  std::vector<fs::path> dead;
-  for (fs::directory_iterator it(tempFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().native();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
-    const auto owner = readFileOf(FileKind::FrameRate, (it->path() / "owner").string());
-    long long pid = 0;
-    if (owner && !owner->empty() && owner->size() <= 10 && owner->find_first_not_of("0123456789") == std::string::npos)
-      pid = std::stoll(*owner);
-    if (pid > 0 && pid <= INT32_MAX) {
-      if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    } else {
-      // No owner yet: a process may be between making the folder and naming
-      // itself; one left a minute is not.
-      const auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), ec);
-      if (ec || age < std::chrono::minutes(1)) continue;
-    }
-    dead.push_back(it->path());
-  }
-  for (const auto& p : dead) fs::remove_all(p, ec);
-  return static_cast<int>(dead.size());
 }
 
 }  // namespace engine::runner

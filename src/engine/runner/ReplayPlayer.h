@@ -36,9 +36,4 @@ class ReplayPlayer {
   std::string ownDir_;
 };
 
-// Removes the replay folders of processes that died before removing their
-// own (a SIGKILL), as the save's stale temporaries go at load. Returns how
-// many went.
-int sweepDeadReplayFolders(const std::string& tempFolder);
-
 }  // namespace engine::runner
