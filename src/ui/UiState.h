@@ -20,7 +20,7 @@
 
 class DialogBase;
 namespace DrawUtility {
-struct Button;
+class Button;
 }
 namespace AudioManager {
 class Backend;

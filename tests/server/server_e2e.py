@@ -211,13 +211,21 @@ def main():
         status, b = http("GET", url + "/v1/boards/%s?player=%d" % (kind, account["id"]))
         check(status == 200 and b["player"]["score"] == claim["score"], "%s: %s" % (kind, b))
 
-    # Rate limits: an address that keeps registering is told to wait.
-    codes = [http("POST", url + "/v1/players", json.dumps({"name": "Spam"}).encode())[0] for _ in range(80)]
-    check(429 in codes, "no rate limit in %s" % sorted(set(codes)))
-
     stop(verifier)
     stop(server)
     check(server.returncode == 0, "the server stopped with %s" % server.returncode)
+
+    # Rate limits: an address that keeps registering is told to wait. A
+    # server of its own with a tight limit, so a slow machine's requests
+    # cannot outlast the refill of the generous one above.
+    port = free_port()
+    url = "http://127.0.0.1:%d" % port
+    strict = start([SERVER, "--listen", "127.0.0.1:%d" % port, "--verifiers", "0", "--db", db,
+                    "--game", GAME, "--player-limit", "3"])
+    wait_for("the strict server", lambda: _alive(url), 30)
+    codes = [http("POST", url + "/v1/players", json.dumps({"name": "Spam"}).encode())[0] for _ in range(10)]
+    check(codes[0] == 201 and 429 in codes, "no rate limit in %s" % codes)
+    stop(strict)
     if pg:
         stop(pg)
     print("server end to end (%s): ok" % BACKEND)
