@@ -43,13 +43,6 @@ DrawUtility::Button* titleStartButton() {
   return title ? &title->startButton() : nullptr;
 }
 
-std::shared_ptr<engine::RectObject> blackBand(float top, float bottom) {
-  auto r = engine::newRect(&engine::stage(), 320, (top + bottom) / 2, 640, bottom - top);
-  r->setFillColor(0, 0, 0);
-  r->name = "letterbox";
-  return r;
-}
-
 // A save could not be kept (a full or read-only disk, a browser's refusing
 // store): play goes on, and the player hears of it the game's way, once,
 // and once more when saving works again.
@@ -148,9 +141,6 @@ void start() {
   if (SystemUtility::isSimulator()) ServiceWiring::installLocalGameService();
   st().dialogLayer = engine::newGroup(&engine::stage());
   st().dialogLayer->name = "appDialogLayer";
-  // The letterbox bands lie outside the logical screen, above everything.
-  st().topCover = blackBand(-2000, 0);
-  st().bottomCover = blackBand(960, 2960);
   Notification::init();
   Notification::cancel();
   if (auto launch = engine::notifications::launchEvent()) Notification::eventListener(*launch);
@@ -191,8 +181,6 @@ void resetForTests() {
   GameService::setLocalService(nullptr);
   st().started = false;
   st().dialogLayer.reset();
-  st().topCover.reset();
-  st().bottomCover.reset();
   DialogBase::dismissAllForTests();
   ModalStack::clear();
   FocusNavigator::resetForTests();

@@ -18,7 +18,6 @@ namespace AppMain {
 struct State {
   bool started = false;
   engine::GroupPtr dialogLayer;
-  std::shared_ptr<engine::RectObject> topCover, bottomCover;
   std::set<std::string> sceneNames;
   std::unique_ptr<MetaAutopilot> metaPilot;  // with --autoplay
 };

@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/ScreenFit.h"
 #include "progress/ChallengeTarget.h"
 #include "progress/LifeTimer.h"
 #include "progress/Session.h"
@@ -22,6 +23,7 @@
 
 void Loading::create() {
   auto back = engine::newRect(&view(), 320, 480, 640, 960);
+  engine::fitToScreen(back, engine::Fit::Stretch);
   back->setFillColor(1, 1, 1);
   auto label = DrawUtility::newText(&view(), MultiLanguage::get("label_loading"), 320, 480, 30);
   label->setFillColor(0, 0, 0);

@@ -101,6 +101,7 @@ constexpr Entry ENGLISH[] = {
     {"button_no_retry", "Nah"},
     {"button_not_now", "Not now"},
     {"button_play", "PLAY"},
+    {"button_vibration", "Vibration "},
     {"button_ready", "GO!!"},
     {"button_rename", "Rename"},
     {"button_gacha", "Draw!!"},

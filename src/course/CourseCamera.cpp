@@ -6,6 +6,7 @@
 #include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
+#include "engine/ScreenFit.h"
 
 namespace course {
 
@@ -22,9 +23,12 @@ void createBG(CourseState& s, engine::Group* parent) {
   }
   auto back = courseImage(s.bgGroup.get(), name, 640, 960);
   back->setPosition(320, 480);
+  // A taller or wider screen sees more of the sky, never a bar.
+  engine::fitToScreen(back, engine::Fit::Cover);
   auto sun = courseImage(s.bgGroup.get(), "gimmick_sun.png", 200, 200);
   sun->setPosition(610, 40);
   sun->setScale(0.7f);
+  engine::fitToScreen(sun, engine::Fit::TopRight);
   s.sun = sun;
   std::weak_ptr<engine::DisplayObject> weak = sun;
   s.loops.add([weak]() {
@@ -90,16 +94,19 @@ void placeCaveLight(CourseState& s) {
   const engine::Vec2 sp = s.world->localToContent(s.player->x() + 250, s.player->y() - 50);
   const engine::Vec2 lp = s.topLayer->contentToLocal(sp.x, sp.y);
   light->setPosition(lp.x, lp.y);
-  if (auto* up = part("eff_cave_up")) up->setPosition(320, lp.y - 600);
-  if (auto* down = part("eff_cave_down")) down->setPosition(320, lp.y + 600);
+  // The light is 800 x 700: the dark starts at its edges.
+  if (auto* up = part("eff_cave_up")) up->setPosition(320, lp.y - 350 - up->height() / 2);
+  if (auto* down = part("eff_cave_down")) down->setPosition(320, lp.y + 350 + down->height() / 2);
   // Beside the light only, level with it: up and down cover the rest.
-  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 600, lp.y);
+  if (auto* left = part("eff_cave_left")) left->setPosition(lp.x - 400 - left->width() / 2, lp.y);
+  if (auto* right = part("eff_cave_right")) right->setPosition(lp.x + 400 + right->width() / 2, lp.y);
 }
 
 void blackoutOn(CourseState& s) {
   if (!s.topLayer) return;
   if (s.blackout) s.blackout->removeSelf();
   auto rect = engine::newRect(s.topLayer.get(), 320, 480, 640, 980);
+  engine::fitToScreen(rect, engine::Fit::Stretch);
   rect->setFillColor(0, 0, 0, 1);
   rect->setAlpha(0);
   s.blackout = rect;

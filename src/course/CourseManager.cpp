@@ -133,6 +133,7 @@ void runLoop(CourseState& s) {
   sectionChecks(s);
   buildPending(s, perFrame(s.bodiesPerFrame));
   removeRetired(s, perFrame(CourseState::REMOVALS_PER_FRAME));
+  dropGhosts(s);
   if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
@@ -144,6 +145,7 @@ void titleLoop(CourseState& s) {
   // cheaper to convert than measuring the whole world group every frame.
   buildPending(s, perFrame(s.bodiesPerFrame));
   removeRetired(s, perFrame(CourseState::REMOVALS_PER_FRAME));
+  dropGhosts(s);
   if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::fpsC());
 }

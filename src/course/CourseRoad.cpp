@@ -8,6 +8,7 @@
 #include "core/PhysicsConst.h"
 #include "core/RunState.h"
 #include "course/CourseState.h"
+#include "engine/Affine.h"
 #include "engine/Maths.h"
 
 using engine::physics::BodyType;
@@ -18,6 +19,9 @@ namespace {
 
 constexpr float CLIFF_LENGTH = 10000;
 constexpr float PI = 3.14159265358979f;
+
+// The name of a piece's fill and grass.
+constexpr const char* DRESSING = "dressing";
 
 std::string imagePath(const std::string& name) {
   return std::string(GameConst::IMAGE_DIR) + name;
@@ -52,7 +56,9 @@ void dress(engine::Group& layer, float x1, float y1, float dx, float dy, float l
   const float mx = x1 + dx / 2, my = y1 + dy / 2;
   auto fill = engine::newRect(&layer, mx, ceiling ? my - 960 : my + 960, std::fabs(dx), 1920);
   fill->setFillColor(0, 0, 0, 1);
+  fill->name = DRESSING;
   auto grass = engine::newGroup(&layer);
+  grass->name = DRESSING;
   grass->setPosition(x1, ceiling ? y1 - 5 : y1 + 5);
   grass->setRotation(engine::math::atan2(dy, dx) * 180 / PI);
   const int copies = static_cast<int>(std::floor(std::floor(length) / 10)) + 1;
@@ -115,11 +121,33 @@ void finishSegment(CourseState& s, const std::shared_ptr<engine::RectObject>& re
   addBody(s, *rect, BodyType::Static, rock ? rockShape(a, length) : segmentShape(a, length));
 }
 
+// A wide screen still shows what the course lets go at its usual place:
+// the piece's fill and grass stay drawn (they have no body and nothing
+// reads them) until they leave the screen; the piece goes as before.
+void keepInSight(CourseState& s, const engine::Affine& toScreen, const engine::DisplayPtr& seg) {
+  const float left = engine::screenBounds().xMin;
+  if (left >= 0) return;  // the screen ends before the course lets go
+  auto layer = attrOf(*seg).wholeLayer.lock();
+  if (!layer || layer->isRemoved() || !s.world->courseLayer) return;
+  if (screenRight(toScreen, *seg, *s.world, attrOf(*seg).bounds) < left) return;
+  if (!s.ghostLayer || s.ghostLayer->isRemoved()) {
+    s.ghostLayer = engine::newGroup(nullptr);
+    s.world->courseLayer->insert(0, s.ghostLayer);
+  }
+  const std::vector<engine::DisplayPtr> parts = layer->children();
+  for (const auto& c : parts)
+    if (c->name == DRESSING) {
+      s.ghostLayer->insert(c);
+      s.ghosts.push_back(c);
+    }
+}
+
 void cleanUp(CourseState& s, std::deque<engine::DisplayPtr>& list, float leftOf) {
   const engine::Affine toScreen = engine::worldTransform(*s.world);
   size_t i = 0;
   while (i + 1 < list.size()) {
     if (isGone(*list[i]) || screenRight(toScreen, *list[i], *s.world, attrOf(*list[i]).bounds) < leftOf) {
+      if (!isGone(*list[i])) keepInSight(s, toScreen, list[i]);
       // From the course loop, the scrolled-away piece leaves the list now
       // and is taken apart a little later, a few a frame.
       if (s.deferBodies)
@@ -170,6 +198,18 @@ void buildOrQueue(CourseState& s, std::function<void()> fn) {
   }
   s.pendingBodies.push_back(std::move(fn));
   s.peakPendingBodies = std::max(s.peakPendingBodies, s.pendingBodies.size());
+}
+
+void dropGhosts(CourseState& s) {
+  if (s.ghosts.empty()) return;
+  const float left = engine::screenBounds().xMin;
+  const engine::Affine toScreen = engine::worldTransform(*s.world);
+  while (!s.ghosts.empty()) {
+    const engine::DisplayPtr& g = s.ghosts.front();
+    if (!g->isRemoved() && toScreen.apply(g->boundsIn(*s.world).xMax, 0).x >= left) break;
+    g->removeSelf();
+    s.ghosts.pop_front();
+  }
 }
 
 void removeRetired(CourseState& s, size_t limit) {

@@ -79,6 +79,10 @@ struct CourseState {
   // screen's left edge (screen units).
   static constexpr float TRAP_RELEASE_SCREEN_X = 550;
   std::deque<engine::DisplayPtr> retired;
+  // The dressing (fill and grass, no bodies) of pieces let go while a wide
+  // screen still shows them, drawn until they leave it; behind everything.
+  engine::GroupPtr ghostLayer;
+  std::deque<engine::DisplayPtr> ghosts;
   size_t peakPendingBodies = 0;
   CourseRider* player = nullptr;
   CourseRider* cameraTarget = nullptr;
@@ -180,6 +184,8 @@ void addBody(CourseState& s, engine::DisplayObject& obj, engine::physics::BodyTy
 void buildOrQueue(CourseState& s, std::function<void()> fn);
 // Makes up to limit queued bodies, oldest first.
 void buildPending(CourseState& s, size_t limit);
+// Drops the kept dressing that has left a wide screen, oldest first.
+void dropGhosts(CourseState& s);
 // Takes apart up to limit retired segments, oldest first.
 void removeRetired(CourseState& s, size_t limit);
 // An image from the image folder; its size from the file, or a stand-in size

@@ -68,7 +68,7 @@ std::shared_ptr<Alert> Alert::show(const std::string& title, const std::string& 
 
 void Alert::build() {
   group_ = newGroup(&systemOverlay());
-  // Covers the letterbox bands too, and swallows every touch under the panel.
+  // Covers a taller or wider screen's edges too, and swallows every touch under the panel.
   auto blocker = newRect(group_.get(), SCREEN_CX, SCREEN_CY, 4000, 4000);
   blocker->setFillColor(0, 0, 0, 0.5f);
   blocker->setTouchListener([](const TouchEvent&) { return true; });

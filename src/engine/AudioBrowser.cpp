@@ -1,14 +1,18 @@
 // Sound on SDL2_mixer in the browser: one thread, no streaming decoder.
 // Effects come decoded whole from the page's data; music files sit beside
-// the page and are fetched when first played, then decoded whole. The
-// mixer's callbacks run between frames here; finished channels are still
-// queued and handed to the game in pumpEvents.
+// the page and are fetched when first played, then decoded by the
+// browser's own decoder (decodeAudioData, off the page's thread) at the
+// mixer's rate and copied into a chunk a second of sound at a time between
+// frames, so no track freezes a frame. The mixer's callbacks run between
+// frames here; finished channels are still queued and handed to the game
+// in pumpEvents.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -62,16 +66,23 @@ bool waiting(int channel) {
 // Sounds still to fetch, by path: the fetch outlives no sound.
 std::map<std::string, std::weak_ptr<Sound>> g_fetches;
 
-void arrived(void* arg, void* data, int size) {
-  std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
-  auto it = g_fetches.find(*path);
-  if (it == g_fetches.end()) return;
+// The sound of path is here (chunk null when it could not be decoded):
+// plays that waited for it start.
+void settle(const std::string& path, Mix_Chunk* chunk) {
+  auto it = g_fetches.find(path);
+  if (it == g_fetches.end()) {
+    if (chunk) Mix_FreeChunk(chunk);
+    return;
+  }
   SoundPtr s = it->second.lock();
   g_fetches.erase(it);
-  if (!s || !g_initialized) return;
+  if (!s || !g_initialized) {
+    if (chunk && g_initialized) Mix_FreeChunk(chunk);
+    return;
+  }
   s->fetching = false;
-  s->chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, size), 1);
-  if (!s->chunk) std::fprintf(stderr, "audio: cannot decode %s: %s\n", path->c_str(), Mix_GetError());
+  s->chunk = chunk;
+  if (!s->chunk) std::fprintf(stderr, "audio: cannot decode %s\n", path.c_str());
   for (int ch = 0; ch < MAX_CHANNELS; ++ch) {
     if (!g_waiting[ch] || g_waiting[ch]->sound.lock() != s) continue;
     const Waiting w = *g_waiting[ch];
@@ -81,6 +92,57 @@ void arrived(void* arg, void* data, int size) {
     if (w.paused) Mix_Pause(ch);
   }
 }
+
+// The old way, for a mixer format the browser's decoder is not copied into:
+// SDL_mixer decodes the whole file now, on the page's thread.
+void arrived(void* arg, void* data, int size) {
+  std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
+  settle(*path, Mix_LoadWAV_RW(SDL_RWFromConstMem(data, size), 1));
+}
+
+// Fetches url and decodes it with the browser's decoder at rate, into 16-bit
+// samples of `channels` interleaved, copied a second of sound a step (one
+// step a timer turn, between the game's frames); then hands the buffer
+// (malloc'd, the chunk's own from then on) to pedalrush_music_decoded, or
+// calls pedalrush_music_failed.
+EM_JS(void, pedalrush_decode_music, (const char* url, int rate, int channels, void* key), {
+  const where = UTF8ToString(url);
+  Module.musicDecodes = (Module.musicDecodes || 0) + 1;
+  fetch(where)
+      .then(function(r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      })
+      .then(function(bytes) {
+        const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+        return new Offline(channels, 1, rate).decodeAudioData(bytes);
+      })
+      .then(function(audio) {
+        const frames = audio.length, from = [];
+        for (let c = 0; c < channels; c++) from.push(audio.getChannelData(Math.min(c, audio.numberOfChannels - 1)));
+        const bytes = frames * channels * 2, ptr = _pedalrush_music_buffer(Math.max(2, bytes));
+        if (!ptr) throw new Error('no memory for ' + bytes + ' bytes');
+        let at = 0;
+        function step() {
+          const end = Math.min(frames, at + rate), out = HEAP16, base = ptr >> 1;
+          for (; at < end; at++) {
+            for (let c = 0; c < channels; c++) {
+              const v = from[c][at];
+              out[base + at * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32768 : Math.round(v * 32767);
+            }
+          }
+          if (at < frames)
+            setTimeout(step, 0);
+          else
+            _pedalrush_music_decoded(key, ptr, bytes);
+        }
+        step();
+      })
+      .catch(function(e) {
+        console.warn('audio: cannot decode ' + where + ': ' + e);
+        _pedalrush_music_failed(key);
+      });
+});
 
 void failed(void* arg) {
   std::unique_ptr<std::string> path(static_cast<std::string*>(arg));
@@ -93,11 +155,38 @@ void failed(void* arg) {
 void fetch(const SoundPtr& s) {
   if (!s->fetching || g_fetches.count(s->path)) return;
   g_fetches[s->path] = s;
-  emscripten_async_wget_data(s->path.c_str(), new std::string(s->path), arrived, failed);
+  if (g_format == AUDIO_S16SYS && g_outChannels > 0 && g_frequency > 0)
+    pedalrush_decode_music(s->path.c_str(), g_frequency, g_outChannels, new std::string(s->path));
+  else
+    emscripten_async_wget_data(s->path.c_str(), new std::string(s->path), arrived, failed);
 }
 #endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" {
+// Room for a decoded track's samples (null when there is none).
+EMSCRIPTEN_KEEPALIVE void* pedalrush_music_buffer(int bytes) {
+  return bytes > 0 ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+}
+// The browser decoded a track: its samples become the sound's chunk, which
+// owns (and frees) the buffer.
+EMSCRIPTEN_KEEPALIVE void pedalrush_music_decoded(void* key, void* samples, int bytes) {
+  std::unique_ptr<std::string> path(static_cast<std::string*>(key));
+  Mix_Chunk* chunk =
+      g_initialized ? Mix_QuickLoad_RAW(static_cast<Uint8*>(samples), static_cast<Uint32>(bytes)) : nullptr;
+  if (chunk)
+    chunk->allocated = 1;
+  else
+    std::free(samples);
+  settle(*path, chunk);
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_music_failed(void* key) {
+  failed(key);
+}
+}
+#endif
 
 bool mixer::heldBack(int channel) {
   return waiting(channel);

@@ -15,6 +15,7 @@
 #include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
+#include "engine/ScreenFit.h"
 #include "engine/TextField.h"
 #include "engine/Time.h"
 
@@ -123,6 +124,25 @@ EMSCRIPTEN_KEEPALIVE const char* pedalrush_text_field() {
   std::snprintf(head, sizeof head, "%.5f %.5f %.5f %.5f %d\n", static_cast<double>(fa.x), static_cast<double>(fa.y),
                 static_cast<double>(fb.x), static_cast<double>(fb.y), f->hasFocus() ? 1 : 0);
   out = head + f->text();
+  return out.c_str();
+}
+// The page's safe-area insets (notch, rounded corners, home bar) as
+// fractions of its height and width.
+EMSCRIPTEN_KEEPALIVE void pedalrush_safe_area(double top, double right, double bottom, double left) {
+  setSafeInsets(static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom),
+                static_cast<float>(left));
+}
+// The visible area and the safe area in logical points, for the page's tests:
+// "xMin yMin xMax yMax" twice.
+EMSCRIPTEN_KEEPALIVE const char* pedalrush_screen_areas() {
+  static std::string out;
+  const Bounds v = screenBounds(), s = safeBounds();
+  char text[192];
+  std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f", static_cast<double>(v.xMin),
+                static_cast<double>(v.yMin), static_cast<double>(v.xMax), static_cast<double>(v.yMax),
+                static_cast<double>(s.xMin), static_cast<double>(s.yMin), static_cast<double>(s.xMax),
+                static_cast<double>(s.yMax));
+  out = text;
   return out.c_str();
 }
 EMSCRIPTEN_KEEPALIVE void pedalrush_text_field_focus() {

@@ -306,11 +306,12 @@ class SpriteObject : public ImageObject {
 Group& stage();
 GroupPtr stagePtr();
 // Drawn above the stage and hit-tested before it: native-looking alerts and
-// the text field live here, above even the letterbox covers.
+// the text field live here, above every scene and dialog.
 Group& systemOverlay();
 
 // The physical screen (window) in logical coordinates: 0, 0, 640, 960 plus
-// the letterbox bands, if any. Offscreen and in tests it is the logical screen.
+// whatever a taller or wider window shows round it (engine/ScreenFit.h).
+// Offscreen it is the screen of --window's shape, else the logical screen.
 Bounds screenBounds();
 constexpr float kContentWidth = 640, kContentHeight = 960;
 

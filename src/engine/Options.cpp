@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -117,6 +118,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
       o.*(t->field) = v;
     } else if (a == "--fullscreen" || a == "--windowed") {
       o.fullscreen = a == "--fullscreen";
+    } else if (a == "--window") {
+      int w = 0, h = 0;
+      char end = 0;
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+        return fail("--window needs a size like 390x844 (64 to 8192 pixels each way)");
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--platform") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (v != "desktop" && v != "android" && v != "ios") return fail("--platform must be desktop, android or ios");

@@ -22,9 +22,19 @@ extern SDL_Window* gWindow;
 extern SDL_Renderer* gRenderer;
 extern SDL_Surface* gSurface;  // the offscreen screen
 extern bool gPlain;            // plain drawing: each object as it comes
-extern Bounds gVisible;        // the logical area the output shows
-extern float gTextScale;       // pixels per logical point on the output
-extern int gCalls;             // SDL draw calls this frame
+extern Bounds gVisible;        // the drawing's own area (its top left at 0, 0)
+// What the output shows: the game point at its top left and its size in
+// game points (640 x 960 or more, the logical screen centred in it).
+struct View {
+  float x = 0, y = 0;
+  int w = static_cast<int>(kContentWidth), h = static_cast<int>(kContentHeight);
+  bool operator==(const View&) const = default;
+};
+extern View gView;
+// The view of an output ow x oh pixels.
+View viewFor(int ow, int oh);
+extern float gTextScale;  // pixels per logical point on the output
+extern int gCalls;        // SDL draw calls this frame
 
 // Sends the triangles waiting in the batch.
 void flushBatch();

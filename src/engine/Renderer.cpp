@@ -22,6 +22,8 @@ SDL_Renderer* gRenderer = nullptr;
 SDL_Surface* gSurface = nullptr;
 bool gPlain = false;
 Bounds gVisible{0, 0, kContentWidth, kContentHeight};
+View gView;
+bool gOnTarget = false;
 // Texts are rasterised at this size so they stay sharp in a large window (1 offscreen).
 float gTextScale = 1;
 int gCalls = 0;
@@ -32,6 +34,12 @@ using namespace parts;
 namespace {
 
 bool gHeadless = false;
+
+// The translation from game points to the drawing's own (the output's top
+// left is at 0, 0).
+Affine rootFor(const View& v) {
+  return Affine{1, 0, 0, 1, -v.x, -v.y};
+}
 
 // Scratch buffers reused every frame.
 std::vector<SDL_Vertex> gVerts;
@@ -257,7 +265,7 @@ bool offScreen(const Bounds& b) {
   return b.xMax < gVisible.xMin || b.xMin > gVisible.xMax || b.yMax < gVisible.yMin || b.yMin > gVisible.yMax;
 }
 
-void drawPhysicsOutlines();
+void drawPhysicsOutlines(const Affine& root);
 
 // An opaque rounded rectangle square on the screen: three fills and four
 // small corner fans instead of one large triangle fan, which the software
@@ -396,28 +404,19 @@ void gather(const DisplayObject& o, const Affine& parent, float parentAlpha) {
 
 // The screen box an item paints opaquely for sure, if any.
 
-void drawListed(bool outlines) {
+void drawListed(bool outlines, const Affine& root) {
   gItems.clear();
-  gather(stage(), Affine{}, 1);
+  gather(stage(), root, 1);
   gItems.push_back(Item{});  // the physics outlines, between the stage and the overlay
-  gather(systemOverlay(), Affine{}, 1);
+  gather(systemOverlay(), root, 1);
   cull(gItems);
-  // The letterbox bars take the outline ink of the art (a window only: the
-  // offscreen screen is the logical screen); the logical screen's black is
-  // the first fill, cut to what nothing opaque covers.
-  const Bounds logical{0, 0, kContentWidth, kContentHeight};
-  if (gVisible.xMin < logical.xMin || gVisible.yMin < logical.yMin || gVisible.xMax > logical.xMax ||
-      gVisible.yMax > logical.yMax) {
-    SDL_SetRenderDrawColor(gRenderer, 0x2a, 0x22, 0x38, 255);
-    SDL_RenderClear(gRenderer);
-  }
-  const Bounds ground{std::max(logical.xMin, gVisible.xMin), std::max(logical.yMin, gVisible.yMin),
-                      std::min(logical.xMax, gVisible.xMax), std::min(logical.yMax, gVisible.yMax)};
-  fillParts(ground, SDL_Color{0, 0, 0, 255}, CoverView{covers().data(), covers().size()});
+  // The whole output is the screen: its black is the first fill, cut to what
+  // nothing opaque covers.
+  fillParts(gVisible, SDL_Color{0, 0, 0, 255}, CoverView{covers().data(), covers().size()});
   for (const Item& it : gItems) {
     if (!it.o) {
       flushBatch();
-      if (outlines) drawPhysicsOutlines();
+      if (outlines) drawPhysicsOutlines(root);
       continue;
     }
     if (it.hidden) continue;
@@ -435,13 +434,13 @@ const DisplayObject* findBodyOwner(const DisplayObject& o, const physics::World*
   return nullptr;
 }
 
-void drawPhysicsOutlines() {
+void drawPhysicsOutlines(const Affine& root) {
   for (const physics::World* w : physics::worlds()) {
     const auto lines = w->debugLines();
     if (lines.empty()) continue;
-    Affine m;
+    Affine m = root;
     if (const DisplayObject* owner = findBodyOwner(stage(), w); owner && owner->parent())
-      m = worldTransform(*owner->parent());
+      m = root * worldTransform(*owner->parent());
     for (const auto& l : lines) {
       const SDL_Color c = toColor(l.color, 1);
       SDL_SetRenderDrawColor(gRenderer, c.r, c.g, c.b, c.a);
@@ -455,31 +454,29 @@ float outputScale() {
   if (!gWindow) return 1;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return 1;
-  const float s = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  const float s = std::max(static_cast<float>(ow) / static_cast<float>(gView.w),
+                           static_cast<float>(oh) / static_cast<float>(gView.h));
   // Coarse steps, so resizing does not re-rasterise every text each frame.
   return std::clamp(std::ceil(s * 4) / 4, 0.25f, 4.0f);
 }
 
-void drawAll() {
+// Draws the game points of v onto the output (or the target) from its top left.
+void drawAll(const View& v) {
   gTextScale = outputScale();
-  gVisible = screenBounds();
+  gVisible = {0, 0, static_cast<float>(v.w), static_cast<float>(v.h)};
+  const Affine root = rootFor(v);
   SDL_SetRenderDrawBlendMode(gRenderer, SDL_BLENDMODE_BLEND);
   gCalls = 0;
   if (gPlain) {
-    // The letterbox bars take the outline ink of the art, so the black
-    // ground still shows where the picture ends.
-    SDL_SetRenderDrawColor(gRenderer, 0x2a, 0x22, 0x38, 255);
-    SDL_RenderClear(gRenderer);
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    const SDL_FRect logical{0, 0, kContentWidth, kContentHeight};
-    SDL_RenderFillRectF(gRenderer, &logical);
-    drawObject(stage(), Affine{}, 1);
+    SDL_RenderClear(gRenderer);
+    drawObject(stage(), root, 1);
     flushBatch();
-    if (physics::debugDraw()) drawPhysicsOutlines();
-    drawObject(systemOverlay(), Affine{}, 1);
+    if (physics::debugDraw()) drawPhysicsOutlines(root);
+    drawObject(systemOverlay(), root, 1);
     flushBatch();
   } else {
-    drawListed(physics::debugDraw());
+    drawListed(physics::debugDraw(), root);
   }
   gCallsLastFrame = gCalls;
   textFrameDone();
@@ -494,14 +491,61 @@ std::vector<uint32_t> gCaptured, gReadBack;
 
 SDL_Texture* gCaptureTarget = nullptr;  // the window's small frame for captures
 int gCaptureW = 0, gCaptureH = 0;
+bool gViewSet = false;
+
+// The logical screen alone, as recordings and videos take it.
+const View kGameArea{};
+
+// The logical screen's place on the offscreen screen.
+SDL_Rect gameAreaOnSurface() {
+  return {static_cast<int>(-gView.x), static_cast<int>(-gView.y), static_cast<int>(kContentWidth),
+          static_cast<int>(kContentHeight)};
+}
 
 }  // namespace
 
-bool init(bool headless) {
+View parts::viewFor(int ow, int oh) {
+  View v;
+  if (ow <= 0 || oh <= 0) return v;
+  const float s = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  // Whole, even margins: the logical screen starts on a whole point, so
+  // pictures drawn pixel for pixel stay so.
+  auto span = [s](int out, float content) {
+    const int extra = static_cast<int>(std::lround((static_cast<float>(out) / s - content) / 2));
+    return static_cast<int>(content) + 2 * std::max(0, extra);
+  };
+  v.w = span(ow, kContentWidth);
+  v.h = span(oh, kContentHeight);
+  v.x = (kContentWidth - static_cast<float>(v.w)) / 2;
+  v.y = (kContentHeight - static_cast<float>(v.h)) / 2;
+  return v;
+}
+
+namespace {
+
+// A window follows its size: the logical size SDL scales is the view's,
+// so SDL maps the mouse and fingers onto it and draws no bars.
+void refreshView() {
+  if (!gWindow || !gRenderer || gOnTarget) return;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  const View v = viewFor(ow, oh);
+  if (v == gView && gViewSet) return;
+  gView = v;
+  gViewSet = true;
+  SDL_RenderSetLogicalSize(gRenderer, v.w, v.h);
+}
+
+}  // namespace
+
+bool init(bool headless, int width, int height) {
   gHeadless = headless;
+  gViewSet = false;
   if (headless) {
-    gSurface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(kContentWidth), static_cast<int>(kContentHeight), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+    // Offscreen, a screen of the window's shape at one pixel a game point.
+    gView = viewFor(width > 0 ? width : static_cast<int>(kContentWidth),
+                    height > 0 ? height : static_cast<int>(kContentHeight));
+    gSurface = SDL_CreateRGBSurfaceWithFormat(0, gView.w, gView.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!gSurface) return false;
     gRenderer = SDL_CreateSoftwareRenderer(gSurface);
     if (!gRenderer) {
@@ -511,8 +555,10 @@ bool init(bool headless) {
     return true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  gWindow = SDL_CreateWindow("Pedal Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 720,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // A pixel's rounding left over is cut off rather than shown as a bar.
+  SDL_SetHint(SDL_HINT_RENDER_LOGICAL_SIZE_MODE, "overscan");
+  gWindow = SDL_CreateWindow("Pedal Rush", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width > 0 ? width : 480,
+                             height > 0 ? height : 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!gWindow) {
     std::fprintf(stderr, "pedalrush: cannot open a window: %s\n", SDL_GetError());
     return false;
@@ -523,7 +569,7 @@ bool init(bool headless) {
     std::fprintf(stderr, "pedalrush: cannot create a renderer: %s\n", SDL_GetError());
     return false;
   }
-  SDL_RenderSetLogicalSize(gRenderer, static_cast<int>(kContentWidth), static_cast<int>(kContentHeight));
+  refreshView();
   return true;
 }
 
@@ -539,6 +585,8 @@ void shutdown() {
   gFullscreen = false;
   if (gSurface) SDL_FreeSurface(gSurface);
   gSurface = nullptr;
+  gView = View{};
+  gViewSet = false;
 }
 
 bool isOpen() {
@@ -559,17 +607,22 @@ bool scaleDrawn(int w, int h, std::vector<uint32_t>& out) {
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!small) return false;
     SDL_SetSurfaceBlendMode(gSurface, SDL_BLENDMODE_NONE);
-    const bool ok = SDL_BlitScaled(gSurface, nullptr, small, nullptr) == 0;
+    SDL_Rect area = gameAreaOnSurface();
+    const bool ok = SDL_BlitScaled(gSurface, &area, small, nullptr) == 0;
     SDL_FreeSurface(small);
     return ok;
   }
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return false;
-  // The letterboxed game area, as the logical size places it.
-  const float s = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
+  // The logical screen's part of the output, as the view places it.
+  const float s = std::max(static_cast<float>(ow) / static_cast<float>(gView.w),
+                           static_cast<float>(oh) / static_cast<float>(gView.h));
   const int vw = std::clamp(static_cast<int>(kContentWidth * s), 1, ow);
   const int vh = std::clamp(static_cast<int>(kContentHeight * s), 1, oh);
-  const SDL_Rect area{(ow - vw) / 2, (oh - vh) / 2, vw, vh};
+  const float left = (static_cast<float>(ow) - static_cast<float>(gView.w) * s) / 2 - gView.x * s;
+  const float top = (static_cast<float>(oh) - static_cast<float>(gView.h) * s) / 2 - gView.y * s;
+  const SDL_Rect area{std::clamp(static_cast<int>(left), 0, ow - vw), std::clamp(static_cast<int>(top), 0, oh - vh), vw,
+                      vh};
   gReadBack.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh));
   if (SDL_RenderReadPixels(gRenderer, &area, SDL_PIXELFORMAT_ARGB8888, gReadBack.data(), vw * 4) != 0) return false;
   // Each picture pixel averages four samples spread over its share of the area.
@@ -602,7 +655,8 @@ void serveAsks() {
 
 void drawFrame() {
   if (!gRenderer) return;
-  drawAll();
+  refreshView();
+  drawAll(gView);
   if (!gCaptureAsks.empty()) serveAsks();
 }
 
@@ -616,7 +670,7 @@ void serveCaptures() {
   // Nothing drawn this frame: offscreen, draw it now; a window away shows
   // nothing new, so it gives no picture.
   if (gSurface) {
-    drawAll();
+    drawAll(gView);
     serveAsks();
   } else {
     gCaptureAsks.clear();
@@ -630,17 +684,21 @@ void present() {
 bool savePng(const std::string& path) {
   if (!gRenderer) return false;
   if (gSurface) {
-    drawAll();
+    drawAll(gView);
     return IMG_SavePNG(gSurface, path.c_str()) == 0;
   }
-  // A window: draw once more into a logical-size target and read that back.
-  const int w = static_cast<int>(kContentWidth), h = static_cast<int>(kContentHeight);
+  // A window: draw once more into a target of the view's size, a pixel a
+  // game point, and read that back.
+  refreshView();
+  const int w = gView.w, h = gView.h;
   SDL_Texture* target = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!target) return false;
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   bool ok = false;
   if (shot && SDL_SetRenderTarget(gRenderer, target) == 0) {
-    drawAll();
+    gOnTarget = true;
+    drawAll(gView);
+    gOnTarget = false;
     ok = SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(gRenderer, nullptr);
     ok = ok && IMG_SavePNG(shot, path.c_str()) == 0;
@@ -659,11 +717,12 @@ bool captureFrame(int w, int h, std::vector<uint32_t>& out) {
   if (!gRenderer || w <= 0 || h <= 0) return false;
   out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   if (gSurface) {
-    drawAll();
+    drawAll(gView);
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(out.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!small) return false;
     SDL_SetSurfaceBlendMode(gSurface, SDL_BLENDMODE_NONE);
-    const bool ok = SDL_BlitScaled(gSurface, nullptr, small, nullptr) == 0;
+    SDL_Rect area = gameAreaOnSurface();
+    const bool ok = SDL_BlitScaled(gSurface, &area, small, nullptr) == 0;
     SDL_FreeSurface(small);
     return ok;
   }
@@ -676,7 +735,9 @@ bool captureFrame(int w, int h, std::vector<uint32_t>& out) {
   if (!gCaptureTarget || SDL_SetRenderTarget(gRenderer, gCaptureTarget) != 0) return false;
   // A target is drawn at its own size: scale the logical screen down into it.
   SDL_RenderSetScale(gRenderer, static_cast<float>(w) / kContentWidth, static_cast<float>(h) / kContentHeight);
-  drawAll();
+  gOnTarget = true;
+  drawAll(kGameArea);
+  gOnTarget = false;
   const bool ok = SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
   SDL_SetRenderTarget(gRenderer, nullptr);
   return ok;
@@ -718,26 +779,31 @@ bool isFullscreen() {
 
 Vec2 windowToLogical(float x, float y) {
   if (!gWindow) return {x, y};
+  refreshView();
   float lx = x, ly = y;
   SDL_RenderWindowToLogical(gRenderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
-  return {lx, ly};
+  return {lx + gView.x, ly + gView.y};
+}
+
+Vec2 outputToLogical(float x, float y) {
+  if (!gWindow) return {x, y};
+  return {x + gView.x, y + gView.y};
 }
 
 Vec2 logicalToWindowFraction(float x, float y) {
   if (!gWindow) return {x, y};
+  refreshView();
   int wx = 0, wy = 0, ww = 1, wh = 1;
-  SDL_RenderLogicalToWindow(gRenderer, x, y, &wx, &wy);
+  SDL_RenderLogicalToWindow(gRenderer, x - gView.x, y - gView.y, &wx, &wy);
   SDL_GetWindowSize(gWindow, &ww, &wh);
   return {static_cast<float>(wx) / static_cast<float>(std::max(1, ww)),
           static_cast<float>(wy) / static_cast<float>(std::max(1, wh))};
 }
 
 Vec2 normalizedToLogical(float nx, float ny) {
-  // SDL's renderer has already made finger positions fractions of the
-  // letterboxed game area (clamped to its edges), not of the window: mapping
-  // them through the letterbox again put every touch on a tall phone screen
-  // too low.
-  return {nx * kContentWidth, ny * kContentHeight};
+  // SDL's renderer has already made finger positions fractions of its
+  // logical size, which is the whole view.
+  return {gView.x + nx * static_cast<float>(gView.w), gView.y + ny * static_cast<float>(gView.h)};
 }
 
 void setPlainDrawing(bool on) {
@@ -753,14 +819,9 @@ int drawCallsLastFrame() {
 namespace engine {
 
 Bounds screenBounds() {
-  using namespace render;
-  Bounds full{0, 0, kContentWidth, kContentHeight};
-  if (!gWindow || !gRenderer) return full;
-  int ow = 0, oh = 0;
-  if (SDL_GetRendererOutputSize(gRenderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return full;
-  const float scale = std::min(static_cast<float>(ow) / kContentWidth, static_cast<float>(oh) / kContentHeight);
-  const float w = static_cast<float>(ow) / scale, h = static_cast<float>(oh) / scale;
-  return {(kContentWidth - w) / 2, (kContentHeight - h) / 2, (kContentWidth + w) / 2, (kContentHeight + h) / 2};
+  render::refreshView();
+  const render::parts::View& v = render::parts::gView;
+  return {v.x, v.y, v.x + static_cast<float>(v.w), v.y + static_cast<float>(v.h)};
 }
 
 }  // namespace engine

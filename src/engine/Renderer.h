@@ -1,6 +1,7 @@
 #pragma once
-// Drawing the display list with SDL2: a window letterboxing the 640 x 960
-// logical screen, or an offscreen software surface of that size.
+// Drawing the display list with SDL2: a window showing the 640 x 960
+// logical screen and as much round it as its shape shows (no bars), or an
+// offscreen software surface of that shape at a pixel a point.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace engine::render {
 
-bool init(bool headless);
+// width x height: the window's size in pixels (offscreen: its shape); 0
+// for the default (a 480 x 720 window, a 640 x 960 screen).
+bool init(bool headless, int width = 0, int height = 0);
 void shutdown();
 bool isOpen();
 bool isHeadless();
@@ -19,7 +22,7 @@ bool isHeadless();
 void drawFrame();
 // Shows the drawn frame in the window (nothing offscreen).
 void present();
-// Draws the current state at 640 x 960 and writes it as a PNG.
+// Draws the current state, the whole view at a pixel a point, and writes it as a PNG.
 bool savePng(const std::string& path);
 // Writes the frame drawFrame just drew (offscreen; a window draws it again
 // into a logical-size target, as savePng does).
@@ -40,18 +43,21 @@ void serveCaptures();
 // Drops the texture made for an image name (a pixel image going away).
 void forgetTexture(const std::string& file);
 
-// Desktop fullscreen (letterboxed like the window) or the window; false
+// Desktop fullscreen (filled like the window) or the window; false
 // when there is no window or the switch failed.
 bool setFullscreen(bool on);
 bool isFullscreen();
 
 // A window point in logical coordinates.
 Vec2 windowToLogical(float x, float y);
+// A mouse point as SDL gives it (in the renderer's logical size) in logical
+// coordinates.
+Vec2 outputToLogical(float x, float y);
 // A logical point as a fraction (0..1) of the window's width and height;
 // the point itself where there is no window.
 Vec2 logicalToWindowFraction(float x, float y);
-// A finger's point as SDL gives it (0..1 across the letterboxed game area) in
-// logical coordinates.
+// A finger's point as SDL gives it (0..1 across the view) in logical
+// coordinates.
 Vec2 normalizedToLogical(float nx, float ny);
 
 // Cached textures (images by name, texts by content and size).

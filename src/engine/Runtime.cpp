@@ -20,12 +20,14 @@
 #include "engine/DesktopSettings.h"
 #include "engine/Fonts.h"
 #include "engine/Gamepad.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/Replay.h"
 #include "engine/Scene.h"
+#include "engine/ScreenFit.h"
 #include "engine/Time.h"
 #include "engine/runner/InputFeed.h"
 #include "engine/runner/OwnedFolder.h"
@@ -171,22 +173,25 @@ void pollSdlEvents() {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           gMouseDown = true;
-          gMouseX = static_cast<float>(e.button.x);
-          gMouseY = static_cast<float>(e.button.y);
+          const Vec2 p = render::outputToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          gMouseX = p.x;
+          gMouseY = p.y;
           feedTouch(TouchPhase::Began, gMouseX, gMouseY, 0);
         }
         break;
       case SDL_MOUSEMOTION:
         if (gMouseDown && e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
-          gMouseX = static_cast<float>(e.motion.x);
-          gMouseY = static_cast<float>(e.motion.y);
+          const Vec2 p = render::outputToLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+          gMouseX = p.x;
+          gMouseY = p.y;
           feedTouch(TouchPhase::Moved, gMouseX, gMouseY, 0);
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (gMouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           gMouseDown = false;
-          feedTouch(TouchPhase::Ended, static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+          const Vec2 p = render::outputToLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          feedTouch(TouchPhase::Ended, p.x, p.y, 0);
         }
         break;
       case SDL_FINGERDOWN:
@@ -377,7 +382,7 @@ bool init(const Options& opt) {
   gSdlStarted = true;
   IMG_Init(IMG_INIT_PNG);
   if (!TTF_WasInit() && TTF_Init() != 0) std::fprintf(stderr, "pedalrush: TTF_Init: %s\n", TTF_GetError());
-  if (!render::init(opt.headless)) return false;
+  if (!render::init(opt.headless, opt.windowWidth, opt.windowHeight)) return false;
   if (!opt.headless) {
     const DesktopSettings ds = loadDesktopSettings(desktopSettingsPath());
     if (opt.fullscreen.value_or(ds.fullscreen)) render::setFullscreen(true);
@@ -458,6 +463,8 @@ void stepFrame(bool present) {
   gRunner.clock.beginFrame(gTick);
   recorder::frame(gTick, clock().nowMs());
   pollSdlEvents();
+  // A window resized, or the page's insets changed: the edges move first.
+  updateScreenFit();
   gRunner.script.run(gTick, gRunner.clock, gRunner.shotsThisFrame);
   gRunner.replay.run(gTick, gRunner.clock);
   // Away, nothing runs: no timers, no listeners, no physics, no logic time.
@@ -615,6 +622,8 @@ void resetForTests() {
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);
+  resetScreenFitForTests();
+  resetHapticsForTests();
   while (takeStorageNotice() != StorageNotice::None) {
   }
   if (!gTestDir.empty()) {

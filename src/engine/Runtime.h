@@ -59,12 +59,13 @@ struct Options {
   double distance = 0;
   bool debugPhysics = false;
   bool debugNotifications = false;
-  std::optional<bool> fullscreen;   // --fullscreen / --windowed, over the remembered choice
-  std::string record;               // --record FILE
-  std::string replay;               // --replay FILE
-  std::string exportVideo;          // --export-video FILE.mp4 (with --replay)
-  std::string tracePhysics;         // --trace-physics FILE: a line a physics step
-  std::vector<ScriptEvent> script;  // the --input script, read and checked
+  std::optional<bool> fullscreen;         // --fullscreen / --windowed, over the remembered choice
+  int windowWidth = 0, windowHeight = 0;  // --window WxH: the window's size (headless: the screen's shape)
+  std::string record;                     // --record FILE
+  std::string replay;                     // --replay FILE
+  std::string exportVideo;                // --export-video FILE.mp4 (with --replay)
+  std::string tracePhysics;               // --trace-physics FILE: a line a physics step
+  std::vector<ScriptEvent> script;        // the --input script, read and checked
 };
 
 // Parses argv (and reads and checks the --input script, and that each

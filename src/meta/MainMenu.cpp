@@ -10,6 +10,7 @@
 #include "core/SystemUtility.h"
 #include "engine/Alert.h"
 #include "engine/Platform.h"
+#include "engine/ScreenFit.h"
 #include "meta/MetaState.h"
 #include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
@@ -83,9 +84,12 @@ MainMenu::MainMenu(engine::Group& parent) : parent_(parent) {
   // Dimmed, so the title's demo race or the frozen race reads as background.
   blocker_ = DrawUtility::createBlocker(root_.get(), 0.45f);
   mainPanel_ = engine::newGroup(root_.get());
-  heartGroup_ = engine::newGroup(root_.get());
-  eventPanel_ = engine::newGroup(root_.get());
-  hiddenLayer_ = engine::newGroup(root_.get());
+  topBar_ = engine::newGroup(root_.get());
+  topBar_->name = "menuTopBar";
+  engine::fitToScreen(topBar_, engine::Fit::Top);
+  heartGroup_ = engine::newGroup(topBar_.get());
+  eventPanel_ = engine::newGroup(topBar_.get());
+  hiddenLayer_ = engine::newGroup(topBar_.get());
   hiddenLayer_->setAlpha(0);  // invisible, yet it takes touches
   dialogLayer_ = engine::newGroup(root_.get());
 
@@ -124,10 +128,10 @@ MainMenu::~MainMenu() {
 
 void MainMenu::buildTopBar() {
   // 2. Settings, top left.
-  settings_ = DrawUtility::newButton(mainPanel_.get(), "button_setting.png", 52, HEART_ROW_Y, 0.72f, 0.72f,
+  settings_ = DrawUtility::newButton(topBar_.get(), "button_setting.png", 52, HEART_ROW_Y, 0.72f, 0.72f,
                                      [this](DrawUtility::Button&) { openSettings(); });
   // Top right: the Daily Race, its boards and its start.
-  daily_ = DrawUtility::newTextButton(mainPanel_.get(), "mydialog_button_black.png",
+  daily_ = DrawUtility::newTextButton(topBar_.get(), "mydialog_button_black.png",
                                       MultiLanguage::get("button_daily_race"), 570, HEART_ROW_Y, 0.48f, 0.7f, 0, 0, 34,
                                       [this](DrawUtility::Button&) { openDailyBoards(); });
 }

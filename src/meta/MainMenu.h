@@ -153,7 +153,9 @@ class MainMenu {
   engine::Group& parent_;
   TimerManager timers_;
   TransitionManager tweens_;
-  engine::GroupPtr root_, mainPanel_, heartGroup_, eventPanel_, hiddenLayer_, dialogLayer_;
+  // The top bar (settings, lives, the Daily Race) keeps to the top of the
+  // screen, clear of a notch; the rest stays round the screen's centre.
+  engine::GroupPtr root_, mainPanel_, topBar_, heartGroup_, eventPanel_, hiddenLayer_, dialogLayer_;
   std::shared_ptr<engine::RectObject> blocker_;
   std::vector<Heart> hearts_;
   int heartsCreated_ = 0;

@@ -148,7 +148,8 @@ void MainMenu::startRun() {
   if (!target) target = play_;
   // Above every other layer of the menu while it grows.
   target->parent()->toFront(target.get());
-  root_->toFront(target->parent());
+  for (engine::Group* g = target->parent(); g && g != root_.get() && g->parent(); g = g->parent())
+    g->parent()->toFront(g);
   const engine::Vec2 centre = target->parent()->contentToLocal(320, 480);
   engine::TweenParams spin;
   spin.x = centre.x;

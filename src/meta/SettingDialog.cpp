@@ -3,9 +3,11 @@
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/Haptics.h"
 #include "engine/Platform.h"
 #include "meta/FPSDialog.h"
 #include "meta/RenameDialog.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"
 #include "ui/DrawUtility.h"
@@ -50,6 +52,8 @@ SettingDialog::SettingDialog(engine::Group& parent, DialogListener listener) : p
     if (on) AudioManager::playSE("start");
   });
   rename_ = row([this](DrawUtility::Button&) { RenameDialog::open(*parent_, nullptr); });
+  // Last, below the rows every platform has: only a phone can buzz.
+  const bool withVibration = engine::canVibrate();
   if (withFps) {
     fps_ = row([this](DrawUtility::Button&) {
       FPSDialog::open(*parent_, [](const DialogEvent& e) {
@@ -60,6 +64,14 @@ SettingDialog::SettingDialog(engine::Group& parent, DialogListener listener) : p
       });
     });
   }
+  if (withVibration) {
+    vibration_ = row([this](DrawUtility::Button&) {
+      const bool on = !SaveData::isVibrationOn();
+      progress().setVibration(on);
+      refreshCaptions();
+      if (on) engine::vibrate(SAMPLE_BUZZ_MS);
+    });
+  }
   refreshCaptions();
   startOpening();
 }
@@ -68,6 +80,7 @@ void SettingDialog::refreshCaptions() {
   music_->text->setText(MultiLanguage::get("button_bgm") + onOff(SaveData::isBGMOn()));
   sound_->text->setText(MultiLanguage::get("button_se") + onOff(SaveData::isSEOn()));
   rename_->text->setText(MultiLanguage::get("button_rename"));
+  if (vibration_) vibration_->text->setText(MultiLanguage::get("button_vibration") + onOff(SaveData::isVibrationOn()));
   if (fps_)
     fps_->text->setText(MultiLanguage::get("button_fps") + MultiLanguage::get(FPSManager::getCurrentFPS() == 60
                                                                                   ? "label_setting_high"

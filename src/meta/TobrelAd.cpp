@@ -68,7 +68,10 @@ void retire() {
 
 Carousel::Carousel(engine::Group& parent, Options options)
     : parent_(&parent), options_(std::move(options)), list_(options_.type != "single") {
-  back_ = engine::newRect(parent_, 320, 480, engine::kContentWidth, engine::kContentHeight);
+  // Dims a taller or wider screen's edges too.
+  const engine::Bounds seen = engine::screenBounds();
+  back_ = engine::newRect(parent_, 320, 480, 3 * std::max(seen.width(), engine::kContentWidth),
+                          3 * std::max(seen.height(), engine::kContentHeight));
   back_->setFillColor(0, 0, 0, 1);
   back_->setAlpha(0.5f);
   back_->setTouchListener([](const engine::TouchEvent&) { return true; });

@@ -100,6 +100,12 @@ void Progress::fillLives() {
   SaveData::save();
 }
 
+void Progress::setVibration(bool on) {
+  if (SaveData::isVibrationOn() == on) return;
+  SaveData::setVibrationFlg(on);
+  SaveData::save();
+}
+
 bool Progress::spendLife(bool write) {
   const int lives = SaveData::getLife();
   if (lives <= 0) return false;

@@ -69,6 +69,8 @@ class Progress {
   int spendDraw(int skill, int repairSkill, int fullLives);
   // Counts a lottery draw; returns the new total.
   int countDraw();
+  // The jump's vibration on or off, written at once.
+  void setVibration(bool on);
 
   // ---- what the modules of this layer keep (not for other callers) ----
   struct Save {

@@ -270,6 +270,12 @@ bool isSEOn() {
 void setSEFlg(bool on) {
   put(MAIN, "setting_soundse", on);
 }
+bool isVibrationOn() {
+  return readBool(MAIN, "setting_vibration", true);
+}
+void setVibrationFlg(bool on) {
+  put(MAIN, "setting_vibration", on);
+}
 bool isNotificationOn() {
   return readBool(MAIN, "setting_notification", true);
 }

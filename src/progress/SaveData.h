@@ -41,6 +41,10 @@ void init();
 // the epoch (0 stays "none").
 
 // ---- section "main" ----
+// A short buzz on each jump where the device can vibrate; on until turned
+// off (an older save has no such key). Changed through Progress::setVibration.
+bool isVibrationOn();
+void setVibrationFlg(bool on);
 bool isBGMOn();
 void setBGMFlg(bool on);
 bool isSEOn();

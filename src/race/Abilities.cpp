@@ -15,6 +15,10 @@ using engine::physics::ShapeDef;
 
 namespace {
 
+// The cave's dark round its light, in points: wide and tall enough for any
+// screen's edges at the smallest zoom.
+constexpr float CAVE_DARK_WIDE = 8000, CAVE_DARK_TALL = 3000, CAVE_DARK_SIDE = 3000;
+
 std::string image(const std::string& name) {
   return std::string(GameConst::IMAGE_DIR) + name;
 }
@@ -73,11 +77,13 @@ RiderModel Abilities::buildModel(const std::string& kind) {
       r->setFillColor(0, 0, 0, 1);
       m.parts[name] = r;
     };
-    // The four pieces tile the dark without overlapping: where two
-    // overlapped, the fade-in showed their corner as a darker block.
-    black("eff_cave_up", 640, 500);
-    black("eff_cave_down", 640, 500);
-    black("eff_cave_left", 400, 700);
+    // The pieces tile the dark without overlapping: where two overlapped,
+    // the fade-in showed their corner as a darker block. They reach far
+    // past the logical screen, for a tall or wide screen's edges.
+    black("eff_cave_up", CAVE_DARK_WIDE, CAVE_DARK_TALL);
+    black("eff_cave_down", CAVE_DARK_WIDE, CAVE_DARK_TALL);
+    black("eff_cave_left", CAVE_DARK_SIDE, 700);
+    black("eff_cave_right", CAVE_DARK_SIDE, 700);
   } else {
     m.parts["db"] = engine::newImage(m.group.get(), potImage());
   }

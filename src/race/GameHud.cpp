@@ -5,6 +5,7 @@
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
+#include "engine/ScreenFit.h"
 #include "engine/Time.h"
 #include "ui/DrawUtility.h"
 
@@ -30,10 +31,19 @@ engine::Color GameHud::gemColor(const std::string& name) {
   return {0, 0.52f, 0.78f, 1};  // blue, and the safe choice for anything unknown
 }
 
+engine::Group& GameHud::top() {
+  return top_ ? *top_ : layer_;
+}
+
 void GameHud::build(int skillNo, bool secretSound, const std::string& secretBGMode, int bigGems) {
   using DrawUtility::newTextWithShadow;
+  // The score and what goes with it keep to the top of the screen, clear of
+  // a notch; the tips stay where the rider is.
+  top_ = engine::newGroup(&layer_);
+  top_->name = "hudTop";
+  engine::fitToScreen(top_, engine::Fit::Top);
   if (skillNo > 0) {
-    skill_ = newTextWithShadow(&layer_, SkillList::getData(skillNo).name, CENTRE_X, 20, 30);
+    skill_ = newTextWithShadow(&top(), SkillList::getData(skillNo).name, CENTRE_X, 20, 30);
     skill_->setFillColor(1, 0.4f, 0);
   }
   secretLine_.clear();
@@ -44,21 +54,21 @@ void GameHud::build(int skillNo, bool secretSound, const std::string& secretBGMo
   }
   DrawUtility::TextLineOptions opt;
   opt.isShadow = true;
-  auto block = DrawUtility::newTextLine(&layer_, secretLine_, CENTRE_X, 65, 30, 30, opt);
+  auto block = DrawUtility::newTextLine(&top(), secretLine_, CENTRE_X, 65, 30, 30, opt);
   block->setFillColor(0, 0.7f, 0.2f);
   secret_ = block;
 
-  commentary_ = newTextWithShadow(&layer_, "", CENTRE_X, 120, 25);
+  commentary_ = newTextWithShadow(&top(), "", CENTRE_X, 120, 25);
   colour(*commentary_, BLACK);
-  score_ = newTextWithShadow(&layer_, "", CENTRE_X, 170, 40);
+  score_ = newTextWithShadow(&top(), "", CENTRE_X, 170, 40);
   colour(*score_, BLACK);
-  distance_ = newTextWithShadow(&layer_, "", CENTRE_X, 210, 30);
+  distance_ = newTextWithShadow(&top(), "", CENTRE_X, 210, 30);
   colour(*distance_, BLACK);
-  caption_ = newTextWithShadow(&layer_, MultiLanguage::get("label_big_gem"), CENTRE_X, 260, 25);
+  caption_ = newTextWithShadow(&top(), MultiLanguage::get("label_big_gem"), CENTRE_X, 260, 25);
   colour(*caption_, BLACK);
 
   for (size_t i = 0; i < icons_.size(); ++i) {
-    icons_[i] = engine::newImage(&layer_, "item_score.png", ICON_X[i], ICON_Y);
+    icons_[i] = engine::newImage(&top(), "item_score.png", ICON_X[i], ICON_Y);
     icons_[i]->setScale(ICON_SCALE);
     icons_[i]->setFillColor(EMPTY_ICON);
   }
@@ -95,7 +105,7 @@ void GameHud::setIconHeld(int number, const engine::Color& tint) {
 
 void GameHud::flashIcon(int number, const engine::Color& tint) {
   if (number < 1 || number > 3) return;
-  auto copy = engine::newImage(&layer_, "item_score.png", ICON_X[number - 1], ICON_Y);
+  auto copy = engine::newImage(&top(), "item_score.png", ICON_X[number - 1], ICON_Y);
   copy->setScale(ICON_SCALE);
   copy->setFillColor(tint.r, tint.g, tint.b, 1);
   engine::TweenParams p;
@@ -243,7 +253,7 @@ std::vector<engine::DisplayPtr> GameHud::liveNotices() const {
 }
 
 engine::DisplayPtr GameHud::makeBanner(const std::string& text) {
-  auto banner = engine::newGroup(&layer_);
+  auto banner = engine::newGroup(&top());
   banner->setPosition(CENTRE_X, 220);
   banner->setScale(0.1f);
   const int lines = SystemUtility::lineNum(text, '\n');
@@ -274,7 +284,7 @@ engine::DisplayPtr GameHud::makeBanner(const std::string& text) {
 }
 
 engine::DisplayPtr GameHud::makePopup(const std::string& file) {
-  auto img = engine::newImage(&layer_, file, CENTRE_X, 230);
+  auto img = engine::newImage(&top(), file, CENTRE_X, 230);
   img->setScale(1);
   engine::TweenParams shrink;
   shrink.xScale = 0.5f;

@@ -78,7 +78,10 @@ class GameHud {
   static constexpr engine::Color EMPTY_ICON{0, 0, 0, 0.45f};
 
  private:
+  // Where the top of the screen's texts and icons lie (the layer until built).
+  engine::Group& top();
   engine::Group& layer_;
+  engine::GroupPtr top_;
   TimerManager& timers_;
   TransitionManager& tweens_;
   std::shared_ptr<DrawUtility::ShadowText> skill_, commentary_, score_, distance_, caption_;

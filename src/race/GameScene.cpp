@@ -19,6 +19,7 @@
 #include "engine/Platform.h"
 #include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/ScreenFit.h"
 #include "meta/MainMenu.h"
 #include "progress/RaceRules.h"
 #include "progress/SaveData.h"
@@ -177,6 +178,8 @@ void GameScene::buildPlayer() {
 
 void GameScene::buildInput() {
   auto area = engine::newRect(hudLayer_.get(), 320, 480, 640, 960);
+  // The whole screen is the race's, however tall or wide.
+  engine::fitToScreen(area, engine::Fit::Stretch);
   area->setAlpha(0);
   area->setTouchListener([this](const engine::TouchEvent& e) {
     if (e.phase == engine::TouchPhase::Began) tap();
@@ -190,12 +193,14 @@ void GameScene::buildInput() {
   fade.alpha = 0;
   fade.time = 8000;
   tweens_.to(hint, fade);
+  engine::fitToScreen(hint, engine::Fit::Bottom);
   jumpHint_ = hint;
 
   pauseButton_ = DrawUtility::newCircleButton(hudLayer_.get(), "pause", 50, 50, 0.5f, 0.5f,
                                               [this](DrawUtility::Button&) { pauseRace(); });
   // The keys keep the jump: Start pauses, not a ring on this button.
   pauseButton_->keyFocusable = false;
+  engine::fitToScreen(pauseButton_, engine::Fit::TopLeft);
 }
 
 void GameScene::setInputOn(bool on) {

@@ -9,7 +9,9 @@
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
+#include "engine/Haptics.h"
 #include "engine/Maths.h"
+#include "progress/SaveData.h"
 #include "race/CharaManager.h"
 
 namespace {
@@ -237,6 +239,8 @@ void PlayerRider::jumpImpulse() {
     setRotate(-30);
   }
   playSound(jumpCount_ == 1 ? "jump1" : jumpCount_ == 2 ? "jump2" : "jump3");
+  // Felt as well as heard, where the phone can and the player wants it.
+  if (SaveData::isVibrationOn()) engine::vibrate(JUMP_VIBRATION_MS);
   const float force = jumpForce(manager_ && manager_->skillNo() == SkillList::HIGHER_JUMPS, landingCount_);
   applyForce(0, jumpStepForce(force, k(), engine::fps(), ballMass(), (*world_->physicsWorld).gravity().y));
 }

@@ -19,6 +19,7 @@ class PlayerRider : public Rider, public CourseRider {
   static constexpr int NORMAL_JUMP_LIMIT = 2;
   static constexpr float START_MIN_SPIN = 1500;
   static constexpr double JUMP_LOCK_MS = 50;         // between the first two jumps
+  static constexpr int JUMP_VIBRATION_MS = 15;       // the phone's buzz on a jump: felt, not heard
   static constexpr double LANDED_RECENTLY_MS = 150;  // a jump this soon after landing is stronger
   // Largest |vy| a multi-jump accepts after `jumpCount` jumps (50 less one
   // per extra jump, down to 5).

@@ -1,5 +1,7 @@
 #include "ui/DrawUtility.h"
 
+#include <algorithm>
+
 #include "core/GameConst.h"
 #include "core/SystemUtility.h"
 #include "engine/Input.h"
@@ -185,10 +187,13 @@ engine::GroupPtr newRoudRectDouble(engine::Group* parent, float x, float y, floa
 }
 
 std::shared_ptr<engine::RectObject> createBlocker(engine::Group* parent, float opacity) {
-  // Cover the logical screen whatever the parent's offset.
+  // Cover the screen whatever the parent's offset, and a taller or wider
+  // screen's edges too, wherever a sliding dialog takes it.
   engine::Vec2 centre{320, 480};
   if (parent) centre = parent->contentToLocal(320, 480);
-  auto r = engine::newRect(parent, centre.x, centre.y, 640, 960);
+  const engine::Bounds v = engine::screenBounds();
+  auto r =
+      engine::newRect(parent, centre.x, centre.y, 3 * std::max(v.width(), 640.0f), 3 * std::max(v.height(), 960.0f));
   r->setFillColor(0, 0, 0);
   r->setAlpha(opacity);
   r->setHitTestable(true);

@@ -135,23 +135,14 @@ TEST_F(AppMainTest, StartBuildsTheLayersInOrderOnce) {
   ASSERT_GE(scenes, 0);
   EXPECT_GT(toasts, scenes);
   EXPECT_GT(dialogs, toasts);
-  // The two letterbox covers are the topmost objects of the stage.
+  // No band covers the screen round the logical one: a taller or wider
+  // screen shows the world there.
   const int n = stage.numChildren();
-  ASSERT_GE(n, 2);
-  for (int i : {n - 2, n - 1}) {
-    auto* band = dynamic_cast<engine::RectObject*>(stage.child(i).get());
-    ASSERT_NE(band, nullptr);
-    EXPECT_FLOAT_EQ(band->fill().r, 0);
-    EXPECT_FLOAT_EQ(band->width(), 640);
-    EXPECT_GT(dialogs, 0);
-    EXPECT_LT(dialogs, i);
+  for (int i = 0; i < n; ++i) {
+    const engine::Bounds b = stage.child(i)->contentBounds();
+    const bool outside = b.yMax <= 0 || b.yMin >= 960 || b.xMax <= 0 || b.xMin >= 640;
+    EXPECT_FALSE(outside && stage.child(i)->isVisible() && b.width() > 0) << stage.child(i)->name;
   }
-  const engine::Bounds top = stage.child(n - 2)->contentBounds();
-  const engine::Bounds bottom = stage.child(n - 1)->contentBounds();
-  EXPECT_FLOAT_EQ(top.yMax, 0);
-  EXPECT_FLOAT_EQ(bottom.yMin, 960);
-  EXPECT_FLOAT_EQ(top.xMin, 0);
-  EXPECT_FLOAT_EQ(top.xMax, 640);
 
   AppMain::start();
   engine::dispatchSystem(engine::SystemEventType::Start);

@@ -1,4 +1,5 @@
 #include "CourseFixture.h"
+#include "engine/Renderer.h"
 
 namespace {
 
@@ -116,6 +117,43 @@ TEST_F(CourseRoad, LastSegmentIsNeverCleanedUp) {
   course->createRoad(50, 0);
   EXPECT_TRUE(oldest->isRemoved());
   EXPECT_TRUE(attrs(oldest).wholeLayer.expired() || attrs(oldest).wholeLayer.lock()->isRemoved());
+}
+
+// The course lets a piece go 600 points left of the logical screen. A wide
+// screen still shows it there: its fill and grass stay drawn, without a body,
+// until they leave the screen; a 2:3 screen keeps nothing.
+TEST_F(CourseRoad, AWideScreenKeepsDrawingWhatTheCourseLetsGoUntilItLeaves) {
+  struct Case {
+    int w, h;
+    bool kept;
+  };
+  for (const Case c : {Case{640, 960, false}, Case{844, 390, true}}) {
+    ASSERT_TRUE(engine::render::init(true, c.w, c.h));
+    makeCourse();
+    auto first = course->createRoad(640, 0);
+    auto layer = attrs(first).wholeLayer.lock();
+    course->createRoad(50, 0);
+    world->setX(-1300);  // the first piece's right end at -660: let go, yet on the wide screen
+    course->createRoad(50, 0);
+    EXPECT_TRUE(first->isRemoved()) << c.w;
+    EXPECT_EQ(first->body(), nullptr);
+    EXPECT_TRUE(layer->isRemoved());
+    EXPECT_EQ(st().ghosts.size(), c.kept ? 2u : 0u) << c.w;  // the fill and the grass
+    for (const auto& g : st().ghosts) {
+      EXPECT_FALSE(g->isRemoved());
+      EXPECT_EQ(g->body(), nullptr);
+    }
+    const auto ghosts = st().ghosts;
+    world->setX(-1330);  // its grass ends at -686, still in sight: kept
+    course::dropGhosts(st());
+    EXPECT_EQ(st().ghosts.size(), ghosts.size());
+    world->setX(-1400);  // past the wide screen's left edge (-719): gone
+    course::dropGhosts(st());
+    EXPECT_TRUE(st().ghosts.empty());
+    for (const auto& g : ghosts) EXPECT_TRUE(g->isRemoved());
+    course.reset();
+    engine::render::shutdown();
+  }
 }
 
 TEST_F(CourseRoad, RealisingSkipsZeroEntriesAndRecordsTheLastEntry) {

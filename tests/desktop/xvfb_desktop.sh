@@ -3,8 +3,8 @@
 # xdotool: a race left (its window unmapped, so it loses the focus) freezes
 # and shows the pause screen on return; F11 and Alt+Enter switch fullscreen
 # and the choice is remembered in desktop.json; with no window manager at
-# all, the window really covers the screen, letterboxed, and comes back to
-# its own size drawn whole.
+# all, the window really covers the screen, the world shown round the game
+# instead of bars, and comes back to its own size drawn whole.
 # Usage: xvfb_desktop.sh PEDALRUSH_BINARY WORK_DIR
 set -euo pipefail
 game=$1
@@ -35,7 +35,7 @@ screen_pixel() {
 geometry() {
   (eval "$(xdotool getwindowgeometry --shell "$1")" && echo "$X $Y $WIDTH $HEIGHT")
 }
-ink="42 34 56"  # the letterbox bars
+ink="42 34 56"  # the colour bars had
 
 # The X and D-Bus client libraries keep a few allocations to exit; the
 # headless tests are where the game's own leaks are looked for.
@@ -57,9 +57,14 @@ sleep 0.4
 grep -q '"fullscreen": true' data/desktop.json || fail "F11 did not go fullscreen: $(cat data/desktop.json 2>&1)"
 [ "$(geometry "$wid")" = "0 0 1280 1024" ] || fail "fullscreen window is $(geometry "$wid"), not the screen"
 grab_screen
-# 640 x 960 scaled to 1024 high is 683 wide, centred: bars left and right.
-[ "$(screen_pixel 100 512)" = "$ink" ] || fail "no letterbox bar left of the game: $(screen_pixel 100 512)"
-[ "$(screen_pixel 1180 512)" = "$ink" ] || fail "no letterbox bar right of the game: $(screen_pixel 1180 512)"
+# 640 x 960 scaled to 1024 high is 683 wide, centred: the world left and
+# right of it, not bars (the sky above the road, with its clouds and hills).
+for px in "100 200" "1180 200"; do
+  # shellcheck disable=SC2086
+  [ "$(screen_pixel $px)" != "$ink" ] || fail "a bar beside the game at $px: $(screen_pixel $px)"
+  # shellcheck disable=SC2086
+  [ "$(screen_pixel $px)" != "0 0 0" ] || fail "nothing drawn beside the game at $px"
+done
 [ "$(screen_pixel 400 200)" != "$ink" ] || fail "the game is not drawn across the middle of the screen"
 xdotool key --window "$wid" F11
 sleep 0.4
@@ -86,7 +91,13 @@ away = r["runner_frames"] - r["frames"]
 if away < 30:
     sys.exit(f"FAIL: only {away} frames were frozen while away")
 # The pause screen dims the race and holds its continue button in the middle.
+# The screenshot is the window's whole view (fullscreen at the end): the
+# game's 640 x 960 sits in its middle.
+import struct
+width = struct.unpack(">I", open("end.png", "rb").read(24)[16:20])[0]
+left = (width - 640) // 2
 def pixel(x, y):
+    x += left
     out = subprocess.run(["ffmpeg", "-v", "error", "-i", "end.png", "-vf", f"crop=1:1:{x}:{y}",
                           "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
     return tuple(out[:3])

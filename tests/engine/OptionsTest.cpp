@@ -59,6 +59,8 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
                   "in.replay",
                   "--export-video",
                   "v.mp4",
+                  "--window",
+                  "844x390",
                   "--windowed"});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->dataDir, "D");
@@ -78,6 +80,8 @@ TEST_F(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o->replay, "in.replay");
   EXPECT_EQ(o->exportVideo, "v.mp4");
   EXPECT_EQ(o->fullscreen, false);
+  EXPECT_EQ(o->windowWidth, 844);
+  EXPECT_EQ(o->windowHeight, 390);
   // The last of the two window choices wins; neither leaves the remembered one.
   EXPECT_EQ(parse({"--windowed", "--fullscreen"})->fullscreen, true);
   EXPECT_FALSE(parse({})->fullscreen.has_value());
@@ -102,6 +106,10 @@ TEST_F(OptionsTest, BadOptionsAreRefusedWithAMessage) {
       {"--runs", "3"},              // runs are the autopilot's to count
       {"--export-video", "v.mp4"},  // needs a replay to render
       {"--record"},
+      {"--window", "390"},
+      {"--window", "390x844x2"},
+      {"--window", "10x10"},
+      {"--window", "390x"},
   };
   for (const auto& args : bad) {
     std::string err;

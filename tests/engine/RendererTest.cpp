@@ -260,7 +260,7 @@ TEST_F(RendererTest, CaptureWritesTheLogicalScreenIntoTheTempFolder) {
   SDL_FreeSurface(s);
 }
 
-// A window on SDL's dummy video driver: letterboxing and the logical-size capture.
+// A window on SDL's dummy video driver: the view of its shape and the captures.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -275,7 +275,7 @@ class WindowTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowTest, WideWindowLetterboxesTheLogicalScreen) {
+TEST_F(WindowTest, AWideWindowShowsMoreRoundTheLogicalScreen) {
   Bounds b = screenBounds();
   EXPECT_NEAR(b.xMin, 0, 0.5);  // 480 x 720 has the logical shape
   EXPECT_NEAR(b.yMax, 960, 0.5);
@@ -284,7 +284,8 @@ TEST_F(WindowTest, WideWindowLetterboxesTheLogicalScreen) {
   SDL_SetWindowSize(w, 900, 600);
   SDL_PumpEvents();
   b = screenBounds();
-  // Scale 600 / 960: the window is 1440 x 960 logical points, bands left and right.
+  // Scale 600 / 960: the window is 1440 x 960 logical points, the logical
+  // screen in the middle.
   EXPECT_NEAR(b.xMin, -400, 1);
   EXPECT_NEAR(b.xMax, 1040, 1);
   EXPECT_NEAR(b.yMin, 0, 1);
@@ -292,16 +293,28 @@ TEST_F(WindowTest, WideWindowLetterboxesTheLogicalScreen) {
   const Vec2 centre = render::windowToLogical(450, 300);
   EXPECT_NEAR(centre.x, 320, 2);
   EXPECT_NEAR(centre.y, 480, 2);
-  const Vec2 edge = render::windowToLogical(250, 0);  // where the content starts
+  const Vec2 edge = render::windowToLogical(250, 0);  // where the logical screen starts
   EXPECT_NEAR(edge.x, 0, 2);
+  const Vec2 left = render::windowToLogical(0, 0);  // and the window, further left
+  EXPECT_NEAR(left.x, -400, 2);
+  const Vec2 back = render::logicalToWindowFraction(320, 480);
+  EXPECT_NEAR(back.x, 0.5, 0.01);
+  EXPECT_NEAR(back.y, 0.5, 0.01);
 
+  // The screenshot is the whole window's view, a pixel a point.
   newRect(&stage(), 320, 480, 100, 100)->setFillColor(1, 0, 0);
+  newRect(&stage(), -200, 480, 100, 100)->setFillColor(0, 1, 0);
   const std::string path = tempPath("window.png");
   ASSERT_TRUE(render::savePng(path));
-  SDL_Surface* shot = IMG_Load(path.c_str());
-  ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->w, 640);
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  EXPECT_EQ(shot->w, 1440);
   EXPECT_EQ(shot->h, 960);
+  const auto* p = static_cast<const Uint32*>(shot->pixels);
+  EXPECT_EQ(p[480 * (shot->pitch / 4) + 720] & 0xffffff, 0xff0000u);
+  EXPECT_EQ(p[480 * (shot->pitch / 4) + 200] & 0xffffff, 0x00ff00u);
   SDL_FreeSurface(shot);
 }
 
@@ -330,25 +343,30 @@ TEST_F(WindowTest, CapturedFramesAreTheWholeScreenScaledDown) {
   SDL_FreeSurface(shot);
 }
 
-TEST_F(WindowTest, LetterboxBarsAreDarkInkNotTheGroundsBlack) {
+TEST_F(WindowTest, AWideWindowHasNoBars) {
   SDL_Window* w = SDL_GetWindowFromID(1);
   ASSERT_NE(w, nullptr);
   SDL_SetWindowSize(w, 900, 600);
   SDL_PumpEvents();
+  // Blue where the bars were, left and right of the logical screen.
+  newRect(&stage(), -200, 480, 400, 960)->setFillColor(0, 0, 1);
+  newRect(&stage(), 840, 480, 400, 960)->setFillColor(0, 0, 1);
   render::drawFrame();
-  // Read the whole window, bars included.
+  // Read the whole window.
   SDL_Renderer* r = SDL_GetRenderer(w);
   ASSERT_NE(r, nullptr);
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(r, &lw, &lh);
   SDL_RenderSetLogicalSize(r, 0, 0);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r, &ow, &oh);
   std::vector<Uint32> px(size_t(ow) * size_t(oh));
   ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), ow * 4), 0) << SDL_GetError();
-  SDL_RenderSetLogicalSize(r, 640, 960);
+  SDL_RenderSetLogicalSize(r, lw, lh);
   auto rgb = [&](int x, int y) { return px[size_t(y) * size_t(ow) + size_t(x)] & 0xffffff; };
-  EXPECT_EQ(rgb(10, oh / 2), 0x2a2238u);       // left bar
-  EXPECT_EQ(rgb(ow - 10, oh / 2), 0x2a2238u);  // right bar
-  EXPECT_EQ(rgb(ow / 2, oh / 2), 0x000000u);   // the empty play area is the ground's black
+  EXPECT_EQ(rgb(2, oh / 2), 0x0000ffu);       // the window's left edge shows the world
+  EXPECT_EQ(rgb(ow - 3, oh / 2), 0x0000ffu);  // and its right edge
+  EXPECT_EQ(rgb(ow / 2, oh / 2), 0x000000u);  // the empty play area is the ground's black
 }
 
 }  // namespace

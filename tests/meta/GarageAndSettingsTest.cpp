@@ -3,6 +3,7 @@
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
 #include "engine/Fonts.h"
+#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/TextField.h"
 #include "meta/FPSDialog.h"
@@ -91,6 +92,32 @@ TEST_F(GarageAndSettingsTest, MusicAndSoundSwitchSaveAndRenewTheirCaptions) {
   tapOn(s.closeButton());
   runMs(600);
   EXPECT_EQ(events, (std::vector<std::string>{"willClose", "closed"}));
+}
+
+TEST_F(GarageAndSettingsTest, TheVibrationRowIsOfferedWhereTheDeviceCanBuzzAndKeepsItsChoice) {
+  REQUIRE_PANEL_IMAGES();
+  // Desktop cannot buzz: no row.
+  SettingDialog& plain = SettingDialog::open(*layer, nullptr);
+  EXPECT_EQ(plain.vibrationButton(), nullptr);
+  plain.dismissNow();
+
+  engine::setCanVibrateForTests(true);
+  SettingDialog& s = SettingDialog::open(*layer, nullptr);
+  ASSERT_NE(s.vibrationButton(), nullptr);
+  const std::string on = MultiLanguage::get("label_setting_on"), off = MultiLanguage::get("label_setting_off");
+  EXPECT_EQ(s.vibrationButton()->text->text(), MultiLanguage::get("button_vibration") + on);  // on from the start
+  runMs(600);
+  const long before = engine::vibrationsAsked();
+  tapOn(*s.vibrationButton());
+  EXPECT_EQ(s.vibrationButton()->text->text(), MultiLanguage::get("button_vibration") + off);
+  EXPECT_EQ(engine::vibrationsAsked(), before);  // turned off: no buzz
+  SaveData::resetForTests();
+  ASSERT_TRUE(SaveData::load());
+  EXPECT_FALSE(SaveData::isVibrationOn());  // kept in the save
+  tapOn(*s.vibrationButton());
+  EXPECT_TRUE(SaveData::isVibrationOn());
+  EXPECT_EQ(engine::vibrationsAsked(), before + 1);  // turned on: a sample of the buzz
+  s.dismissNow();
 }
 
 TEST_F(GarageAndSettingsTest, TheFrameRateRowIsOfferedOnlyWhereTheRateMayChange) {

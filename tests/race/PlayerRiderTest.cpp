@@ -4,6 +4,9 @@
 
 #include "RiderTestKit.h"
 #include "core/SkillList.h"
+#include "engine/Haptics.h"
+#include "progress/Progress.h"
+#include "progress/SaveData.h"
 #include "race/PlayerRider.h"
 
 using ridertest::RiderRig;
@@ -65,6 +68,24 @@ TEST_F(PlayerRiderTest, SecondTapWithinTheJumpLockIsRefused) {
   EXPECT_TRUE(third.jumped);
   EXPECT_EQ(third.count, 2);
   EXPECT_EQ(rig.sounds, (std::vector<std::string>{"jump1", "jump2"}));
+}
+
+TEST_F(PlayerRiderTest, EveryJumpBuzzesThePhoneUnlessTheSettingIsOff) {
+  struct Case {
+    bool on;
+    long buzzes;  // for a jump, a refused tap and a second jump
+  };
+  for (const Case c : {Case{true, 2}, Case{false, 0}}) {
+    progress().setVibration(c.on);
+    ASSERT_TRUE(rig.settle(*rig.player));
+    const long before = engine::vibrationsAsked();
+    EXPECT_TRUE(rig.player->jump().jumped);
+    EXPECT_FALSE(rig.player->jump().jumped);  // inside the jump lock: no jump, no buzz
+    rig.frames(4);
+    EXPECT_TRUE(rig.player->jump().jumped);
+    EXPECT_EQ(engine::vibrationsAsked() - before, c.buzzes) << c.on;
+    waitLanding(rig);  // down again for the next case
+  }
 }
 
 TEST_F(PlayerRiderTest, TapsSixtyMsApartJumpTwice) {

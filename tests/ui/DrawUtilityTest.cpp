@@ -124,11 +124,15 @@ TEST_F(DrawUtilityTest, BlockerSwallowsTouchesEvenWhenInvisible) {
   layer->setPosition(50, 70);
   auto blocker = DrawUtility::createBlocker(layer.get(), 0);
   EXPECT_FLOAT_EQ(blocker->alpha(), 0);
+  // Round the screen's centre whatever the layer's offset, and past every
+  // edge (a taller or wider screen's too).
   const engine::Bounds b = blocker->contentBounds();
-  EXPECT_FLOAT_EQ(b.xMin, 0);
-  EXPECT_FLOAT_EQ(b.yMin, 0);
-  EXPECT_FLOAT_EQ(b.xMax, 640);
-  EXPECT_FLOAT_EQ(b.yMax, 960);
+  EXPECT_FLOAT_EQ((b.xMin + b.xMax) / 2, 320);
+  EXPECT_FLOAT_EQ((b.yMin + b.yMax) / 2, 480);
+  EXPECT_LE(b.xMin, -640);
+  EXPECT_LE(b.yMin, -960);
+  EXPECT_GE(b.xMax, 1280);
+  EXPECT_GE(b.yMax, 1920);
   tap(100, 100);
   tap(630, 950);
   EXPECT_EQ(beneath, 1);

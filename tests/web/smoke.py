@@ -6,7 +6,10 @@ protocol (on a pipe, so no port is opened for it).
 
 Checks, at a phone's size with touch:
   - the title draws, and its pixels match the native build's screenshot of
-    the same frame, seed and clock;
+    the same frame, seed and clock in a window of the phone's shape;
+  - at 390x844, 360x640 and 844x390 the page shows the game round its 2:3
+    play area (no bars), as the desktop does in a window of that shape, and
+    the page's safe-area insets reach the game;
   - a seeded autoplay race reports the same distance and score as natively;
   - seeded races of three seeds over a minute at both frame rates ride the
     same bodies bit for bit as natively (the physics digest of every step);
@@ -21,6 +24,7 @@ Checks, at a phone's size with touch:
   - the back gesture is the game's back key; a race keeps the screen on;
   - a hidden tab is away, and comes back without a burst of catching up;
   - sound suspended from outside comes back on a touch and on showing again;
+  - a jump gives the phone a short vibration;
   - a save written before a reload is read after it; a full store, a
     missing or throwing IndexedDB and no storage at all lose no save the
     browser could keep, stop nothing, and tell the player what was lost;
@@ -48,6 +52,7 @@ import zlib
 import daily
 import races
 import saves
+import screens
 import services
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
@@ -313,19 +318,18 @@ def open_page(b, url=None):
 
 
 def game_rect():
-    """The game's letterboxed area on the phone, in CSS pixels."""
+    """The game's 2:3 play area on the phone, in CSS pixels (the page shows more round it)."""
     scale = min(PHONE["width"] / LOGICAL_W, PHONE["height"] / LOGICAL_H)
     w, h = LOGICAL_W * scale, LOGICAL_H * scale
     return (PHONE["width"] - w) / 2, (PHONE["height"] - h) / 2, scale
 
 
 def screenshot(b):
-    x, y, scale = game_rect()
-    # A small capture of the game area is enough to compare the layout.
+    # A small capture of the whole page is enough to compare the layout.
     shot = b.send("Page.captureScreenshot", {
         "format": "png",
-        "clip": {"x": x, "y": y, "width": LOGICAL_W * scale, "height": LOGICAL_H * scale,
-                 "scale": 160 / (LOGICAL_W * scale)}}, timeout=60)
+        "clip": {"x": 0, "y": 0, "width": PHONE["width"], "height": PHONE["height"], "scale": 160 / PHONE["width"]}},
+        timeout=60)
     import base64
     return base64.b64decode(shot["data"])
 
@@ -362,6 +366,11 @@ def start_race(b):
                       "the race to start")
 
 
+def top_bar_y(b, y):
+    """A point of the menu's top bar, which keeps to the safe area's top."""
+    return y + b.eval("Number(UTF8ToString(Module._pedalrush_screen_areas()).split(' ')[5])")
+
+
 def game_wait(b, seconds):
     """Waits for `seconds` of game time (a slowed page takes longer)."""
     f0 = b.eval("Module._pedalrush_frames()")
@@ -382,6 +391,7 @@ def main():
     ap.add_argument("web_dir")
     ap.add_argument("native_binary")
     ap.add_argument("--report")
+    ap.add_argument("--shots", help="keep the screenshots of every screen shape here")
     ap.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     opt = ap.parse_args()
 
@@ -394,7 +404,8 @@ def main():
     native_data = os.path.join(work, "native-data")
     native_title = os.path.join(work, "native-title.png")
     native_report = os.path.join(work, "native-race.json")
-    run_native(opt.native_binary, native_data, ["--frames", str(TITLE_FRAMES), "--screenshot", native_title])
+    run_native(opt.native_binary, native_data, ["--frames", str(TITLE_FRAMES), "--screenshot", native_title,
+                                                "--window", f"{PHONE['width']}x{PHONE['height']}"])
     run_native(opt.native_binary, native_data,
                ["--scene", "Game", "--autoplay", "--frames", str(RACE_FRAMES), "--report", native_report])
     native_run = json.load(open(native_report))["runs"][0]
@@ -432,6 +443,12 @@ def main():
         check(spread(web) > 20, f"the title draws something (spread {spread(web):.1f})")
         check(diff < 12, f"title pixels match the native screenshot (mean difference {diff:.1f} of 255)")
 
+        # 1b. Every shape of phone: no bars, the desktop's picture, the safe area.
+        screens.check_screens(b, base, check, open_page, game_url, opt.native_binary, CLOCK, SEED,
+                              opt.shots or os.path.join(work, "shots"),
+                              {"read_png": read_png, "thumbnail": thumbnail, "mean_diff": mean_diff})
+        b.send("Emulation.setDeviceMetricsOverride", PHONE)
+
         # 2. A seeded autoplay race, as natively (the save history matches too).
         open_page(b, game_url(base, ["--seed", str(SEED), "--clock", CLOCK, "--scene", "Game", "--autoplay",
                                      "--frames", str(RACE_FRAMES), "--report", "/tmp/race.json"]))
@@ -466,6 +483,15 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
+        # A jump buzzes the phone: heard by a stand-in for the browser's own,
+        # once the race takes taps.
+        game_wait(b, 3)
+        b.eval("window.buzzes = []; navigator.vibrate = p => { buzzes.push(p); return true; }")
+        tap(b, 320, 300)
+        b.pump(0.5)
+        buzzes = b.eval("buzzes")
+        check(buzzes and all(0 < p <= 50 for p in buzzes),
+              f"a jump gives the phone a short buzz (navigator.vibrate {buzzes})")
         check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
@@ -532,9 +558,9 @@ def main():
         # deletes) is the game's, cut at 15 bytes; OK stores it.
         open_page(b, live)
         b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
-        for x, y in ((320, 550), (320, 756), (52, 64), (320, 550)):  # start, party OK, settings, rename
+        for x, y in ((320, 550), (320, 756), (52, None), (320, 550)):  # start, party OK, settings, rename
             game_wait(b, 1.5)
-            tap(b, x, y)
+            tap(b, x, top_bar_y(b, 64) if y is None else y)
         game_wait(b, 1.5)
         FIELD = "UTF8ToString(Module._pedalrush_text_field())"
         head, _, text = (b.eval(FIELD) or "0 0 0 0 0\n").partition("\n")
@@ -567,9 +593,9 @@ def main():
         b.wait_for("UTF8ToString(Module._pedalrush_scene()) === 'Title'", 30, "the title scene")
         before = b.eval("Module._pedalrush_fps()")
         b.eval("window.leftBehind = true")
-        for x, y in ((320, 550), (320, 756), (52, 64), (320, 670), (205, 750)):  # start, party OK, settings, rate, OK
+        for x, y in ((320, 550), (320, 756), (52, None), (320, 670), (205, 750)):  # start, party OK, settings, rate, OK
             game_wait(b, 1.5)
-            tap(b, x, y)
+            tap(b, x, top_bar_y(b, 64) if y is None else y)
         try:
             b.wait_for(NEW_PAGE_DRAWN, 30, "the game to start again")
             after = b.eval("Module._pedalrush_fps()")
