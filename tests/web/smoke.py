@@ -484,11 +484,16 @@ def main():
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
         # A jump buzzes the phone: heard by a stand-in for the browser's own,
-        # once the race takes taps.
+        # once the race takes taps. This race is not seeded, so the rider may
+        # be in the air when a tap comes (no jump, no buzz): a few taps, half
+        # a second of game time apart, until one jumps.
         game_wait(b, 3)
         b.eval("window.buzzes = []; navigator.vibrate = p => { buzzes.push(p); return true; }")
-        tap(b, 320, 300)
-        b.pump(0.5)
+        for _ in range(6):
+            tap(b, 320, 300)
+            game_wait(b, 0.5)
+            if b.eval("buzzes.length") > 0:
+                break
         buzzes = b.eval("buzzes")
         check(buzzes and all(0 < p <= 50 for p in buzzes),
               f"a jump gives the phone a short buzz (navigator.vibrate {buzzes})")
