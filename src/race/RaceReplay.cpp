@@ -4,8 +4,8 @@
 
 #include "core/DailySeed.h"
 #include "core/GameConst.h"
-#include "engine/BoundedRead.h"
-#include "engine/Platform.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveText.h"
 #include "progress/Utf8.h"
 
