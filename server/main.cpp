@@ -26,7 +26,7 @@
 #include "Util.h"
 #include "Verifier.h"
 #include "core/DailySeed.h"
-#include "engine/JsonNesting.h"
+#include "engine/platform/JsonNesting.h"
 
 #ifndef PEDALRUSH_VERSION
 #define PEDALRUSH_VERSION "dev"

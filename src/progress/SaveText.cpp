@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/JsonNesting.h"
+#include "engine/platform/JsonNesting.h"
 #include "progress/Utf8.h"
 
 namespace SaveText {

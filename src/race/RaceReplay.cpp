@@ -4,9 +4,9 @@
 
 #include "core/DailySeed.h"
 #include "core/GameConst.h"
-#include "engine/BoundedRead.h"
-#include "engine/JsonNesting.h"
-#include "engine/Platform.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/JsonNesting.h"
+#include "engine/platform/Platform.h"
 #include "progress/Utf8.h"
 
 namespace {

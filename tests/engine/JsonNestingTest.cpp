@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/JsonNesting.h"
+#include "engine/platform/JsonNesting.h"
 
 namespace {
 
