@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/platform/BoundedRead.h"
+#include "engine/platform/JsonNesting.h"
 #include "engine/platform/Platform.h"
 
 #ifndef PEDALRUSH_VERSION
@@ -151,29 +152,6 @@ std::string quoted(const std::string& s) {
   }
   if (s.size() > 40) out += "...";
   return out + "\"";
-}
-
-// How deep the text's arrays and objects nest, strings skipped, stopping as
-// soon as it passes `limit`: the parser and the error path never see more.
-bool nestsAtMost(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
 }
 
 bool intIn(const json& v, int64_t lo, int64_t hi, int64_t& out) {
@@ -321,7 +299,7 @@ std::optional<Replay> replayFromText(const std::string& text, std::string* error
   };
   if (text.size() > maxBytesOf(FileKind::Replay)) return fail("larger than a replay can be");
   // Root object, the events list, one event: nothing deeper is ours.
-  if (!nestsAtMost(text, 3)) return fail("not a replay (nested too deep)");
+  if (!engine::jsonNestsAtMost(text, 3)) return fail("not a replay (nested too deep)");
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a replay, or cut short (not whole JSON)");
   auto field = [&](const char* key) -> const json* {
