@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "BenchGame.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"

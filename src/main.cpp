@@ -11,10 +11,10 @@
 #include "app/OnlineBoard.h"
 #include "app/RaceVerifier.h"
 #include "course/CoursePreview.h"
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "engine/VideoExport.h"
+#include "engine/runner/Replay.h"
+#include "engine/video/VideoExport.h"
 
 int main(int argc, char** argv) {
   // Everything the game keeps lives in here. The engine's shutdown still

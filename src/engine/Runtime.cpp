@@ -15,22 +15,22 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Audio.h"
-#include "engine/BackgroundWrites.h"
-#include "engine/DesktopSettings.h"
-#include "engine/Fonts.h"
-#include "engine/Gamepad.h"
-#include "engine/Haptics.h"
 #include "engine/Input.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
-#include "engine/Replay.h"
 #include "engine/Scene.h"
-#include "engine/ScreenFit.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "engine/platform/DesktopSettings.h"
+#include "engine/platform/Gamepad.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFit.h"
 #include "engine/runner/InputFeed.h"
 #include "engine/runner/OwnedFolder.h"
+#include "engine/runner/Replay.h"
 #include "engine/runner/Runner.h"
 
 namespace engine {

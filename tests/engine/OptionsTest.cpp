@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 
 #include "EngineTestUtil.h"
 #include "engine/Input.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 

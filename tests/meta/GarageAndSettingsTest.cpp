@@ -2,10 +2,10 @@
 
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
-#include "engine/Fonts.h"
-#include "engine/Haptics.h"
 #include "engine/Input.h"
-#include "engine/TextField.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/TextField.h"
 #include "meta/FPSDialog.h"
 #include "meta/GarageDialog.h"
 #include "meta/RenameDialog.h"
