@@ -339,6 +339,7 @@ bool init(const Options& opt) {
   gQuit = false;
   gQuitCode = 0;
   applyPlatform(opt.platform);
+  setRestartsInPlace(restartsInPlaceFor(opt));
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
   // Replay folders of processes killed mid-replay go, whoever starts next.
@@ -619,6 +620,7 @@ void resetForTests() {
   gRunner.replay.reset();
   recorder::stop();
   clearExitRequest();
+  setRestartsInPlace(false);
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);

@@ -28,6 +28,8 @@ namespace {
 
 PlatformKind gPlatform = PlatformKind::Desktop;
 bool gExitRequested = false;
+bool gRestartRequested = false;
+bool gRestartsInPlace = false;
 int gExitCode = 0;
 
 std::string gDocumentsDir, gTempDir;
@@ -139,6 +141,7 @@ void requestExit(int code) {
   gExitCode = code;
 }
 void requestRestart() {
+  gRestartRequested = true;
 #ifdef __EMSCRIPTEN__
   MAIN_THREAD_EM_ASM({
     if (Module.restartGame) Module.restartGame();
@@ -146,6 +149,15 @@ void requestRestart() {
 #else
   requestExit(0);
 #endif
+}
+bool restartRequested() {
+  return gRestartRequested;
+}
+void setRestartsInPlace(bool inPlace) {
+  gRestartsInPlace = inPlace;
+}
+bool restartsInPlace() {
+  return gRestartsInPlace;
 }
 bool exitRequested() {
   return gExitRequested;
@@ -156,6 +168,7 @@ int exitCode() {
 void clearExitRequest() {
   gExitRequested = false;
   gExitCode = 0;
+  gRestartRequested = false;
 }
 
 // ---- Files ----

@@ -25,10 +25,16 @@ void requestExit(int code = 0);
 bool exitRequested();
 int exitCode();
 void clearExitRequest();  // tests
-// A restart to take a setting read only at start (the frame rate): natively
-// the orderly exit, the player starts the game again; a page cannot close
-// itself, so in the browser the page loads again once its saves are kept.
+// A restart to take a setting read only at start (the frame rate). In the
+// browser the page loads again once its saves are kept (a page cannot close
+// itself); natively the frame loop ends in order and, where restartsInPlace(),
+// the program starts itself again (main), else the player starts it.
 void requestRestart();
+bool restartRequested();
+// Whether a restart brings the game straight back: set at start from the
+// options (engine::restartsInPlaceFor).
+void setRestartsInPlace(bool inPlace);
+bool restartsInPlace();
 
 // ---- Files ----
 void setDocumentsDir(const std::string& dir);

@@ -223,4 +223,15 @@ int frameRateFromFile(const std::string& path) {
   return frameRateSettingFromFile(path).value_or(60);
 }
 
+bool restartsInPlaceFor(const Options& opt) {
+  if (opt.platform != "desktop") return false;
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  return !opt.headless && !opt.frames && opt.inputFile.empty() && opt.script.empty() && opt.replay.empty() &&
+         !opt.autoplay && opt.record.empty() && opt.report.empty() && opt.screenshot.empty() &&
+         opt.verifyRace.empty() && opt.exportVideo.empty() && opt.coursePreview.empty() && opt.raceReplay.empty();
+#endif
+}
+
 }  // namespace engine
