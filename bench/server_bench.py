@@ -9,6 +9,7 @@ processes sharing it):
   - board reads per second and their p50/p99 latency.
 
   bench/server_bench.py [--build build] [--clients 4] [--reads 4000] [--players 2000]
+                        [--rides 8] [--jobs 2] [--before OLD_BUILD/pedalrush]
 
 Uses the Release tree (./play builds it). Starts and stops every process it
 needs by its pid; PostgreSQL runs from a temporary folder as an
@@ -282,6 +283,7 @@ def main():
     ap.add_argument("--players", type=int, default=2000)
     ap.add_argument("--rides", type=int, default=8)
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--before", help="another build's game for the one-process-a-ride row (an older build, to compare)")
     a = ap.parse_args()
     game = os.path.abspath(os.path.join(a.build, "pedalrush"))
     server = os.path.abspath(os.path.join(a.build, "pedalrush-server"))
@@ -299,7 +301,8 @@ def main():
         totals = {"one process a ride (exec)": [0, 0.0, 0.0, True], "loaded once, forked a ride": [0, 0.0, 0.0, True]}
         for _ in range(2):
             for name, fn in (("one process a ride (exec)", verify_direct), ("loaded once, forked a ride", verify_forked)):
-                n, wall, cpu, ok = fn(game, race, max(1, a.rides // 2), a.jobs, os.path.join(work, "%s%d" % (fn.__name__, _)))
+                rider = os.path.abspath(a.before) if a.before and fn is verify_direct else game
+                n, wall, cpu, ok = fn(rider, race, max(1, a.rides // 2), a.jobs, os.path.join(work, "%s%d" % (fn.__name__, _)))
                 t = totals[name]
                 t[0] += n
                 t[1] += wall
@@ -310,7 +313,8 @@ def main():
             per_core = n / cpu if cpu else 0
             print("%-28s %6d %22.2f %12.3f %14.2f%s" % (name, n, per_core * minutes / 5, cpu / max(n, 1), n / wall,
                                                        "" if ok else "  NOT ALL MATCHED"))
-        print("(%d processes at a time; target: >= 4 five-minute races/s/core)\n" % a.jobs)
+        print("(%d processes at a time%s; target: >= 4 five-minute races/s/core)\n" %
+              (a.jobs, "; exec row: " + a.before if a.before else ""))
 
         # SQLite: one server process.
         db = os.path.join(work, "boards.db")
