@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
   }
   AppMain::shutdown();
   online.reset();
+  verifier.reset();  // its folder goes
+  // Nothing left to see or hear: what the system frees anyway is not
+  // freed first (half the process's exit, every test and bench pays it).
+  if (opt->headless) engine::endHeadlessProcess(code);
   endEngine();
   return code;
 }

@@ -428,6 +428,19 @@ void shutdown() {
   gRunner.replay.removeDocuments();
 }
 
+void endHeadlessProcess(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)code;
+#else
+  clearGameState();
+  flushBackgroundWrites();
+  recorder::stop();
+  gRunner.replay.removeDocuments();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#endif
+}
+
 namespace {
 // Away with nothing that counts frames (no script lines left, no --frames,
 // no replay), the loop may sleep a good while: only the window's return wakes it.
@@ -505,6 +518,7 @@ bool loopDone() {
 }
 
 int finishRun() {
+  gRunner.report.markFramesEnd();
   physics::traceSteps("");  // written out whole, for a page that reads it next
   flushBackgroundWrites();
   return gRunner.finish(exitRequested() ? exitCode() : gQuitCode);

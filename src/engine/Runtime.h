@@ -96,6 +96,13 @@ void playReplay(const Replay& r);
 // from the documents folder first and fixes the frame rate.
 bool init(const Options& opt);
 void shutdown();
+// Ends a headless process at once: the game state is torn down and every
+// file write finished (saves, the replay's documents folder goes), then the
+// process leaves without unwinding the platform (audio thread, renderer,
+// libraries' exit handlers), which the system takes back anyway. Builds
+// with the address sanitizer shut down in order instead, so their leak
+// check still runs. Returns only in those builds.
+void endHeadlessProcess(int code);
 
 // One whole frame in the fixed order: input events, audio events, due timers,
 // per-frame listeners, physics step and body sync, tweens, sprites, post-frame

@@ -93,6 +93,11 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
   j["update_total_us"] = updateTotalUs_;
   j["driver_total_us"] = driverTotalUs_;
+  const auto mono = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+  };
+  j["start_mono_us"] = mono(start_);
+  if (framesEnd_ != std::chrono::steady_clock::time_point{}) j["frames_end_mono_us"] = mono(framesEnd_);
   {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));

@@ -31,10 +31,13 @@ class RunReport {
   // One frame's update (the driver left out) and the driver's own time.
   void addUpdate(int64_t updateUs, int64_t driverUs);
   void setSection(const std::string& key, std::function<nlohmann::json()> fn);
+  // The moment the frame loop ended, on the system's monotonic clock, so a
+  // bench that started the process can tell how long its exit took.
+  void markFramesEnd() { framesEnd_ = std::chrono::steady_clock::now(); }
   nlohmann::json build(int64_t runnerFrames) const;
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point start_, framesEnd_{};
   nlohmann::json firstFrames_ = nlohmann::json::object();
   // Update times minute by minute of game time, so a long run shows where
   // along the way a frame got dear (p99 and max of each minute).
