@@ -3,7 +3,8 @@
 printed beside its target:
 
   - update p99 and max of every minute of game time (the worst minute shown),
-    the autopilot's time left out as a player has none;
+    the autopilot's time left out as a player has none, in wall time and in
+    the game thread's CPU time (which a loaded machine does not inflate);
   - headless game time against the wall time the updates took (autopilot
     excluded), and against the whole process's wall time (autopilot counted);
   - resident memory at the end against the first minute's;
@@ -93,6 +94,7 @@ def ride(binary, fps, hours, seed, work):
     first_minute_kb = first[0] if first else (samples[0][1] if samples else 0)
     # A build without the minute list: the whole run's figures stand in.
     minutes = r.get("update_minutes_us") or [[r["update_us"]["p99"], r["update_us"]["max"]]]
+    cpu_minutes = r.get("update_minutes_cpu_us") or []
     return {
         "fps": fps,
         "frames": r["frames"],
@@ -102,6 +104,10 @@ def ride(binary, fps, hours, seed, work):
         "worst_max": max((m[1] for m in minutes), default=0),
         "worst_minute": max(range(len(minutes)), key=lambda i: minutes[i][1]) if minutes else -1,
         "minutes": len(minutes),
+        "worst_cpu_p99": max((m[0] for m in cpu_minutes), default=float("nan")),
+        "worst_cpu_max": max((m[1] for m in cpu_minutes), default=float("nan")),
+        "worst_cpu_minute": max(range(len(cpu_minutes)), key=lambda i: cpu_minutes[i][1]) if cpu_minutes else -1,
+        "update_cpu": r.get("update_cpu_us", {}),
         "update_total_s": r["update_total_us"] / 1e6 if "update_total_us" in r else float("nan"),
         "driver": r.get("driver_us", {}),
         "update": r.get("update_us", {}),
@@ -230,6 +236,9 @@ def main():
         ok &= line("update p99, worst minute (us)", res["worst_p99"], UPDATE_P99_US, True)
         ok &= line(f"update max, worst minute (us, minute {res['worst_minute']})", res["worst_max"], UPDATE_MAX_US,
                    True)
+        ok &= line("update p99, worst minute (us, CPU time)", res["worst_cpu_p99"], UPDATE_P99_US, True)
+        ok &= line(f"update max, worst minute (us, CPU time, minute {res['worst_cpu_minute']})", res["worst_cpu_max"],
+                   UPDATE_MAX_US, True)
         ok &= line("game time / update wall time (autopilot out)", res["game_s"] / max(res["update_total_s"], 1e-9),
                    SPEED_NO_AUTOPILOT, False)
         ok &= line("game time / process wall time (autopilot in)", res["game_s"] / max(res["wall_s"], 1e-9),
@@ -238,6 +247,8 @@ def main():
                    res["rss_last_kb"] - res["rss_first_kb"], MEMORY_GROWTH_KB, True)
         u = res["update"]
         print(f"  update over the whole run (us): p50 {u.get('p50')} p99 {u.get('p99')} max {u.get('max')}")
+        c = res["update_cpu"]
+        print(f"  the same in CPU time (us): p50 {c.get('p50')} p99 {c.get('p99')} max {c.get('max')}")
         d = res["driver"]
         ok &= line("autopilot's worst frame (us)", d.get("max", float("nan")), AUTOPILOT_FRAME_US, True)
         print(f"  autopilot per frame (us): p50 {d.get('p50')} p99 {d.get('p99')} max {d.get('max')}; "
@@ -247,6 +258,9 @@ def main():
         print(f"windowed ({windowed['load']}): {windowed['frames'] / windowed['fps'] / 60:.1f} minutes of game time at {windowed['fps']} fps, "
               f"runs {[x.get('distance') for x in windowed.get('runs', [])]}")
         ok &= line("update and autopilot, worst frame (us)", w.get("max", float("nan")), WINDOW_FRAME_US, True)
+        wc = windowed.get("update_driver_cpu_us", {})
+        ok &= line("the same in CPU time (us)", wc.get("max", float("nan")), WINDOW_FRAME_US, True)
+        print(f"  update and autopilot (us): {w}; in CPU time: {wc}")
         print(f"  update (us): {windowed['update_us']}; autopilot (us): {windowed['driver_us']}; "
               f"drawing (us): {windowed['draw_us']}")
     return 0 if ok else 1

@@ -149,8 +149,12 @@ void runLogicFrame();
 // Time a test driver (the autopilot behind --autoplay) spent inside this
 // frame's logic. It is no part of the game's own work: the report's
 // update_us leaves it out and gives it on its own as driver_us.
-void addDriverMicros(int64_t micros);
+// cpuMicros: the same stretch in the thread's own CPU time (threadCpuMicros).
+void addDriverMicros(int64_t micros, int64_t cpuMicros = 0);
 int64_t driverMicrosThisFrame();
+int64_t driverCpuMicrosThisFrame();
+// The calling thread's CPU time: what a frame cost, however busy the machine.
+int64_t threadCpuMicros();
 // The driver's work this frame in its own units (the autopilot's bounded
 // look ahead counts what it rides), reported as driver_work: a budget of
 // work rather than of time keeps a seeded race the same on every machine.
