@@ -11,13 +11,13 @@
 #include <emscripten/html5.h>
 #endif
 
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "engine/ScreenFit.h"
-#include "engine/TextField.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFit.h"
+#include "engine/render/TextField.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
-#include "engine/Fonts.h"
+#include "engine/render/Fonts.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/QuitDialog.h"

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "EngineTestUtil.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 
