@@ -25,6 +25,7 @@
 #include "engine/platform/DesktopSettings.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
@@ -661,6 +662,7 @@ void resetForTests() {
   physics::setDebugDraw(false);
   resetScreenFitForTests();
   resetHapticsForTests();
+  notifications::resetForTests();
   while (takeStorageNotice() != StorageNotice::None) {
   }
   if (!gTestDir.empty()) {

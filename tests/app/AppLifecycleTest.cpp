@@ -26,14 +26,12 @@ class AppLifecycleTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    engine::notifications::resetForTests();
     services::setBridge(nullptr);
     clock = std::make_shared<engine::FakeClock>();
     engine::setClock(clock);
     setLocal(2026, 12, 22, 18, 30, 0);  // a Tuesday
   }
   void TearDown() override {
-    engine::notifications::resetForTests();
     services::setBridge(nullptr);
     UiFixture::TearDown();
   }

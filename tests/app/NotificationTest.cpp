@@ -146,12 +146,7 @@ class NotificationSuspendTest : public testsupport::ProgressEnv {
  protected:
   void SetUp() override {
     ProgressEnv::SetUp();
-    engine::notifications::resetForTests();
     SaveData::init();
-  }
-  void TearDown() override {
-    engine::notifications::resetForTests();
-    ProgressEnv::TearDown();
   }
 };
 
