@@ -120,7 +120,7 @@ int runGame(int argc, char** argv) {
     }
     video.reset();
   }
-  const bool again = code == 0 && engine::restartRequested() && engine::restartsInPlace();
+  [[maybe_unused]] const bool again = code == 0 && engine::restartRequested() && engine::restartsInPlace();
   AppMain::shutdown();
   online.reset();
   verifier.reset();  // its folder goes

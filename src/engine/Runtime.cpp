@@ -344,6 +344,23 @@ bool init(const Options& opt) {
   gQuitCode = 0;
   applyPlatform(opt.platform);
   setRestartsInPlace(restartsInPlaceFor(opt));
+#ifndef __EMSCRIPTEN__
+  // A binary copied away from its pictures, sounds and font would only stop
+  // at the first picture drawn: say where the files were looked for. (The
+  // browser's files arrive in packages of their own.)
+  {
+    std::error_code ec;
+    const std::filesystem::path root(assetRoot());
+    if (!std::filesystem::is_regular_file(root / "fonts" / "PedalRush.ttf", ec) ||
+        !std::filesystem::is_directory(root / "images", ec)) {
+      std::fprintf(stderr,
+                   "pedalrush: the game's files are not in %s (fonts/, images/, audios/): start the game from its "
+                   "build or install folder, or set PEDALRUSH_ASSET_ROOT\n",
+                   root.string().c_str());
+      return false;
+    }
+  }
+#endif
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
   // Replay folders of processes killed mid-replay go when the next replay

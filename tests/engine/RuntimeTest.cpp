@@ -204,9 +204,9 @@ struct RunResult {
   std::string err;
 };
 
-RunResult runGame(const std::string& args) {
+RunResult runGame(const std::string& args, const std::string& env = "") {
   const std::string errFile = tempPath("stderr.txt");
-  const std::string cmd = std::string(PEDALRUSH_BINARY) + " " + args + " 2>" + errFile;
+  const std::string cmd = (env.empty() ? "" : env + " ") + std::string(PEDALRUSH_BINARY) + " " + args + " 2>" + errFile;
   const int st = std::system(cmd.c_str());
   RunResult r;
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -228,6 +228,14 @@ TEST_F(RuntimeTest, GameRefusesBadOptionsAndScriptsWithCodeTwo) {
   EXPECT_EQ(r.code, 2) << r.err;
   EXPECT_NE(r.err.find("no scene named \"Menu\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("bound"), std::string::npos) << r.err;
+}
+
+TEST_F(RuntimeTest, AGameAwayFromItsFilesSaysWhereItLookedInsteadOfAborting) {
+  const std::string empty = tempPath("nothing-here");
+  std::filesystem::create_directories(empty);
+  const RunResult r = runGame("--headless --frames 3 --data-dir " + tempPath("d"), "PEDALRUSH_ASSET_ROOT=" + empty);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("the game's files are not in " + empty), std::string::npos) << r.err;
 }
 
 TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {
