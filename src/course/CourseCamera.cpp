@@ -21,6 +21,17 @@ void createBG(CourseState& s, engine::Group* parent) {
     int64_t k = s.rnd(1, 33);
     name = "back_" + std::to_string(k <= 10 ? k : k + 7) + ".png";
   }
+  // The sky the picture starts with, under it: in the browser the pictures
+  // come just after the title shows, and until this one is here the
+  // title's demo rides under a plain sky rather than black.
+  auto sky = engine::newRect(s.bgGroup.get(), 320, 480, 640, 960);
+  if (mode == "dark")
+    sky->setFillColor(0.04f, 0.06f, 0.19f);
+  else if (mode == "colorful")
+    sky->setFillColor(0.48f, 0.94f, 0.88f);
+  else
+    sky->setFillColor(0.42f, 0.72f, 0.94f);
+  engine::fitToScreen(sky, engine::Fit::Stretch);
   auto back = courseImage(s.bgGroup.get(), name, 640, 960);
   back->setPosition(320, 480);
   // A taller or wider screen sees more of the sky, never a bar.

@@ -22,6 +22,7 @@
 #include "engine/Gamepad.h"
 #include "engine/Haptics.h"
 #include "engine/Input.h"
+#include "engine/LateAssets.h"
 #include "engine/Physics.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
@@ -388,6 +389,13 @@ bool init(const Options& opt) {
     if (opt.fullscreen.value_or(ds.fullscreen)) render::setFullscreen(true);
     gamepad::init();
   }
+  {
+    // The shape the run is played in (fullscreen included), so a replay
+    // puts the edge-kept buttons where they were.
+    int w = 0, h = 0;
+    render::windowSize(w, h);
+    recorder::setWindow(w, h);
+  }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
   // FILE,FROM-TO adds every body of those steps.
@@ -624,6 +632,7 @@ void resetForTests() {
   physics::setDebugDraw(false);
   resetScreenFitForTests();
   resetHapticsForTests();
+  lateAssetsArrived();
   while (takeStorageNotice() != StorageNotice::None) {
   }
   if (!gTestDir.empty()) {

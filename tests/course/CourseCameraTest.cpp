@@ -127,7 +127,12 @@ TEST_F(CourseCamera, BackgroundAndTurningSun) {
   SecretMode::setSecretBGMode("dark");
   course->createBG(bgParent.get());
   ASSERT_TRUE(st().bgGroup);
-  auto* back = dynamic_cast<engine::ImageObject*>(st().bgGroup->child(0).get());
+  // Under the picture, the sky of its mode (all a browser shows until the
+  // picture has come).
+  auto* sky = dynamic_cast<engine::RectObject*>(st().bgGroup->child(0).get());
+  ASSERT_NE(sky, nullptr);
+  EXPECT_LT(sky->fill().b, 0.3f);
+  auto* back = dynamic_cast<engine::ImageObject*>(st().bgGroup->child(1).get());
   ASSERT_NE(back, nullptr);
   EXPECT_NE(back->file().find("back_dark_"), std::string::npos);
   course->start();
