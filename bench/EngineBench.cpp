@@ -1,10 +1,10 @@
 // Per-frame cost of the engine's own work: the logic frame, bounds, drawing.
 #include <benchmark/benchmark.h>
 
-#include "engine/Display.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/render/Display.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/PhysicsConst.h"
-#include "engine/Display.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 
 using namespace engine;
 using namespace engine::physics;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"

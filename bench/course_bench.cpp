@@ -7,10 +7,10 @@
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 
 namespace {

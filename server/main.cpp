@@ -26,6 +26,7 @@
 #include "Util.h"
 #include "Verifier.h"
 #include "core/DailySeed.h"
+#include "engine/platform/JsonNesting.h"
 
 #ifndef PEDALRUSH_VERSION
 #define PEDALRUSH_VERSION "dev"
@@ -58,29 +59,6 @@ constexpr int kMaxAttempts = 3;
 constexpr int kMaxTop = 100;
 
 std::atomic<bool> gStop{false};
-
-// Nesting of arrays and objects counted without parsing or recursion.
-bool nestingWithin(const std::string& text, int maxDepth) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
 
 bool wholeIn(const json& j, const char* key, int64_t lo, int64_t hi, int64_t* out) {
   if (!j.contains(key) || !j[key].is_number_integer()) return false;
@@ -233,7 +211,7 @@ class Api {
 
   void addPlayer(const httplib::Request& req, httplib::Response& res) {
     if (!players_.allow("p:" + req.remote_addr)) return error(res, 429, "too many new players from this address");
-    if (req.body.size() > 1024 || !nestingWithin(req.body, 1)) return error(res, 400, "a small JSON object");
+    if (req.body.size() > 1024 || !engine::jsonNestsAtMost(req.body, 1)) return error(res, 400, "a small JSON object");
     const json j = json::parse(req.body, nullptr, false);
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
       return error(res, 400, "needs {\"name\": \"...\"}");
@@ -251,7 +229,7 @@ class Api {
     if (!tokenWrites_.allow("t:" + std::to_string(player->id)))
       return error(res, 429, "too many runs from this player");
     if (req.body.size() > kMaxBody) return error(res, 413, "a race replay is at most 256 KiB");
-    if (!nestingWithin(req.body, 3)) return error(res, 400, "not a race replay (nested too deep)");
+    if (!engine::jsonNestsAtMost(req.body, 3)) return error(res, 400, "not a race replay (nested too deep)");
     const json j = json::parse(req.body, nullptr, false);
     if (!j.is_object() || !j.contains("kind") || j["kind"] != "pedalrush-race")
       return error(res, 400, "not a race replay");

@@ -1,7 +1,11 @@
 // The runner: options, engine start-up, the application, the frame loop,
 // then the report and screenshot on the way out.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +15,10 @@
 #include "app/OnlineBoard.h"
 #include "app/RaceVerifier.h"
 #include "course/CoursePreview.h"
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
-#include "engine/VideoExport.h"
+#include "engine/runner/Replay.h"
+#include "engine/video/VideoExport.h"
 
 int main(int argc, char** argv) {
   // Everything the game keeps lives in here. The engine's shutdown still
@@ -92,6 +96,9 @@ int main(int argc, char** argv) {
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
+    // In the order of the normal ending: what was installed goes before the Game it points at.
+    AppMain::shutdown();
+    online.reset();
     endEngine();
     return 2;
   }
@@ -108,8 +115,18 @@ int main(int argc, char** argv) {
     }
     video.reset();
   }
+  const bool again = code == 0 && engine::restartRequested() && engine::restartsInPlace();
   AppMain::shutdown();
   online.reset();
   endEngine();
+#ifndef __EMSCRIPTEN__
+  // The frame rate is read once at start: a player's change takes effect by
+  // the program starting itself again, once everything above is saved.
+  if (again) {
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "pedalrush: could not start again (%s): start the game again for the new frame rate\n",
+                 std::strerror(errno));
+  }
+#endif
   return code;
 }

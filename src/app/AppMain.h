@@ -7,9 +7,9 @@
 #include <string>
 
 #include "autoplay/MetaAutopilot.h"
-#include "engine/Display.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/render/Display.h"
 #include "ui/InputRouter.h"
 
 namespace AppMain {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Notifications.h"
-#include "engine/Platform.h"
+#include "engine/platform/Notifications.h"
+#include "engine/platform/Platform.h"
 
 namespace Notification {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/Registries.h"
-#include "engine/Http.h"
+#include "engine/platform/Http.h"
 
 class OnlineBoard {
  public:

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "core/RunState.h"
-#include "engine/Audio.h"
-#include "engine/Platform.h"
-#include "engine/Replay.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Platform.h"
 #include "engine/runner/OwnedFolder.h"
+#include "engine/runner/Replay.h"
 #include "progress/SaveData.h"
 #include "race/GameScene.h"
 

@@ -8,8 +8,8 @@
 #include "core/SceneNames.h"
 #include "course/CourseManager.h"
 #include "course/WorldGroup.h"
-#include "engine/Physics.h"
 #include "engine/Scene.h"
+#include "engine/physics/Physics.h"
 #include "race/CharaManager.h"
 #include "race/RiderCourse.h"
 

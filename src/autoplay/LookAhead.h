@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Physics.h"
-#include "engine/PhysicsSandbox.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSandbox.h"
 
 class PlayerRider;
 

@@ -13,7 +13,7 @@
 // it quits once the main menu is open after the N-th recorded run.
 #include <functional>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 class DialogBase;
 class MainMenu;

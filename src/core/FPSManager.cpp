@@ -4,8 +4,8 @@
 
 #include "core/CoreState.h"
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 namespace FPSManager {
 

@@ -42,6 +42,9 @@ constexpr Entry ENGLISH[] = {
     {"label_fps_change",
      "Changing the FPS\n(high or low frame rate)\nmay improve the game\nperformance on some devices.\n\nFPS will be "
      "changed\nif you press OK and\nboot up this game once again.\nPressing OK will shut down\nthe game. Proceed?"},
+    {"label_fps_change_restart",
+     "Changing the FPS\n(high or low frame rate)\nmay make the game\nrun more smoothly.\n\nPressing OK changes it\nand "
+     "starts the game\nagain right away.\nProceed?"},
     {"label_setting_on", "ON"},
     {"label_setting_off", "OFF"},
     {"label_setting_high", "HIGH"},

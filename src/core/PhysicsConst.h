@@ -1,7 +1,7 @@
 #pragma once
 // The seven collision filters: two bodies touch only when each one's mask
 // holds the other's category bit.
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 namespace PhysicsConst {
 inline constexpr engine::physics::Filter NONE_FILTER{1, 0};

@@ -1,6 +1,6 @@
 #include "core/ServiceHooks.h"
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 namespace ServiceHooks {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Platform.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
 
 int SystemUtility::fpsC() {
   return std::max(1, engine::fps() / 30);

@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Display.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 
 // Where an object lies in the world group's frame, kept while the object's
 // own placement stays as it was: gems, boxes and gimmicks never move, so the

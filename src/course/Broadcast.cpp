@@ -6,7 +6,7 @@
 #include "core/Binding.h"
 #include "core/MultiLanguage.h"
 #include "course/CourseExternal.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/SystemUtility.h"
 #include "course/Broadcast.h"
 #include "course/CourseState.h"
-#include "engine/ScreenFit.h"
+#include "engine/render/ScreenFit.h"
 
 namespace course {
 

@@ -9,7 +9,7 @@
 #include "core/SystemUtility.h"
 #include "course/CourseExternal.h"
 #include "course/CourseState.h"
-#include "engine/Affine.h"
+#include "engine/render/Affine.h"
 
 float CourseState::distance() const {
   return static_cast<float>(runState().scoreDistance);

@@ -15,7 +15,7 @@
 
 #include "course/CourseRider.h"
 #include "course/WorldGroup.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 class Broadcast;
 struct CourseState;

@@ -10,11 +10,11 @@
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"
-#include "engine/Physics.h"
-#include "engine/PictureStrip.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/PictureStrip.h"
+#include "engine/render/Renderer.h"
 
 namespace CoursePreview {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 // An ability's model: its group on the rider's picture and its named image
 // parts (the cave ability's "eff_cave", "eff_cave_up", "eff_cave_down",

@@ -8,8 +8,8 @@
 #include "core/PhysicsConst.h"
 #include "core/RunState.h"
 #include "course/CourseState.h"
-#include "engine/Affine.h"
 #include "engine/Maths.h"
+#include "engine/render/Affine.h"
 
 using engine::physics::BodyType;
 using engine::physics::ShapeDef;

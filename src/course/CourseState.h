@@ -14,8 +14,8 @@
 #include "core/SkillList.h"
 #include "course/BodyAttr.h"
 #include "course/CourseManager.h"
-#include "engine/Affine.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Affine.h"
 
 enum class PieceType {
   Slope,

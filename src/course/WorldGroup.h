@@ -5,8 +5,8 @@
 // own xScale/yScale, which the course moves towards `scale` in ten frames.
 #include <memory>
 
-#include "engine/Display.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 
 class WorldGroup : public engine::Group {
  public:

@@ -12,13 +12,13 @@
 #endif
 
 #include "engine/LateAssets.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
-#include "engine/ScreenFit.h"
-#include "engine/TextField.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFit.h"
+#include "engine/render/TextField.h"
 
 namespace engine {
 

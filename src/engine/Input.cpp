@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/Affine.h"
-#include "engine/Alert.h"
-#include "engine/TextField.h"
+#include "engine/platform/Alert.h"
+#include "engine/render/Affine.h"
+#include "engine/render/TextField.h"
 
 namespace engine {
 namespace {

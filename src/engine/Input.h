@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/LateAssets.h"
 
-#include "engine/Display.h"
-#include "engine/Fonts.h"
-#include "engine/RenderParts.h"
+#include "engine/render/Display.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/RenderParts.h"
 
 namespace engine {
 namespace {

@@ -15,23 +15,23 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Audio.h"
-#include "engine/BackgroundWrites.h"
-#include "engine/DesktopSettings.h"
-#include "engine/Fonts.h"
-#include "engine/Gamepad.h"
-#include "engine/Haptics.h"
 #include "engine/Input.h"
 #include "engine/LateAssets.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
-#include "engine/Replay.h"
 #include "engine/Scene.h"
-#include "engine/ScreenFit.h"
 #include "engine/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "engine/platform/DesktopSettings.h"
+#include "engine/platform/Gamepad.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFit.h"
 #include "engine/runner/InputFeed.h"
 #include "engine/runner/OwnedFolder.h"
+#include "engine/runner/Replay.h"
 #include "engine/runner/Runner.h"
 
 namespace engine {
@@ -340,6 +340,7 @@ bool init(const Options& opt) {
   gQuit = false;
   gQuitCode = 0;
   applyPlatform(opt.platform);
+  setRestartsInPlace(restartsInPlaceFor(opt));
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
   // Replay folders of processes killed mid-replay go, whoever starts next.
@@ -627,6 +628,7 @@ void resetForTests() {
   gRunner.replay.reset();
   recorder::stop();
   clearExitRequest();
+  setRestartsInPlace(false);
   fonts::closeAll();
   while (TTF_WasInit() > 0) TTF_Quit();
   physics::setDebugDraw(false);

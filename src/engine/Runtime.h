@@ -83,6 +83,13 @@ void submitText();
 // The device's back key, from a browser's back gesture.
 void pressBackKey();
 
+// Whether a restart (engine::requestRestart) brings the game straight back:
+// in the browser, and natively for a player's own window only. A headless,
+// scripted, replayed, autoplayed or otherwise instrumented run ends instead,
+// as it was asked to (starting it again would repeat it); a phone's system
+// starts the app again itself.
+bool restartsInPlaceFor(const Options& opt);
+
 // The frame rate the display runs at: exactly "30" in the file gives 30;
 // anything else, or no file, gives 60.
 int frameRateFromFile(const std::string& path);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/MultiLanguage.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/DialogLayout.h"
 #include "services/LocalGameService.h"
 

@@ -8,7 +8,7 @@
 #include "core/ServiceHooks.h"
 #include "core/SystemUtility.h"
 #include "engine/Maths.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/DialogLayout.h"
 #include "progress/SaveData.h"
 #include "services/LocalGameService.h"

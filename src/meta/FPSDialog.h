@@ -1,5 +1,6 @@
 #pragma once
-// The frame-rate warning: changing it shuts the game down, and the next
+// The frame-rate warning: changing it restarts the game (in place where
+// engine::restartsInPlace(), else the player starts it again), and the new
 // launch uses the other rate. OK reports "reboot" and nothing else (the
 // dialog stays; the settings dialog stores the rate and exits). Not now,
 // or the back key, closes it and reports "closed".

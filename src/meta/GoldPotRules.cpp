@@ -2,7 +2,7 @@
 
 #include "core/GameConst.h"
 #include "core/GoldModeInfo.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/GoldPot.h"
 #include "progress/SaveData.h"
 

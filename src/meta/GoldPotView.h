@@ -5,7 +5,7 @@
 // hit points left.
 #include <memory>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "meta/GoldPotRules.h"
 #include "ui/DrawUtility.h"
 

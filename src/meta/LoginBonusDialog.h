@@ -4,7 +4,7 @@
 // finds it due first, and announced by this dialog.
 #include <functional>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/Dialog.h"
 
 namespace LoginBonusDialog {

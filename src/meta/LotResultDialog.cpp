@@ -4,7 +4,7 @@
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/MetaReport.h"
 #include "progress/Progress.h"
 #include "progress/SaveData.h"

@@ -8,9 +8,9 @@
 #include "core/SecretMode.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
-#include "engine/Alert.h"
-#include "engine/Platform.h"
-#include "engine/ScreenFit.h"
+#include "engine/platform/Alert.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ScreenFit.h"
 #include "meta/MetaState.h"
 #include "meta/TobrelAd.h"
 #include "progress/LifeTimer.h"
@@ -130,9 +130,10 @@ void MainMenu::buildTopBar() {
   // 2. Settings, top left.
   settings_ = DrawUtility::newButton(topBar_.get(), "button_setting.png", 52, HEART_ROW_Y, 0.72f, 0.72f,
                                      [this](DrawUtility::Button&) { openSettings(); });
-  // Top right: the Daily Race, its boards and its start.
+  // Top right: the Daily Race, its boards and its start; as far from the
+  // right edge as the settings button is from the left.
   daily_ = DrawUtility::newTextButton(topBar_.get(), "mydialog_button_black.png",
-                                      MultiLanguage::get("button_daily_race"), 570, HEART_ROW_Y, 0.48f, 0.7f, 0, 0, 34,
+                                      MultiLanguage::get("button_daily_race"), 566, HEART_ROW_Y, 0.44f, 0.7f, 0, 0, 34,
                                       [this](DrawUtility::Button&) { openDailyBoards(); });
 }
 

@@ -15,8 +15,8 @@
 
 #include "core/GameMode.h"
 #include "core/Registries.h"
-#include "engine/Display.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Display.h"
 #include "ui/Dialog.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"

@@ -2,7 +2,7 @@
 
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
-#include "engine/Fonts.h"
+#include "engine/render/Fonts.h"
 #include "progress/SaveData.h"
 #include "progress/Utf8.h"
 #include "ui/DrawUtility.h"

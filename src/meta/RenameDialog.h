@@ -6,7 +6,7 @@
 // there is no way out without storing. Reports "closed".
 #include <memory>
 
-#include "engine/TextField.h"
+#include "engine/render/TextField.h"
 #include "ui/Dialog.h"
 
 class RenameDialog : public DialogBase {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/MultiLanguage.h"
-#include "engine/Alert.h"
+#include "engine/platform/Alert.h"
 #include "progress/SaveData.h"
 #include "services/TobrelAnalytics.h"
 #include "services/VideoAd.h"

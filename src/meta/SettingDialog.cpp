@@ -3,8 +3,8 @@
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
-#include "engine/Haptics.h"
-#include "engine/Platform.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
 #include "meta/FPSDialog.h"
 #include "meta/RenameDialog.h"
 #include "progress/Progress.h"
@@ -59,7 +59,8 @@ SettingDialog::SettingDialog(engine::Group& parent, DialogListener listener) : p
       FPSDialog::open(*parent_, [](const DialogEvent& e) {
         if (e.name != "reboot") return;
         FPSManager::changeFPS();
-        // Natively the game closes; the browser's page starts it again.
+        // The browser's page loads again; natively the program starts
+        // itself again, or closes where it cannot (a phone, a scripted run).
         engine::requestRestart();
       });
     });

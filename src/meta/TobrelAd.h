@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/Registries.h"
-#include "engine/Display.h"
-#include "engine/ScrollView.h"
+#include "engine/render/Display.h"
+#include "engine/render/ScrollView.h"
 #include "ui/Dialog.h"
 #include "ui/ModalStack.h"
 

@@ -5,7 +5,7 @@
 #include "core/ChallengeList.h"
 #include "core/GameConst.h"
 #include "core/GoldModeInfo.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/Saturate.h"
 
 namespace {

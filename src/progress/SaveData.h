@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 
 namespace SaveData {
 

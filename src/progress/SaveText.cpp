@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/platform/JsonNesting.h"
 #include "progress/Utf8.h"
 
 namespace SaveText {
@@ -40,22 +41,16 @@ bool isLow(unsigned u) {
 
 Checked check(std::string_view raw, int maxDepth) {
   Checked out;
+  if (!engine::jsonNestsAtMost(raw, maxDepth)) {
+    out.tooDeep = true;
+    return out;
+  }
   out.text.reserve(raw.size());
   bool inString = false;
-  int depth = 0;
   for (std::size_t i = 0; i < raw.size();) {
     const char c = raw[i];
     if (!inString) {
-      if (c == '"') {
-        inString = true;
-      } else if (c == '{' || c == '[') {
-        if (++depth > maxDepth) {
-          out.tooDeep = true;
-          return out;
-        }
-      } else if ((c == '}' || c == ']') && depth > 0) {
-        --depth;
-      }
+      if (c == '"') inString = true;
       out.text += c;
       ++i;
       continue;

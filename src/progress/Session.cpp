@@ -9,7 +9,7 @@
 
 #include "core/GameConst.h"
 #include "core/ServiceHooks.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/Progress.h"
 #include "progress/Saturate.h"
 #include "progress/SaveData.h"

@@ -4,7 +4,7 @@
 
 #include "core/SecretMode.h"
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/RaceRules.h"
 #include "progress/SaveData.h"
 #include "ui/AudioManager.h"

@@ -5,8 +5,8 @@
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
-#include "engine/ScreenFit.h"
 #include "engine/Time.h"
+#include "engine/render/ScreenFit.h"
 #include "ui/DrawUtility.h"
 
 namespace {

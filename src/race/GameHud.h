@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Registries.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 namespace DrawUtility {
 class ShadowText;

@@ -5,7 +5,7 @@
 // reports {name "closed"} once it has slid away again.
 #include <memory>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/Dialog.h"
 
 namespace DrawUtility {

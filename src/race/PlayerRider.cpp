@@ -9,8 +9,8 @@
 #include "core/SkillList.h"
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
-#include "engine/Haptics.h"
 #include "engine/Maths.h"
+#include "engine/platform/Haptics.h"
 #include "progress/SaveData.h"
 #include "race/CharaManager.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/Registries.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "progress/Progress.h"
 #include "race/RaceReplay.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/DailySeed.h"
 #include "core/GameConst.h"
-#include "engine/BoundedRead.h"
-#include "engine/Platform.h"
-#include "progress/SaveText.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/JsonNesting.h"
+#include "engine/platform/Platform.h"
 #include "progress/Utf8.h"
 
 namespace {
@@ -69,7 +69,7 @@ std::optional<RaceReplay> raceReplayFromText(const std::string& text, std::strin
     return fail("larger than " + std::to_string(RaceReplay::MAX_BYTES) + " bytes");
   // Counted without parsing (and so without recursion), as the save is:
   // deeper than the format ever goes is refused before the parser sees it.
-  if (SaveText::check(text, RaceReplay::MAX_DEPTH).tooDeep) return fail("nested deeper than the format");
+  if (!engine::jsonNestsAtMost(text, RaceReplay::MAX_DEPTH)) return fail("nested deeper than the format");
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("not JSON");
   if (!j.is_object()) return fail("not an object");

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Display.h"
-#include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 #include "meta/MetaReport.h"
 #include "progress/LifeTimer.h"
 #include "race/RaceState.h"

@@ -8,7 +8,7 @@
 
 #include "course/CourseState.h"
 #include "course/WorldGroup.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 #include "race/PlayerRider.h"
 
 struct RaceView {

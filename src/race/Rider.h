@@ -12,8 +12,8 @@
 
 #include "core/Registries.h"
 #include "course/BodyAttr.h"
-#include "engine/Display.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 #include "race/RiderCourse.h"
 
 class CharaManager;

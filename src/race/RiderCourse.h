@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "course/WorldGroup.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 class CourseManager;
 

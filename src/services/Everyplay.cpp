@@ -4,12 +4,12 @@
 #include <deque>
 
 #include "core/SystemUtility.h"
-#include "engine/Display.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Display.h"
+#include "engine/render/Renderer.h"
+#include "engine/runner/Replay.h"
 #include "services/NativeBridge.h"
 #include "services/ServicesState.h"
 #include "services/TobrelPlugin.h"

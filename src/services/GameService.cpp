@@ -7,7 +7,7 @@
 
 #include "core/GameConst.h"
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "services/LocalGameService.h"
 #include "services/NativeBridge.h"
 #include "services/ServicesState.h"

@@ -1,7 +1,7 @@
 #include "services/Instagram.h"
 
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "services/NativeBridge.h"
 #include "services/SocialShare.h"
 #include "services/TobrelPlugin.h"

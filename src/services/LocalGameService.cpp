@@ -6,9 +6,9 @@
 #include <set>
 
 #include "core/GameConst.h"
-#include "engine/BackgroundWrites.h"
-#include "engine/BoundedRead.h"
-#include "engine/Platform.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "progress/SaveText.h"
 
@@ -35,7 +35,7 @@ struct Read {
   std::string problem;        // why not ("" with no value: there is no file)
 };
 
-// Bounded and never blocking (engine/BoundedRead.h): anything but a plain
+// Bounded and never blocking (engine/platform/BoundedRead.h): anything but a plain
 // file (a link, a device, a pipe, a folder) is refused before a byte is read.
 Read readChecked(const std::string& path, std::size_t maxBytes, int maxNesting) {
   const engine::BoundedRead r = engine::readBounded(path, maxBytes);

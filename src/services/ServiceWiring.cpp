@@ -5,9 +5,9 @@
 
 #include "core/MultiLanguage.h"
 #include "core/ServiceHooks.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
 #include "services/GameService.h"
 #include "services/LocalGameService.h"
 #include "services/TobrelAnalytics.h"

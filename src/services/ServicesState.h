@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Binding.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "services/NativeBridge.h"
 #include "services/TobrelPlugin.h"
 

@@ -1,6 +1,6 @@
 #include "services/UserIDCreator.h"
 
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "services/NativeBridge.h"
 
 namespace UserIDCreator {

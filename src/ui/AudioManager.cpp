@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "engine/Audio.h"
-#include "engine/Platform.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "ui/UiState.h"
 

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "core/Registries.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/DrawUtility.h"
 #include "ui/ModalStack.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 namespace DrawUtility {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/UiState.h"
 
 namespace ModalStack {

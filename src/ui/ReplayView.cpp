@@ -2,7 +2,7 @@
 
 #include "core/Registries.h"
 #include "core/SystemUtility.h"
-#include "engine/PixelImage.h"
+#include "engine/render/PixelImage.h"
 #include "ui/DrawUtility.h"
 
 namespace ReplayView {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/Dialog.h"
 
 // Pictures of one run, RGB565, w x h each, one every frameMs of game time.

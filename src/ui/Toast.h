@@ -4,7 +4,7 @@
 // and nothing pauses them (a race pause does not hold a toast).
 #include <string>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 
 namespace Toast {
 // Makes the toast layer on top of the stage; call once, after the first scene

@@ -15,7 +15,7 @@
 
 #include "core/Binding.h"
 #include "core/Registries.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/InputRouter.h"
 
 class DialogBase;

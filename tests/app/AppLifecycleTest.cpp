@@ -7,8 +7,8 @@
 
 #include "app/AppMain.h"
 #include "core/SystemUtility.h"
-#include "engine/BackgroundWrites.h"
-#include "engine/Notifications.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "engine/platform/Notifications.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/SaveData.h"
 #include "services/Everyplay.h"

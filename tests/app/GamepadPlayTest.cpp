@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/Gamepad.h"
+#include "engine/platform/Gamepad.h"
 #include "race/GameScene.h"
 #include "race/PauseScreen.h"
 #include "race/RaceTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include "app/Notification.h"
 #include "core/MultiLanguage.h"
-#include "engine/Notifications.h"
+#include "engine/platform/Notifications.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"

@@ -14,8 +14,8 @@
 #include "app/RaceVerifier.h"
 #include "core/DailySeed.h"
 #include "engine/EngineTestUtil.h"
-#include "engine/Platform.h"
-#include "engine/Replay.h"
+#include "engine/platform/Platform.h"
+#include "engine/runner/Replay.h"
 #include "race/RaceReplay.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/QuitDialog.h"
 #include "meta/TobrelAd.h"
 #include "progress/SaveData.h"

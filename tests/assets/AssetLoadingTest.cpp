@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "assets/GameAssetNames.h"
-#include "engine/Audio.h"
-#include "engine/Display.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Display.h"
 
 namespace {
 

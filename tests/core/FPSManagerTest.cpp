@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/FPSManager.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 

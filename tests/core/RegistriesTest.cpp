@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/Registries.h"
-#include "engine/Display.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/render/Display.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/SystemUtility.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "course/Broadcast.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 

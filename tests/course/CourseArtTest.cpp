@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Display.h"
 #include "engine/Runtime.h"
+#include "engine/render/Display.h"
 
 namespace {
 

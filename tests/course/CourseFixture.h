@@ -13,8 +13,8 @@
 #include "course/CourseManager.h"
 #include "course/CourseState.h"
 #include "course/StandInRider.h"
-#include "engine/Physics.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
 #include "progress/SaveData.h"
 
 // Draws handed out in order; each is checked against the range asked for.

@@ -1,5 +1,5 @@
 #include "CourseFixture.h"
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

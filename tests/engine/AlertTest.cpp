@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Alert.h"
-#include "engine/Display.h"
-#include "engine/Fonts.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Alert.h"
+#include "engine/render/Display.h"
+#include "engine/render/Fonts.h"
 
 using namespace engine;
 

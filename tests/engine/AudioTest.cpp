@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Display.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Display.h"
 
 namespace audio = engine::audio;
 using namespace std::chrono_literals;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "EngineTestUtil.h"
-#include "engine/BoundedRead.h"
-#include "engine/DesktopSettings.h"
-#include "engine/Platform.h"
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/DesktopSettings.h"
+#include "engine/platform/Platform.h"
+#include "engine/runner/Replay.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestUtil.h"
-#include "engine/DesktopSettings.h"
-#include "engine/Platform.h"
+#include "engine/platform/DesktopSettings.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "EngineTestUtil.h"
-#include "engine/Display.h"
-#include "engine/Fonts.h"
 #include "engine/Runtime.h"
+#include "engine/render/Display.h"
+#include "engine/render/Fonts.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 namespace enginetest {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/FrameTimeHistogram.h"
+#include "engine/runner/FrameTimeHistogram.h"
 
 using engine::FrameTimeHistogram;
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "assetgen/src/Levels.h"
-#include "engine/Audio.h"
-#include "engine/MasterBus.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/MasterBus.h"
 
 namespace audio = engine::audio;
 namespace fs = std::filesystem;

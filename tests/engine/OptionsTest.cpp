@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 
@@ -197,6 +197,38 @@ TEST_F(OptionsTest, ScriptIsCheckedWhenOptionsAreRead) {
   EXPECT_NE(err.find(":2:"), std::string::npos) << err;
   ASSERT_TRUE(writeFileAtomic(path, "0 tap 1 1\n"));
   EXPECT_TRUE(parse({"--input", path}));
+}
+
+// Starting a run again would repeat what it was asked to do: only a player's
+// own desktop window comes straight back.
+TEST_F(OptionsTest, OnlyAPlayersOwnWindowRestartsInPlace) {
+  const std::string script = documentsPath("taps.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "0 tap 1 1\n"));
+  struct Case {
+    std::vector<std::string> args;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"--data-dir", "D", "--seed", "4", "--fullscreen", "--window", "390x844", "--server", ""}, true},
+      {{"--headless"}, false},
+      {{"--frames", "3"}, false},
+      {{"--input", script}, false},
+      {{"--autoplay"}, false},
+      {{"--report", documentsPath("r.json")}, false},
+      {{"--screenshot", documentsPath("s.png")}, false},
+      {{"--record", documentsPath("run.replay")}, false},
+      {{"--platform", "android"}, false},
+      {{"--platform", "ios"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    auto o = parse(c.args, &err);
+    ASSERT_TRUE(o) << err;
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(restartsInPlaceFor(*o), c.inPlace) << shown;
+  }
 }
 
 TEST_F(OptionsTest, FrameRateFile) {

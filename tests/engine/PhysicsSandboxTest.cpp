@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "PhysicsTestWorld.h"
-#include "engine/Display.h"
-#include "engine/PhysicsImpl.h"
-#include "engine/PhysicsSandbox.h"
+#include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/PhysicsSandbox.h"
+#include "engine/render/Display.h"
 
 using namespace engine;
 using namespace engine::physics;

@@ -8,10 +8,10 @@
 
 #include "PhysicsTestWorld.h"
 #include "core/PhysicsConst.h"
-#include "engine/Display.h"
-#include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 
 using namespace engine;
 using namespace engine::physics;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/PhysicsConst.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 
 namespace physicstest {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "EngineTestUtil.h"
-#include "engine/BackgroundWrites.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/BackgroundWrites.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 

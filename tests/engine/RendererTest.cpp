@@ -9,10 +9,10 @@
 
 #include "EngineTestUtil.h"
 #include "engine/LateAssets.h"
-#include "engine/Physics.h"
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 
 using namespace engine;
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "EngineTestUtil.h"
-#include "engine/DesktopShare.h"
-#include "engine/Platform.h"
-#include "engine/Replay.h"
+#include "engine/platform/DesktopShare.h"
+#include "engine/platform/Platform.h"
+#include "engine/runner/Replay.h"
 
 using namespace engine;
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "EngineTestUtil.h"
-#include "engine/Platform.h"
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 #include "engine/runner/OwnedFolder.h"
+#include "engine/runner/Replay.h"
 #include "engine/runner/ReplayPlayer.h"
 #include "engine/runner/RunClock.h"
 

@@ -9,10 +9,10 @@
 
 #include "EngineTestUtil.h"
 #include "engine/Input.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 
@@ -223,6 +223,11 @@ TEST_F(RuntimeTest, GameRefusesBadOptionsAndScriptsWithCodeTwo) {
   r = runGame("--headless --no-such-option");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--no-such-option"), std::string::npos) << r.err;
+  // Found only once the game is installed: it must come down whole, not abort.
+  r = runGame("--headless --frames 5 --data-dir " + tempPath("d") + " --scene Menu");
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("no scene named \"Menu\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("bound"), std::string::npos) << r.err;
 }
 
 TEST_F(RuntimeTest, HeadlessRunsAreByteForByteRepeatable) {

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
 #include "engine/Runtime.h"
-#include "engine/ScreenFit.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenFit.h"
 
 using namespace engine;
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "engine/Display.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
-#include "engine/ScrollView.h"
 #include "engine/Time.h"
+#include "engine/render/Display.h"
+#include "engine/render/ScrollView.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Share.h"
+#include "engine/platform/Share.h"
 
 using namespace engine;
 

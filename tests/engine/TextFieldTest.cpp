@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Display.h"
-#include "engine/Fonts.h"
 #include "engine/Input.h"
 #include "engine/Runtime.h"
-#include "engine/TextField.h"
+#include "engine/render/Display.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/TextField.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/runner/Replay.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Replay.h"
+#include "engine/runner/Replay.h"
 
 namespace {
 

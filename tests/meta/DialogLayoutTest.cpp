@@ -127,4 +127,18 @@ TEST_F(DialogLayoutTest, TheLifeTimerBoxCoversNoHeartSlot) {
   }
 }
 
+// The Daily Race button touched the screen's right edge.
+TEST_F(DialogLayoutTest, TheMenusTopBarKeepsItsButtonsOnScreenAndApart) {
+  MainMenu& m = MainMenu::open(*layer);
+  runMs(600);
+  const Box settings = box("the settings button", m.settingsButton());
+  const Box daily = box("the Daily Race button", m.dailyButton());
+  const Box hearts = box("the heart frame", m.heartFrameButton());
+  constexpr float MARGIN = 8;
+  expectLaidOut({settings, hearts, daily}, {MARGIN, -1000, 640 - MARGIN, 1000});
+  // As far from the right edge as the settings button is from the left.
+  EXPECT_NEAR(640 - daily.b.xMax, settings.b.xMin, 1);
+  MainMenu::dismiss();
+}
+
 }  // namespace

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/FPSManager.h"
 #include "core/MultiLanguage.h"
-#include "engine/Fonts.h"
-#include "engine/Haptics.h"
 #include "engine/Input.h"
-#include "engine/TextField.h"
+#include "engine/platform/Haptics.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/TextField.h"
 #include "meta/FPSDialog.h"
 #include "meta/GarageDialog.h"
 #include "meta/RenameDialog.h"
 #include "meta/SettingDialog.h"
+#include "support/DisplayQuery.h"
 #include "support/MetaFixture.h"
 
 namespace {
@@ -162,7 +165,27 @@ TEST_F(GarageAndSettingsTest, TheFrameRateDialogWritesTheOtherRateAndExitsOnOk) 
   EXPECT_EQ(*engine::readFile(engine::documentsPath("fps.txt")), "30");
   EXPECT_TRUE(engine::exitRequested());
   EXPECT_TRUE(f->isOpen());  // it stays on screen while the app goes
+  EXPECT_TRUE(engine::restartRequested());
   engine::clearExitRequest();
+}
+
+// The warning says what OK will do here: come straight back, or close.
+TEST_F(GarageAndSettingsTest, TheFrameRateWarningSaysWhetherTheGameComesStraightBack) {
+  REQUIRE_PANEL_IMAGES();
+  FPSManager::init();
+  for (const bool inPlace : {true, false}) {
+    engine::setRestartsInPlace(inPlace);
+    FPSDialog& f = FPSDialog::open(*layer, nullptr);
+    runMs(600);
+    // The message is laid out in lines of its own: read it as words.
+    std::string shown;
+    for (const auto& t : testsupport::texts(*f.panel())) shown += t + " ";
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown.find("starts the game again right away") != std::string::npos, inPlace) << shown;
+    EXPECT_EQ(shown.find("shut down") != std::string::npos, !inPlace) << shown;
+    f.close();
+    runMs(600);
+  }
 }
 
 TEST_F(GarageAndSettingsTest, ANameIsCutAtFifteenBytesNeverInsideACharacterAndAnEmptyOneIsStored) {

@@ -6,7 +6,7 @@
 #include "core/GameConst.h"
 #include "core/MultiLanguage.h"
 #include "core/SkillList.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/LotDialog1.h"
 #include "meta/LotDialog2.h"
 #include "meta/LotResultDialog.h"

@@ -2,7 +2,7 @@
 
 #include "MetaTestKit.h"
 #include "core/MultiLanguage.h"
-#include "engine/Share.h"
+#include "engine/platform/Share.h"
 #include "meta/DailySNSBonusDialog.h"
 #include "meta/ResultDialog.h"
 #include "services/Everyplay.h"

@@ -7,7 +7,7 @@
 
 #include "core/MultiLanguage.h"
 #include "core/RunState.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "meta/LotVideoDialog.h"
 #include "meta/RepairDialog.h"
 #include "meta/RetryGoldModeDialog.h"

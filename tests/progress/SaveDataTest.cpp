@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "core/GoldModeInfo.h"
-#include "engine/BackgroundWrites.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
 #include "support/ProgressEnv.h"

@@ -4,7 +4,7 @@
 
 #include "RiderTestKit.h"
 #include "core/SkillList.h"
-#include "engine/Haptics.h"
+#include "engine/platform/Haptics.h"
 #include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "race/PlayerRider.h"

@@ -6,7 +6,7 @@
 #include "../meta/MetaTestKit.h"
 #include "core/GameConst.h"
 #include "core/GoldModeInfo.h"
-#include "engine/BackgroundWrites.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "meta/CharityDialog.h"
 #include "meta/MainMenu.h"
 #include "meta/NextChallengeDialog.h"

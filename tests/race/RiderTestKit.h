@@ -13,10 +13,10 @@
 #include "core/SystemUtility.h"
 #include "course/BodyAttr.h"
 #include "course/WorldGroup.h"
-#include "engine/Display.h"
-#include "engine/Physics.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 #include "race/CharaManager.h"
 
 namespace ridertest {

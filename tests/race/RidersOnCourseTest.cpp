@@ -5,7 +5,7 @@
 
 #include "RiderTestKit.h"
 #include "course/CourseManager.h"
-#include "engine/Platform.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "race/CharaManager.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/SystemUtility.h"
 #include "engine/Input.h"
-#include "engine/Renderer.h"
-#include "engine/Replay.h"
 #include "engine/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/runner/Replay.h"
 #include "services/Everyplay.h"
 #include "support/UiFixture.h"
 #include "ui/ModalStack.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/BackgroundWrites.h"
+#include "engine/platform/BackgroundWrites.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/LocalGameService.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "ui/DrawUtility.h"
 
 namespace testsupport {

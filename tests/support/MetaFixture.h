@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/SkillList.h"
-#include "engine/Alert.h"
+#include "engine/platform/Alert.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "services/NativeBridge.h"

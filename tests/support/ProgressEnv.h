@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "services/NativeBridge.h"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Display.h"
 #include "engine/Input.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Display.h"
 #include "ui/Dialog.h"
 #include "ui/ModalStack.h"
 

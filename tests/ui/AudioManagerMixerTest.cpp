@@ -2,8 +2,8 @@
 // sounds: music sits on its slot's channel, effects on free ones.
 #include <gtest/gtest.h>
 
-#include "engine/Audio.h"
-#include "engine/Platform.h"
+#include "engine/audio/Audio.h"
+#include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "support/UiFixture.h"
 #include "ui/AudioManager.h"

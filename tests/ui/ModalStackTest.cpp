@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/SystemUtility.h"
-#include "engine/Display.h"
+#include "engine/render/Display.h"
 #include "support/UiFixture.h"
 #include "ui/ModalStack.h"
 

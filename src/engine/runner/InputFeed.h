@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Input.h"
-#include "engine/Replay.h"
+#include "engine/runner/Replay.h"
 
 namespace engine::runner {
 

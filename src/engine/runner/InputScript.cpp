@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "engine/Replay.h"
 #include "engine/Runtime.h"
+#include "engine/runner/Replay.h"
 
 namespace engine {
 namespace {

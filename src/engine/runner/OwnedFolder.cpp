@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/BoundedRead.h"
-#include "engine/Platform.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/Platform.h"
 
 namespace engine::runner {
 

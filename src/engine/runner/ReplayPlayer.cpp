@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/BoundedRead.h"
-#include "engine/Platform.h"
 #include "engine/Runtime.h"
+#include "engine/platform/BoundedRead.h"
+#include "engine/platform/Platform.h"
 #include "engine/runner/InputFeed.h"
 #include "engine/runner/OwnedFolder.h"
 

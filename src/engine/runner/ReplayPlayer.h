@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Replay.h"
+#include "engine/runner/Replay.h"
 #include "engine/runner/RunClock.h"
 
 namespace engine::runner {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Platform.h"
-#include "engine/Replay.h"
+#include "engine/platform/Platform.h"
+#include "engine/runner/Replay.h"
 
 namespace engine::runner {
 

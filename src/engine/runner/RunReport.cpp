@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "engine/Physics.h"
 #include "engine/Time.h"
+#include "engine/physics/Physics.h"
 
 namespace engine::runner {
 namespace {

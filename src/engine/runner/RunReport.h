@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/FrameTimeHistogram.h"
+#include "engine/runner/FrameTimeHistogram.h"
 
 namespace engine::runner {
 

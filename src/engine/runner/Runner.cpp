@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Platform.h"
-#include "engine/Renderer.h"
-#include "engine/Replay.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/runner/Replay.h"
 
 namespace engine::runner {
 namespace {
