@@ -76,6 +76,35 @@ void updateZoom(CourseState& s) {
   w.setScale(next);
 }
 
+void showFarGround(CourseState& s) {
+  const engine::Bounds seen = engine::screenBounds();
+  const float right = s.worldXOfScreen(seen.xMax + 20);
+  const float length = right - s.cursorX;
+  if (!s.farGround) {
+    if (length <= 0) return;
+    // Under the course's own pieces, which are laid over it.
+    s.farGround = std::make_shared<engine::Group>();
+    s.world->courseLayer->insert(0, s.farGround);
+    s.farFill = engine::newRect(s.farGround.get(), 0, 0, 1, 1920);
+    s.farFill->setFillColor(0, 0, 0, 1);
+    s.farGrass = engine::newGroup(s.farGround.get());
+  }
+  s.farGround->setVisible(length > 0);
+  if (length <= 0) return;
+  // Dressed as a flat road piece is (CourseRoad.cpp's dress).
+  s.farFill->setSize(length, 1920);
+  s.farFill->setPosition(s.cursorX + length / 2, s.cursorY + 960);
+  s.farGrass->setPosition(s.cursorX, s.cursorY + 5);
+  constexpr int MOST_TUFTS = 600;
+  const int tufts = std::min(MOST_TUFTS, static_cast<int>(length / 10) + 1);
+  for (int i = s.farGrass->numChildren(); i < tufts; ++i) {
+    auto g = courseImage(s.farGrass.get(), "ground_grass.png", 20, 12);
+    g->setScale(0.4f);
+    g->setPosition(10.0f * static_cast<float>(i), 0);
+  }
+  for (int i = 0; i < s.farGrass->numChildren(); ++i) s.farGrass->child(i)->setVisible(i < tufts);
+}
+
 void followCamera(CourseState& s) {
   CourseRider* t = s.cameraTarget;
   if (!t || t->isGameover()) return;
