@@ -1,13 +1,28 @@
 // The benchmarks drive the game's modules as the app does, so one Game holds
-// their state for the whole run, as main's does for the player's process.
+// their state, as main's does for the player's process.
+#include "BenchGame.h"
+
+#include <memory>
+
 #include "app/Game.h"
 #include "services/ServiceWiring.h"
 
 namespace {
-struct BenchGame {
-  BenchGame() { ServiceWiring::install(); }
-  Game game;
-};
+std::unique_ptr<Game>& benchGame() {
+  static std::unique_ptr<Game> game;
+  return game;
+}
+
 // Made before any benchmark runs and ended after the last.
-const BenchGame benchGame;
+struct FirstGame {
+  FirstGame() { restartBenchGame(); }
+  ~FirstGame() { benchGame().reset(); }
+};
+const FirstGame firstGame;
 }  // namespace
+
+void restartBenchGame() {
+  benchGame().reset();
+  benchGame() = std::make_unique<Game>();
+  ServiceWiring::install();
+}

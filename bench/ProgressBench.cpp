@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchGame.h"
 #include "engine/platform/Platform.h"
 #include "progress/LifeTimer.h"
 #include "progress/SaveData.h"
@@ -71,7 +72,7 @@ void BM_PlaySE(benchmark::State& state) {
   AudioManager::setBackend(std::make_shared<NullMixer>());
   AudioManager::init();
   for (auto _ : state) AudioManager::playSE("jump1");
-  AudioManager::resetForTests();
+  restartBenchGame();  // the next benchmark hears the engine's mixer again
 }
 BENCHMARK(BM_PlaySE);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchGame.h"
 #include "app/GameScenes.h"
 #include "autoplay/RacePilot.h"
 #include "core/RunState.h"
@@ -49,7 +50,7 @@ GameScene* startRace(int fps) {
 void BM_RaceFrame(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(0));
   engine::initForTests(fps, assetRoot());
-  AudioManager::resetForTests();
+  restartBenchGame();
   SaveData::init();
   GameScenes::registerAll();
   GameScene* game = startRace(fps);
@@ -79,7 +80,7 @@ void BM_RaceFrame(benchmark::State& state) {
     state.counters["max_us"] = us.back();
   }
   engine::resetForTests();
-  RaceReport::resetForTests();
+  restartBenchGame();
 }
 BENCHMARK(BM_RaceFrame)->Arg(60)->Arg(30)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGame.h"
 #include "app/GameScenes.h"
 #include "app/Title.h"
 #include "autoplay/LookAhead.h"
@@ -80,14 +81,14 @@ void report(benchmark::State& state, const std::string& key, const char* what, d
 
 void startEngine(int fps) {
   engine::initForTests(fps, buildDir());
-  AudioManager::resetForTests();
+  restartBenchGame();
   SaveData::init();
   GameScenes::registerAll();
 }
 
 void stopEngine() {
   engine::resetForTests();
-  RaceReport::resetForTests();
+  restartBenchGame();
 }
 
 // A fresh autoplayed race for the seed, past the zoom-in.

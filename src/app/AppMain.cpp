@@ -173,17 +173,4 @@ engine::Group& dialogLayer() {
   return *st().dialogLayer;
 }
 
-void resetForTests() {
-  LoginBonusDialog::resetForTests();
-  st().metaPilot.reset();
-  LifeTimer::stop();
-  Session::resetForTests();
-  GameService::setLocalService(nullptr);
-  st().started = false;
-  st().dialogLayer.reset();
-  DialogBase::dismissAllForTests();
-  ModalStack::clear();
-  FocusNavigator::resetForTests();
-}
-
 }  // namespace AppMain

@@ -49,6 +49,4 @@ std::string sceneError(const std::string& wanted);
 // consumed. Returns true when consumed.
 bool handleKey(const engine::KeyEvent& e);
 
-// Forgets start-up state and layers (tests only).
-void resetForTests();
 }  // namespace AppMain

@@ -25,6 +25,7 @@
 #include "engine/platform/DesktopSettings.h"
 #include "engine/platform/Gamepad.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Notifications.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Renderer.h"
@@ -635,6 +636,7 @@ void resetForTests() {
   resetScreenFitForTests();
   resetHapticsForTests();
   lateAssetsArrived();
+  notifications::resetForTests();
   while (takeStorageNotice() != StorageNotice::None) {
   }
   if (!gTestDir.empty()) {

@@ -172,7 +172,8 @@ int64_t driverWorkThisFrame();
 #define PEDALRUSH_DEFAULT_TEST_ASSETS ""
 #endif
 void initForTests(int fps = 60, const std::string& assetRoot = PEDALRUSH_DEFAULT_TEST_ASSETS);
-// Tears down the scene, the stage, every timer, tween and listener.
+// Tears down the scene, the stage, every timer, tween and listener, and the
+// pending local notifications.
 void resetForTests();
 
 // Saves the current frame as a PNG (renders it if needed).

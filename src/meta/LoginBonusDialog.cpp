@@ -77,9 +77,4 @@ bool payIfDue(engine::Group& parent, std::function<void()> onClosed) {
   return true;
 }
 
-void resetForTests() {
-  if (Dialog* d = DialogBase::showing<Dialog>()) d->dismissNow();
-  metaState().loginBonusListeners.clear();
-}
-
 }  // namespace LoginBonusDialog

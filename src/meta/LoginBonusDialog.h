@@ -24,7 +24,4 @@ int amountFor(int consecutiveDays);
 // Returns whether a bonus was paid.
 bool payIfDue(engine::Group& parent, std::function<void()> onClosed);
 
-// Drops the dialog without events (tests).
-void resetForTests();
-
 }  // namespace LoginBonusDialog

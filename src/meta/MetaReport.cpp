@@ -62,11 +62,4 @@ void install() {
   engine::setReportSection("gold_retries", [] { return st().retries; });
 }
 
-void resetForTests() {
-  st().draws.clear();
-  st().pots.clear();
-  st().retries = 0;
-  st().installed = false;
-}
-
 }  // namespace MetaReport

@@ -34,6 +34,5 @@ int retries();
 void install();
 nlohmann::json drawsJson();
 nlohmann::json goldPotsJson();
-void resetForTests();
 
 }  // namespace MetaReport

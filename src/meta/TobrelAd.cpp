@@ -235,8 +235,4 @@ void dismiss() {
   metaState().retiredAds.clear();
 }
 
-void resetForTests() {
-  dismiss();
-}
-
 }  // namespace TobrelAd

@@ -100,6 +100,5 @@ void show(engine::Group& parent, Options options);
 Carousel* current();
 // Drops it at once without events (the app's way out, tests).
 void dismiss();
-void resetForTests();
 
 }  // namespace TobrelAd

@@ -151,11 +151,6 @@ const nlohmann::json& object() {
 void setFileWriter(FileWriter w) {
   progress().save.writer = std::move(w);
 }
-void resetForTests() {
-  rootRef() = json::object();
-  progress().save.writer = nullptr;
-}
-
 bool load() {
   const std::string path = filePath();
   engine::removeStaleTempFiles(path);

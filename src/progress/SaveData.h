@@ -153,7 +153,5 @@ const nlohmann::json& object();
 // use it to fail a save part-way). nullptr restores the default.
 using FileWriter = std::function<bool(const std::string& path, const std::string& content)>;
 void setFileWriter(FileWriter w);
-// Empties memory and restores the default writer (tests).
-void resetForTests();
 
 }  // namespace SaveData

@@ -155,10 +155,4 @@ bool isStarted() {
   return st().started;
 }
 
-void resetForTests() {
-  st().started = false;
-  st().foreground = false;
-  st().periodStart = 0;
-}
-
 }  // namespace Session

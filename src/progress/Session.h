@@ -33,6 +33,4 @@ int daysInYear(int year);
 // to nowYear (the earlier on a tie), never before FIRST_PLAY_YEAR.
 int fullYear(int twoDigitYear, int nowYear);
 
-void resetForTests();
-
 }  // namespace Session

@@ -146,14 +146,4 @@ nlohmann::json samplesJson() {
   return a;
 }
 
-void resetForTests() {
-  st().runs.clear();
-  st().samples.clear();
-  st().peakObjects = st().peakBodies = 0;
-  st().minObjects = st().minBodies = -1;
-  st().maxObjects = st().maxBodies = 0;
-  st().installed = false;  // the engine's test reset drops hooks and sections
-  MetaReport::resetForTests();
-}
-
 }  // namespace RaceReport

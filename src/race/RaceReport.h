@@ -56,6 +56,5 @@ long residentPeakKb();
 nlohmann::json runsJson();
 nlohmann::json peakJson();
 nlohmann::json samplesJson();
-void resetForTests();
 
 }  // namespace RaceReport

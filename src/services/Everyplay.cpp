@@ -78,12 +78,6 @@ void init() {
   if (st().desktop) engine::addPostFrameHook(captureStep);
 }
 
-void initDesktopForTests() {
-  st().desktop = true;
-  st().supported = true;
-  st().picturesAlways = true;
-}
-
 bool isSupported() {
   return st().supported;
 }
@@ -177,18 +171,6 @@ std::optional<SavedRun> saveLastRun(const std::string& path) {
 
 const std::string& lastSavedReplay() {
   return st().lastSaved;
-}
-
-void resetForTests() {
-  st().supported = false;
-  st().recording = false;
-  st().desktop = false;
-  st().picturesAlways = false;
-  st().run = DesktopRun{};
-  st().lastSaved.clear();
-  ReplayView::dismiss();
-  if (st().viewLayer) st().viewLayer->removeSelf();
-  st().viewLayer.reset();
 }
 
 }  // namespace Everyplay

@@ -49,7 +49,4 @@ std::optional<SavedRun> saveLastRun(const std::string& path);
 const std::string& lastSavedReplay();
 // Takes a picture when one is due (the runner calls it after each frame's logic).
 void captureStep();
-void resetForTests();
-// Tests: the desktop recorder without a runner, taking pictures offscreen.
-void initDesktopForTests();
 }  // namespace Everyplay

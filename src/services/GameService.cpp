@@ -237,10 +237,4 @@ void unlockLoginBonusAchievement(long long bonus) {
     unlockAchievement("login_bonus_100");
 }
 
-void resetForTests() {
-  st().gameCenter.reset();
-  st().signedIn.reset();
-  st().local.reset();
-}
-
 }  // namespace GameService

@@ -54,6 +54,4 @@ void unlockTotalDistanceAchievement(long long metres);
 void unlockTotalRidizGemAchievement(long long gems);
 void unlockLoginBonusAchievement(long long bonus);
 
-void resetForTests();
-
 }  // namespace GameService

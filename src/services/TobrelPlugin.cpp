@@ -26,8 +26,4 @@ void route(const services::BridgeEvent& e) {
   }
 }
 
-void resetForTests() {
-  listeners() = {};
-}
-
 }  // namespace TobrelPlugin

@@ -19,6 +19,5 @@ void init();
 // "video" gets true when the action is "success"; the others get the action.
 // An empty slot or an unknown kind is ignored.
 void route(const services::BridgeEvent& e);
-void resetForTests();
 
 }  // namespace TobrelPlugin

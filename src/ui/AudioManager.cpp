@@ -217,12 +217,4 @@ int slotChannel(int slot) {
   return validSlot(slot) ? st().slotChannel[slot] : -1;
 }
 
-void resetForTests() {
-  backendSlot().reset();
-  for (int& c : st().slotChannel) c = -1;
-  st().currentSlot = 0;
-  st().tracked.clear();
-  st().withHandler.clear();
-}
-
 }  // namespace AudioManager

@@ -59,7 +59,5 @@ void stopLoopSE(const std::string& key);
 int trackedChannel(const std::string& key);
 // Channel of a music slot, -1 when empty.
 int slotChannel(int slot);
-// Forgets every slot and tracked sound and the backend (tests).
-void resetForTests();
 
 }  // namespace AudioManager

@@ -35,14 +35,6 @@ DialogBase* DialogBase::onTop() {
   return nullptr;
 }
 
-void DialogBase::dismissAllForTests() {
-  for (auto& [kind, s] : uiState().dialogs.slots) {
-    if (s) s->dismissNow();
-    s.reset();
-  }
-  graveyard().clear();
-}
-
 DialogBase::~DialogBase() {
   ModalStack::remove(modal_);
   transitions_.cancelAll();

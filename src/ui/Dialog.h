@@ -67,8 +67,6 @@ class DialogBase {
   static D* showing();
   // The dialog opened through open<D> that hears the back key now, or null.
   static DialogBase* onTop();
-  // Removes every dialog opened through open<D>, without events (tests).
-  static void dismissAllForTests();
 
   // Starts the closing animation; ignored while already closing or closed.
   void close();

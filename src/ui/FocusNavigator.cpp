@@ -175,11 +175,4 @@ void update() {
   setFocus(defaultButton(focusable()));
 }
 
-void resetForTests() {
-  st().active = false;
-  st().button.reset();
-  if (st().ring) st().ring->removeSelf();
-  st().ring.reset();
-}
-
 }  // namespace FocusNavigator

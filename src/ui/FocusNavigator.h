@@ -31,6 +31,5 @@ void hide();
 // can no longer take the focus (a dialog opened, a scene went), it goes to
 // the default button there is now, or hides.
 void update();
-void resetForTests();
 
 }  // namespace FocusNavigator

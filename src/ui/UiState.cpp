@@ -8,7 +8,11 @@ UiState::UiState() = default;
 
 UiState::~UiState() {
   // A dialog leaves the modal stack and the display list as it goes.
-  DialogBase::dismissAllForTests();
+  for (auto& [kind, s] : dialogs.slots) {
+    if (s) s->dismissNow();
+    s.reset();
+  }
+  dialogs.graveyard.clear();
   if (focus.ring && !focus.ring->isRemoved()) focus.ring->removeSelf();
   if (toast.layer && !toast.layer->isRemoved()) toast.layer->removeSelf();
 }

@@ -14,6 +14,7 @@
 #include "services/Everyplay.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 #include "support/ProbeScene.h"
 #include "support/UiFixture.h"
 
@@ -25,21 +26,13 @@ class AppLifecycleTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    AppMain::resetForTests();
-    SaveData::resetForTests();
-    engine::notifications::resetForTests();
     services::setBridge(nullptr);
     clock = std::make_shared<engine::FakeClock>();
     engine::setClock(clock);
     setLocal(2026, 12, 22, 18, 30, 0);  // a Tuesday
   }
   void TearDown() override {
-    AppMain::resetForTests();
-    SaveData::resetForTests();
-    engine::notifications::resetForTests();
     services::setBridge(nullptr);
-    GameService::resetForTests();
-    Everyplay::resetForTests();
     UiFixture::TearDown();
   }
   void setLocal(int y, int mo, int d, int h, int mi, int s) { clock->set(engine::makeLocalTime(y, mo, d, h, mi, s)); }
@@ -90,9 +83,9 @@ TEST_F(AppLifecycleTest, SecondLaunchKeepsTheSave) {
   launch();
   SaveData::setLotGemNum(55);
   SaveData::save();
-  AppMain::resetForTests();
-  SaveData::resetForTests();
+  // The app ends and starts again: its scenes go, then its Game.
   engine::SceneManager::reset();
+  testsupport::restartGame();
   launch();
   EXPECT_EQ(SaveData::getLotGemNum(), 55);
   EXPECT_EQ(SaveData::getTotlaLaunchCount(), 2);

@@ -21,14 +21,6 @@ namespace {
 
 class AppMainTest : public UiFixture {
  protected:
-  void SetUp() override {
-    UiFixture::SetUp();
-    AppMain::resetForTests();
-  }
-  void TearDown() override {
-    AppMain::resetForTests();
-    UiFixture::TearDown();
-  }
   static bool key(engine::Key k, engine::KeyPhase phase = engine::KeyPhase::Down) {
     engine::KeyEvent e;
     e.key = k;

@@ -26,7 +26,6 @@ class GamepadPlayTest : public ::testing::Test {
     if (joystick_) SDL_JoystickClose(joystick_);
     if (device_ >= 0) SDL_JoystickDetachVirtual(device_);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    FocusNavigator::resetForTests();
     racetest::leave();
   }
 

@@ -9,8 +9,10 @@
 #include "app/Notification.h"
 #include "core/MultiLanguage.h"
 #include "engine/platform/Notifications.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 #include "support/ProgressEnv.h"
 
 namespace {
@@ -144,12 +146,7 @@ class NotificationSuspendTest : public testsupport::ProgressEnv {
  protected:
   void SetUp() override {
     ProgressEnv::SetUp();
-    engine::notifications::resetForTests();
     SaveData::init();
-  }
-  void TearDown() override {
-    engine::notifications::resetForTests();
-    ProgressEnv::TearDown();
   }
 };
 
@@ -165,7 +162,7 @@ TEST_F(NotificationSuspendTest, SuspendSchedulesSixTextsAndStoresTheIndex) {
   EXPECT_EQ(p[1].fireAt, engine::makeLocalTime(2026, 12, 20, 10, 0, 0));
   EXPECT_EQ(p[5].text, MultiLanguage::get("notification_message_1"));
   // Stored and written.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getRemainderIndex(), 1);
   Notification::cancel();

@@ -24,10 +24,7 @@ class TitleAdvertTest : public ::testing::Test {
     title = dynamic_cast<Title*>(engine::SceneManager::current());
     ASSERT_NE(title, nullptr);
   }
-  void TearDown() override {
-    TobrelAd::resetForTests();
-    racetest::leave();
-  }
+  void TearDown() override { racetest::leave(); }
   Title* title = nullptr;
 };
 
@@ -76,7 +73,6 @@ TEST_F(TitleAdvertTest, OnlyPlatformsWithAStoreShowTheAdvert) {
     EXPECT_EQ(SaveData::getTobrelADIndex(), c.advert ? 3 : 2);
     racetest::runMs(1100);
     EXPECT_EQ(title->demoRidersMade(), c.advert ? 0 : 1);
-    TobrelAd::resetForTests();
     racetest::leave();
   }
 }

@@ -168,7 +168,6 @@ TEST(TitleLoginBonus, ADueBonusIsPaidOnTheTitleOnceAndTheBackKeyWaitsForItsDialo
   // Resuming the app now pays nothing more.
   AppMain::resume();
   EXPECT_EQ(SaveData::getLotGemNum(), gems + 20);
-  LoginBonusDialog::resetForTests();
   racetest::leave();
 }
 

@@ -20,14 +20,8 @@ namespace {
 // the gems pay for it, and the gold retry once per chain.
 class MetaAutopilotTest : public metatest::MetaTest {
  protected:
-  void SetUp() override {
-    MetaTest::SetUp();
-    MetaReport::resetForTests();
-  }
-  void TearDown() override {
-    MetaReport::resetForTests();
-    MetaTest::TearDown();
-  }
+  void SetUp() override { MetaTest::SetUp(); }
+  void TearDown() override { MetaTest::TearDown(); }
   // Frames with the autopilot looking at the screen after each.
   void play(double ms) {
     const int n = static_cast<int>(ms / engine::frameMs() + 0.5);
@@ -119,7 +113,6 @@ TEST(MetaAutopilotTitle, ClosesTheTitlesAdvertThenStarts) {
     EXPECT_EQ(TobrelAd::current(), nullptr);
     EXPECT_NE(MainMenu::current(), nullptr);
     MainMenu::dismiss();
-    TobrelAd::resetForTests();
     racetest::leave();
   }
 }

@@ -6,7 +6,9 @@
 #include "core/SkillList.h"
 #include "progress/ChallengeTarget.h"
 #include "progress/GoldPot.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
+#include "support/FreshGame.h"
 #include "support/ProgressEnv.h"
 
 namespace {
@@ -95,14 +97,13 @@ TEST_F(ChallengeRepairTest, TargetEqualToBestIsRaisedAndSaved) {
     SaveData::setBestScore(c.best);
     ASSERT_TRUE(SaveData::save());
     EXPECT_EQ(ChallengeTarget::repairTarget(), c.target == c.best);
-    SaveData::resetForTests();
+    testsupport::FreshPart<Progress> next;  // as the next start finds it
     ASSERT_TRUE(SaveData::load());
     EXPECT_EQ(SaveData::getChallengeTargetScore(), c.expected);
   }
 }
 
 TEST_F(ChallengeRepairTest, SaveWithoutEitherKeyStartsAtTheCharityScore) {
-  SaveData::resetForTests();
   EXPECT_TRUE(ChallengeTarget::repairTarget());
   EXPECT_EQ(SaveData::getChallengeTargetScore(), 25000);
 }

@@ -20,6 +20,7 @@
 #include "engine/render/Display.h"
 #include "meta/LoginBonusDialog.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
 #include "services/ServiceWiring.h"
@@ -29,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+// Each input is a start of its own: a fresh Game, wired as the app wires it.
+std::unique_ptr<Game> g_game;
 std::shared_ptr<engine::FakeClock> g_clock;
 fs::path g_dir;
 engine::GroupPtr g_layer;
@@ -62,17 +65,12 @@ uint64_t hashOf(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The state the game keeps lives in a Game, as in the program and the
-  // tests: one for the whole run, left to the process's end.
-  static Game* game = new Game;
-  (void)game;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // A zone with summer time, so the notification delays cross changes.
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   engine::initForTests(60, PEDALRUSH_BUILD_DIR);
-  ServiceWiring::install();
   const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   g_dir = base / ("pedalrush-fuzz-" + std::to_string(::getpid()));
   fs::create_directories(g_dir);
@@ -82,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::setClock(g_clock);
   g_layer = engine::newGroup(&engine::stage());
   std::atexit([] {
+    g_game.reset();
     std::error_code ec;
     fs::remove_all(g_dir, ec);
   });
@@ -91,9 +90,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(g_dir, ec)) fs::remove_all(e.path(), ec);
-  SaveData::resetForTests();
-  Session::resetForTests();
-  LoginBonusDialog::resetForTests();
+  g_game.reset();
+  g_game = std::make_unique<Game>();
+  ServiceWiring::install();
   engine::notifications::cancelAll();
 
   // The clock comes from the input too: mostly around now, sometimes a dead
@@ -129,8 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Session::start();
   LifeTimer::check();
   LoginBonusDialog::payIfDue(*g_layer, {});
-  LoginBonusDialog::resetForTests();
-  // A frame sweeps the closed dialog's display objects away.
   engine::runLogicFrame();
   LifeTimer::useLife();
   (void)LifeTimer::getString();
@@ -143,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_clock->advance(86400 + 3600 + static_cast<int64_t>(h % 7200));
   Session::resume();
   LifeTimer::check();
+  // A second bonus replaces a dialog still showing.
   LoginBonusDialog::payIfDue(*g_layer, {});
-  LoginBonusDialog::resetForTests();
   engine::runLogicFrame();
   (void)LifeTimer::getString();
 
@@ -154,7 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   requireWhole(*written);
   const json inMemory = SaveData::object();
 
-  SaveData::resetForTests();
+  // The next start reads the file into a fresh Progress.
+  Progress next;
+  ProgressBinding nextBinding{next};
   if (!SaveData::load()) fail("the game's own save does not load");
   if (SaveData::object() != inMemory) fail("the save does not read back as it was written");
   requireWhole(SaveData::object().dump());

@@ -63,8 +63,7 @@ TEST_F(DialogLayoutTest, TheGoldRetryOfferKeepsItsButtonsInsideTheFrameAndOffThe
     expectLaidOut({box("the question", d.askLine()), box("the red line", d.giftLine()), box("Retry!!", d.retryButton()),
                    box("Nah", d.noRetryButton())},
                   DialogLayout::stitchedArea(d.frame()));
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
+    d.dismissNow();
   }
 }
 
@@ -85,8 +84,7 @@ TEST_F(DialogLayoutTest, TheLotteryResultsTitleClearsEverySkillPicture) {
     runMs(3000);  // spun, grown and settled
     ASSERT_TRUE(d.isOpen());
     EXPECT_TRUE(apart(box("You got...", d.title()), box("skill " + std::to_string(d.skill()), d.picture())));
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
+    d.dismissNow();
   }
 }
 
@@ -122,8 +120,7 @@ TEST_F(DialogLayoutTest, TheLifeTimerBoxCoversNoHeartSlot) {
       EXPECT_GT(timer.b.xMin, lastHeart + SLOT_RADIUS) << "right of the last heart";
     }
     MainMenu::dismiss();
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
+    while (DialogBase* top = DialogBase::onTop()) top->dismissNow();  // an offer the menu opened
   }
 }
 

@@ -3,8 +3,10 @@
 #include "MetaTestKit.h"
 #include "core/MultiLanguage.h"
 #include "meta/EventDialogs.h"
+#include "progress/Progress.h"
 #include "progress/Session.h"
 #include "support/DisplayQuery.h"
+#include "support/FreshGame.h"
 
 namespace {
 
@@ -15,12 +17,8 @@ class EventDialogsTest : public metatest::MetaTest {
   void SetUp() override {
     MetaTest::SetUp();
     SaveData::setShownPreEventDialogFlg(false);
-    Session::resetForTests();
   }
-  void TearDown() override {
-    Session::resetForTests();
-    MetaTest::TearDown();
-  }
+  void TearDown() override { MetaTest::TearDown(); }
   // Opens the menu, closes what it announced with the back key, and says what that was.
   std::string menuAnnounces() {
     MainMenu& m = MainMenu::open(*layer);
@@ -48,7 +46,7 @@ TEST_F(EventDialogsTest, ASundayStartsThePartyOnceAndEndsItAfterSix) {
   EXPECT_FALSE(SaveData::isStartedEvent());
   EXPECT_TRUE(SaveData::isShownPreEventDialog());
   EXPECT_EQ(menuAnnounces(), "");
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_FALSE(SaveData::isStartedEvent());
   EXPECT_TRUE(SaveData::isShownPreEventDialog());

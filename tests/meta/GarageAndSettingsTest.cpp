@@ -12,7 +12,9 @@
 #include "meta/GarageDialog.h"
 #include "meta/RenameDialog.h"
 #include "meta/SettingDialog.h"
+#include "progress/Progress.h"
 #include "support/DisplayQuery.h"
+#include "support/FreshGame.h"
 #include "support/MetaFixture.h"
 
 namespace {
@@ -70,7 +72,7 @@ TEST_F(GarageAndSettingsTest, AfterTheFirstBreakCostumeTwoCanBeChosenAndIsSavedB
   EXPECT_TRUE(g.costumeButton(1)->isEnabled);
   ModalStack::back();  // the back key is OK
   EXPECT_EQ(events, (std::vector<std::string>{"willClose:2"}));
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getCostumeID(), 2);
 }
@@ -86,7 +88,7 @@ TEST_F(GarageAndSettingsTest, MusicAndSoundSwitchSaveAndRenewTheirCaptions) {
   tapOn(s.soundButton());
   EXPECT_EQ(s.musicButton().text->text(), MultiLanguage::get("button_bgm") + off);
   EXPECT_EQ(s.soundButton().text->text(), MultiLanguage::get("button_se") + off);
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_FALSE(SaveData::isBGMOn());
   EXPECT_FALSE(SaveData::isSEOn());
@@ -114,7 +116,7 @@ TEST_F(GarageAndSettingsTest, TheVibrationRowIsOfferedWhereTheDeviceCanBuzzAndKe
   tapOn(*s.vibrationButton());
   EXPECT_EQ(s.vibrationButton()->text->text(), MultiLanguage::get("button_vibration") + off);
   EXPECT_EQ(engine::vibrationsAsked(), before);  // turned off: no buzz
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;         // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_FALSE(SaveData::isVibrationOn());  // kept in the save
   tapOn(*s.vibrationButton());
@@ -213,7 +215,7 @@ TEST_F(GarageAndSettingsTest, ANameIsCutAtFifteenBytesNeverInsideACharacterAndAn
   runMs(600);
   EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
   EXPECT_EQ(engine::TextField::focused(), nullptr);  // the keyboard went with it
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;             // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getPlayerName(), "");
 }

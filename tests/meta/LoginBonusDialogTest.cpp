@@ -5,9 +5,11 @@
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
 #include "meta/LoginBonusDialog.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 #include "support/UiFixture.h"
 #include "ui/DrawUtility.h"
 
@@ -17,16 +19,11 @@ class LoginBonusDialogTest : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    SaveData::resetForTests();
     SaveData::init();
-    LoginBonusDialog::resetForTests();
-    GameService::resetForTests();
     layer = engine::newGroup(&engine::stage());
   }
   void TearDown() override {
-    LoginBonusDialog::resetForTests();
     services::setBridge(nullptr);
-    SaveData::resetForTests();
     UiFixture::TearDown();
   }
   engine::GroupPtr layer;
@@ -54,7 +51,7 @@ TEST_F(LoginBonusDialogTest, PaymentIsCommittedBeforeTheDialogAndAsksForAchievem
   ASSERT_TRUE(LoginBonusDialog::payIfDue(*layer, [&] { ++closed; }));
 
   // Already on disk while the dialog is still showing.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_FALSE(SaveData::isFQLoginBonus());
   EXPECT_EQ(SaveData::getLotGemNum(), 130);

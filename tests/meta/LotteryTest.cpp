@@ -11,6 +11,8 @@
 #include "meta/LotDialog2.h"
 #include "meta/LotResultDialog.h"
 #include "meta/LotVideoDialog.h"
+#include "progress/Progress.h"
+#include "support/FreshGame.h"
 #include "support/MetaFixture.h"
 
 namespace {
@@ -81,7 +83,7 @@ TEST_F(LotteryTest, TheDrawIsCommittedBeforeTheRevealAndTheRepairRefillsLives) {
   LotResultDialog& d = LotResultDialog::open(*layer, record());
   EXPECT_EQ(d.skill(), SkillList::BIKE_REPAIR);
   // On disk at once, before any of the reveal.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLife(), 7);
   EXPECT_EQ(SaveData::getLifeTime(), 0);
@@ -276,7 +278,7 @@ TEST_F(LotteryTest, TheShineLiesBetweenTheDimAndThePanelAndGoesWithTheDialogHowe
   LotResultDialog::open(*layer, nullptr);
   frames(2);
   EXPECT_EQ(layer->numChildren(), 3);
-  DialogBase::dismissAllForTests();
+  testsupport::restartGame();  // the app's end takes the showing one down
   EXPECT_EQ(layer->numChildren(), 0);
 }
 

@@ -226,8 +226,7 @@ TEST_F(MainMenuTest, TheBackKeyAsksBeforeLeavingTheAppUnlessADialogIsOnTop) {
       EXPECT_TRUE(engine::exitRequested());
     }
     engine::clearExitRequest();
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
+    if (auto* q = DialogBase::showing<QuitDialog>()) q->dismissNow();
     MainMenu::dismiss();
     engine::setPlatform(engine::PlatformKind::Desktop);
   }

@@ -19,10 +19,7 @@ using testsupport::shows;
 // the menu.
 class MenuDialogsTest : public metatest::MetaTest {
  protected:
-  void TearDown() override {
-    TobrelAd::resetForTests();
-    MetaTest::TearDown();
-  }
+  void TearDown() override { MetaTest::TearDown(); }
   MainMenu& open() {
     MainMenu& m = MainMenu::open(*layer);
     runMs(600);

@@ -45,7 +45,6 @@ class MetaTest : public testsupport::ProgressEnv {
     runState().reset();
     SecretMode::setSecretSound(false);
     SecretMode::setSecretBGMode("none");
-    AudioManager::resetForTests();
     mixer = std::make_shared<testsupport::FakeMixer>();
     AudioManager::setBackend(mixer);
     AudioManager::init();
@@ -53,11 +52,8 @@ class MetaTest : public testsupport::ProgressEnv {
   }
   void TearDown() override {
     MainMenu::dismiss();
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
     engine::Alert::cancelAll();
     LifeTimer::setEventListener({});
-    AudioManager::resetForTests();
     ProgressEnv::TearDown();
   }
 

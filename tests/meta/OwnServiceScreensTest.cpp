@@ -26,11 +26,7 @@ class OwnServiceScreensTest : public metatest::MetaTest {
     service->load();
     GameService::setLocalService(service);
   }
-  void TearDown() override {
-    FocusNavigator::resetForTests();
-    GameService::resetForTests();
-    MetaTest::TearDown();
-  }
+  void TearDown() override { MetaTest::TearDown(); }
   MainMenu& openMenu() {
     MainMenu& m = MainMenu::open(*layer);
     runMs(600);

@@ -7,6 +7,7 @@
 #include "meta/ResultDialog.h"
 #include "services/Everyplay.h"
 #include "services/GameService.h"
+#include "services/ServicesState.h"
 #include "support/FakeBridge.h"
 #include "ui/ReplayView.h"
 
@@ -30,7 +31,6 @@ class ResultDialogTest : public metatest::MetaTest {
   void TearDown() override {
     engine::share::setSheet(nullptr);
     ReplayView::dismiss();
-    Everyplay::resetForTests();
     MetaTest::TearDown();
   }
   ResultDialog& open(long long score, bool newBest = false) {
@@ -106,7 +106,8 @@ TEST_F(ResultDialogTest, WhereReplaysAreRecordedTheBalloonOffersTheReplayAndItsV
   // A phone's recorder (played here by the desktop one): the desktop itself
   // has its own share instead.
   engine::setPlatform(engine::PlatformKind::IOS);
-  Everyplay::initDesktopForTests();
+  auto& r = servicesState().recorder;
+  r.desktop = r.supported = r.picturesAlways = true;
   SaveData::setLife(2);
   SaveData::setLifeTime(now() - 10);
   ResultDialog& d = openLanded(500000);

@@ -110,7 +110,7 @@ TEST_F(RewardedOffersTest, EachOfferAsksInWordsThatFitThePlatform) {
       EXPECT_EQ(showsLines(*panel, gift), p.gift);
       // No word of a video where none can play.
       EXPECT_EQ(gift.find("video"), std::string::npos);
-      DialogBase::dismissAllForTests();
+      while (DialogBase* top = DialogBase::onTop()) top->dismissNow();  // the next case's offer opens alone
     }
   }
 }
@@ -142,7 +142,7 @@ TEST_F(RewardedOffersTest, YesGivesTheSameRewardEverywhereAVideoOnlyWhereThereIs
       EXPECT_EQ(heard.empty() ? "" : heard.back(), o.lastHeard);
       // A gift asks for no video, so the count that picks the network stays.
       EXPECT_EQ(o.offer().getCount() - videos, p.gift ? 0 : 1);
-      DialogBase::dismissAllForTests();
+      while (DialogBase* top = DialogBase::onTop()) top->dismissNow();  // the next case's offer opens alone
       engine::Alert::cancelAll();
     }
   }

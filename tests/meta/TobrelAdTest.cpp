@@ -13,10 +13,7 @@ class TobrelAdTest : public MetaFixture {
     if (!haveImages({"tobrel_ad_slimepop.png", "tobrel_ad_close.png", "scroll_blocker.png"}))
       GTEST_SKIP() << "generated images not built yet";
   }
-  void TearDown() override {
-    TobrelAd::resetForTests();
-    MetaFixture::TearDown();
-  }
+  void TearDown() override { MetaFixture::TearDown(); }
   TobrelAd::Carousel& showList() {
     TobrelAd::Options o;
     o.type = "list";

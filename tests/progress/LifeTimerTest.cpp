@@ -5,7 +5,9 @@
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "progress/LifeTimer.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
+#include "support/FreshGame.h"
 #include "support/ProgressEnv.h"
 
 namespace {
@@ -56,7 +58,7 @@ TEST_F(LifeTimerTest, FiveLivesAndAnHourFillUpAndStop) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].added, 2);
   // Written to the file, not only to memory.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLife(), 7);
 }
@@ -104,7 +106,7 @@ TEST_F(LifeTimerTest, ShortOfLivesWithNoIntervalStartsOneAndRefills) {
   LifeTimer::check();
   EXPECT_EQ(SaveData::getLife(), 4);
   // The mended interval reached the file.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLifeTime(), now());
 }

@@ -12,8 +12,10 @@
 
 #include "core/GoldModeInfo.h"
 #include "engine/platform/BackgroundWrites.h"
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 #include "support/ProgressEnv.h"
 
 namespace {
@@ -154,7 +156,7 @@ TEST_F(SaveDataTest, ValuesRoundTripThroughTheFile) {
   SaveData::setStartTimeRangeFlgs({true, false, false, true, false, false, false, true});
   SaveData::setBGMFlg(false);
   ASSERT_TRUE(SaveData::save());
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLife(), 17);
   EXPECT_EQ(SaveData::getBestScore(), 1234567);
@@ -233,7 +235,7 @@ TEST_P(DamagedSaveTest, IsKeptAsideAndPlayStartsAfresh) {
   // The caller then starts as on a first start.
   SaveData::init();
   ASSERT_TRUE(SaveData::save());
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLotGemNum(), 100);
 }
@@ -306,7 +308,7 @@ TEST_F(SaveDataTest, BrokenCharactersReadAsReplacementAndEveryOtherValueStays) {
   EXPECT_EQ(readRaw(aside[0]), original);
   EXPECT_EQ(readRaw(savePath()), original);
   ASSERT_TRUE(SaveData::save());
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getPlayerName(), "Jos\xEF\xBF\xBD");
   EXPECT_EQ(SaveData::getLotGemNum(), 345);
@@ -453,7 +455,7 @@ TEST_F(SaveDataTest, SaveInterruptedAtAnyStepLeavesAWholeFile) {
   // The next successful save writes everything.
   SaveData::setLotGemNum(333);
   ASSERT_TRUE(SaveData::save());
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLotGemNum(), 333);
 }
@@ -523,7 +525,7 @@ TEST_F(SaveDataTest, PlayerNameStaysValidUtf8AndIsCutOnACharacter) {
   SaveData::setPlayerName("Bad\xFFName");
   EXPECT_EQ(SaveData::getPlayerName(), "Bad\xEF\xBF\xBDName");
   ASSERT_TRUE(SaveData::save());
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getPlayerName(), "Bad\xEF\xBF\xBDName");
 }

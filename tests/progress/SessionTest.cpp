@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "progress/Progress.h"
 #include "progress/SaveData.h"
 #include "progress/Session.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 #include "support/ProgressEnv.h"
 
 namespace {
@@ -17,18 +19,12 @@ class SessionTest : public testsupport::ProgressEnv {
  protected:
   void SetUp() override {
     ProgressEnv::SetUp();
-    Session::resetForTests();
-    GameService::resetForTests();
     // A device with the bridge, so analytics and achievements can be seen.
     engine::setPlatform(engine::PlatformKind::Android);
     bridge = std::make_shared<testsupport::FakeBridge>();
     services::setBridge(bridge);
     SaveData::init();
     bridge->calls.clear();
-  }
-  void TearDown() override {
-    Session::resetForTests();
-    ProgressEnv::TearDown();
   }
   void lastPlayed(const std::string& yy, const std::string& ddd) {
     SaveData::setLastPlayedYear(yy);
@@ -148,7 +144,9 @@ TEST_F(SessionTest, StartAtTheEpochChangesNoPlayDayAndTheNextDayStillCounts) {
   EXPECT_EQ(SaveData::getLastPlayedYear(), "26");
   EXPECT_EQ(SaveData::getLastPlayedDay(), "356");
 
-  Session::resetForTests();
+  // The next start, on the next day, from what the first one wrote.
+  testsupport::FreshPart<Progress> next;
+  ASSERT_TRUE(SaveData::load());
   setLocal(2026, 12, 23, 9, 0, 0);
   Session::start();
   EXPECT_EQ(SaveData::getPlayingDayCount(), 9);
@@ -181,7 +179,8 @@ TEST_F(SessionTest, PlayDayFarAheadIsReplacedByTodayWithoutAGrant) {
   };
   for (const Case& c : {Case{"70", "001", true}, Case{"27", "359", true}, Case{"27", "356", false}}) {
     SCOPED_TRACE(::testing::Message() << c.yy << "/" << c.ddd);
-    Session::resetForTests();
+    testsupport::FreshPart<Progress> fresh;  // each case a first start of its own
+    SaveData::init();
     lastPlayed(c.yy, c.ddd);
     SaveData::setPlayingDayCount(8);
     SaveData::setFQPlayingDayCount(3);
@@ -211,7 +210,8 @@ TEST_F(SessionTest, ImpossibleStoredPlayDayIsMendedToToday) {
                                                                                 {"27", "366"},
                                                                                 {"26", "2147483647"}}) {
     SCOPED_TRACE(yy + "/" + ddd);
-    Session::resetForTests();
+    testsupport::FreshPart<Progress> fresh;  // each case a first start of its own
+    SaveData::init();
     lastPlayed(yy, ddd);
     SaveData::setPlayingDayCount(4);
     Session::start();

@@ -16,6 +16,7 @@
 #include "race/RaceReport.h"
 #include "services/GameService.h"
 #include "support/FakeBridge.h"
+#include "support/FreshGame.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ class RaceEndFlowTest : public metatest::MetaTest {
   void SetUp() override {
     MetaTest::SetUp();
     if (IsSkipped()) return;
-    RaceReport::resetForTests();
     bridge = std::make_shared<testsupport::FakeBridge>();
     services::setBridge(bridge);
     engine::setPlatform(engine::PlatformKind::Android);
@@ -39,7 +39,6 @@ class RaceEndFlowTest : public metatest::MetaTest {
   }
   void TearDown() override {
     flow.reset();
-    RaceReport::resetForTests();
     MetaTest::TearDown();
   }
 
@@ -121,7 +120,7 @@ TEST_P(RaceEndLife, OnlyARunOfTwentyFiveThousandThatIsNotFreeSpendsALife) {
   EXPECT_EQ(SaveData::getLotGemNum(), 54);
   EXPECT_EQ(SaveData::getAllLotGemNum(), 64);
   // What was written is what is in memory.
-  SaveData::resetForTests();
+  testsupport::FreshPart<Progress> next;  // as the next start finds it
   ASSERT_TRUE(SaveData::load());
   EXPECT_EQ(SaveData::getLife(), c.lifeSpent ? 6 : 7);
   EXPECT_EQ(SaveData::getTotalDistance(), 1250);

@@ -19,6 +19,7 @@
 #include "engine/platform/Platform.h"
 #include "progress/SaveData.h"
 #include "race/RaceReport.h"
+#include "support/FreshGame.h"
 #include "ui/AudioManager.h"
 #include "ui/Dialog.h"
 #include "ui/ModalStack.h"
@@ -34,10 +35,6 @@ inline bool haveAssets() {
 inline void enterScene(const std::string& name, int fps = 60, int skillNo = 0,
                        const std::function<void()>& beforeEnter = {}) {
   engine::initForTests(fps);
-  DialogBase::dismissAllForTests();
-  ModalStack::clear();
-  RaceReport::resetForTests();
-  AudioManager::resetForTests();
   SaveData::init();
   SaveData::setSkillNo(skillNo);
   SecretMode::setSecretSound(false);
@@ -58,12 +55,11 @@ inline void runMs(double ms) {
   frames(static_cast<int>(ms / engine::frameMs() + 0.5));
 }
 
+// Ends the engine's run and the Game with it: a scene entered next finds
+// everything as a new start of the app does.
 inline void leave() {
   engine::resetForTests();
-  RaceReport::resetForTests();
-  AudioManager::resetForTests();
-  DialogBase::dismissAllForTests();
-  ModalStack::clear();
+  testsupport::restartGame();
 }
 
 }  // namespace racetest

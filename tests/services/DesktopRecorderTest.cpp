@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runner/Replay.h"
 #include "services/Everyplay.h"
+#include "services/ServicesState.h"
 #include "support/UiFixture.h"
 #include "ui/ModalStack.h"
 #include "ui/ReplayView.h"
@@ -25,12 +26,12 @@ class DesktopRecorderTest : public UiFixture {
     engine::Replay header;
     header.game = engine::gameVersion();
     engine::recorder::start(header);
-    Everyplay::initDesktopForTests();
+    // The desktop recorder, taking its pictures although a headless test
+    // draws no screen.
+    auto& r = servicesState().recorder;
+    r.desktop = r.supported = r.picturesAlways = true;
   }
   void TearDown() override {
-    Everyplay::resetForTests();
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
     engine::recorder::stop();
     engine::render::shutdown();
     UiFixture::TearDown();

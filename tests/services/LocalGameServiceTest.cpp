@@ -28,15 +28,11 @@ class LocalGameServiceTest : public testsupport::ProgressEnv {
  protected:
   void SetUp() override {
     ProgressEnv::SetUp();
-    GameService::resetForTests();
     SaveData::init();
     SaveData::save();
     engine::flushBackgroundWrites();
   }
-  void TearDown() override {
-    GameService::resetForTests();
-    ProgressEnv::TearDown();
-  }
+  void TearDown() override { ProgressEnv::TearDown(); }
 
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

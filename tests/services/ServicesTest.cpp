@@ -24,17 +24,9 @@ class ServicesTest : public testsupport::ProgressEnv {
  protected:
   void SetUp() override {
     ProgressEnv::SetUp();
-    TobrelPlugin::resetForTests();
-    GameService::resetForTests();
-    Everyplay::resetForTests();
     bridge = std::make_shared<FakeBridge>();
   }
-  void TearDown() override {
-    TobrelPlugin::resetForTests();
-    GameService::resetForTests();
-    Everyplay::resetForTests();
-    ProgressEnv::TearDown();
-  }
+  void TearDown() override { ProgressEnv::TearDown(); }
   void device(engine::PlatformKind k) {
     engine::setPlatform(k);
     services::setBridge(bridge);

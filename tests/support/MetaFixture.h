@@ -20,15 +20,12 @@ class MetaFixture : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    SaveData::resetForTests();
     SaveData::init();
-    GameService::resetForTests();
     layer = engine::newGroup(&engine::stage());
   }
   void TearDown() override {
     engine::Alert::cancelAll();
     services::setBridge(nullptr);
-    SaveData::resetForTests();
     UiFixture::TearDown();
   }
   // A bridge that records calls (its videos wait for answerVideo).

@@ -32,11 +32,9 @@ class ProgressEnv : public ::testing::Test {
     setLocal(2026, 12, 22, 18, 30, 0);
     engine::setPlatform(engine::PlatformKind::Desktop);
     services::setBridge(nullptr);
-    SaveData::resetForTests();
   }
   void TearDown() override {
     services::setBridge(nullptr);
-    SaveData::resetForTests();
     engine::setPlatform(engine::PlatformKind::Desktop);
     engine::resetForTests();
     std::error_code ec;

@@ -12,6 +12,7 @@
 
 #include "app/Game.h"
 #include "services/ServiceWiring.h"
+#include "support/FreshGame.h"
 
 namespace {
 const bool dummyDrivers = [] {
@@ -20,16 +21,22 @@ const bool dummyDrivers = [] {
   return true;
 }();
 
+// The test's Game (one at a time: the old one ends before the next begins).
+std::unique_ptr<Game>& testGame() {
+  static std::unique_ptr<Game> game;
+  return game;
+}
+
+void startGame() {
+  testGame().reset();
+  testGame() = std::make_unique<Game>();
+  ServiceWiring::install();
+}
+
 class FreshGame : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    game_ = std::make_unique<Game>();
-    ServiceWiring::install();
-  }
-  void OnTestEnd(const ::testing::TestInfo&) override { game_.reset(); }
-
- private:
-  std::unique_ptr<Game> game_;
+  void OnTestStart(const ::testing::TestInfo&) override { startGame(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { testGame().reset(); }
 };
 
 class Listening : public ::testing::Environment {
@@ -38,3 +45,7 @@ class Listening : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const listening = ::testing::AddGlobalTestEnvironment(new Listening);
 }  // namespace
+
+void testsupport::restartGame() {
+  startGame();
+}

@@ -30,8 +30,6 @@ class UiFixture : public ::testing::Test {
     engine::setTempDir(docs_.string());
   }
   void TearDown() override {
-    DialogBase::dismissAllForTests();
-    ModalStack::clear();
     engine::resetForTests();
     std::filesystem::remove_all(docs_);
   }

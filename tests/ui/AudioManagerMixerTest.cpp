@@ -18,15 +18,11 @@ class AudioManagerMixerTest : public UiFixture {
         !engine::fileExists(std::string(PEDALRUSH_BUILD_DIR) + "/audios/ios/motor.mp3"))
       GTEST_SKIP() << "generated sounds not built yet";
     ASSERT_TRUE(engine::audio::init(true));
-    SaveData::resetForTests();
     SaveData::init();
-    AudioManager::resetForTests();
     AudioManager::init();
   }
   void TearDown() override {
-    AudioManager::resetForTests();
     engine::audio::shutdown();
-    SaveData::resetForTests();
     UiFixture::TearDown();
   }
 };

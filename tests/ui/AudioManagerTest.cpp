@@ -16,14 +16,10 @@ class AudioManagerTest : public testsupport::ProgressEnv {
   void SetUp() override {
     ProgressEnv::SetUp();
     SaveData::init();
-    AudioManager::resetForTests();
     mixer = std::make_shared<FakeMixer>();
     AudioManager::setBackend(mixer);
   }
-  void TearDown() override {
-    AudioManager::resetForTests();
-    ProgressEnv::TearDown();
-  }
+  void TearDown() override { ProgressEnv::TearDown(); }
   std::shared_ptr<FakeMixer> mixer;
 };
 

@@ -11,10 +11,6 @@ using FocusNavigator::Direction;
 
 class FocusNavigatorTest : public UiFixture {
  protected:
-  void TearDown() override {
-    FocusNavigator::resetForTests();
-    UiFixture::TearDown();
-  }
   std::shared_ptr<DrawUtility::Button> button(engine::Group* parent, float x, float y, const char* name) {
     auto b = DrawUtility::newButton(parent, "button_true.png", x, y, 0.5f, 0.5f,
                                     [this, name](DrawUtility::Button&) { pressed += name; });

@@ -46,6 +46,7 @@ class Batch {
 
 // Prints the pending list ("--debug-notifications").
 void print();
+// Forgets every pending notification and the listener (engine::resetForTests).
 void resetForTests();
 
 }  // namespace engine::notifications
