@@ -9,6 +9,7 @@ processes sharing it):
   - board reads per second and their p50/p99 latency.
 
   bench/server_bench.py [--build build] [--clients 4] [--reads 4000] [--players 2000]
+                        [--rides 8] [--jobs 2] [--before OLD_BUILD/pedalrush]
 
 Uses the Release tree (./play builds it). Starts and stops every process it
 needs by its pid; PostgreSQL runs from a temporary folder as an
@@ -20,6 +21,7 @@ import http.client
 import json
 import os
 import pwd
+import select
 import shutil
 import signal
 import socket
@@ -88,6 +90,7 @@ def five_minute_race(game, work):
 
 def verify_direct(game, race, n, jobs, work):
     """n rides of the replay, jobs at a time; CPU seconds of the children."""
+    os.makedirs(work, exist_ok=True)
     t0 = time.time()
     before = os.times()
     running = []
@@ -110,6 +113,54 @@ def verify_direct(game, race, n, jobs, work):
     cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     wall = time.time() - t0
     ok = all(json.load(open(os.path.join(work, "v%d.json" % k)))["verify"]["matches"] for k in range(done))
+    return done, wall, cpu, ok
+
+
+def verify_forked(game, race, n, jobs, work):
+    """n rides of the replay through jobs games started once (--verify-jobs),
+    one job at a time each, as the server's verifiers hand them; CPU seconds
+    of the games and their rides."""
+    os.makedirs(work, exist_ok=True)
+    env = {"PATH": "/usr/bin:/bin", "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy", "LD_BIND_NOW": "1",
+           "HOME": work}
+    t0 = time.time()
+    before = os.times()
+    games = [subprocess.Popen([game, "--verify-jobs"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, env=env) for _ in range(jobs)]
+    busy = {}
+    i = done = 0
+    answers = []
+
+    def hand(g):
+        nonlocal i
+        d = os.path.join(work, "f%d" % i)
+        os.makedirs(os.path.join(d, "docs"))
+        os.makedirs(os.path.join(d, "tmp"))
+        shutil.copy(race, os.path.join(d, "race.json"))
+        g.stdin.write(("ride 40 50 1024 4 %s\n" % d).encode())
+        g.stdin.flush()
+        busy[g.stdout.fileno()] = (g, d)
+        i += 1
+
+    for g in games:
+        if i < n:
+            hand(g)
+    while busy and time.time() - t0 < MAX_SECONDS:
+        ready, _, _ = select.select(list(busy), [], [], 1.0)
+        for fd in ready:
+            g, d = busy.pop(fd)
+            answers.append((g.stdout.readline().decode().strip(), d))
+            done += 1
+            if i < n:
+                hand(g)
+    for g in games:
+        g.stdin.close()
+        g.wait(timeout=MAX_SECONDS)
+    after = os.times()
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    wall = time.time() - t0
+    ok = all(a == "exit 0" and json.load(open(os.path.join(d, "report.json")))["verify"]["matches"]
+             for a, d in answers)
     return done, wall, cpu, ok
 
 
@@ -232,6 +283,7 @@ def main():
     ap.add_argument("--players", type=int, default=2000)
     ap.add_argument("--rides", type=int, default=8)
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--before", help="another build's game for the one-process-a-ride row (an older build, to compare)")
     a = ap.parse_args()
     game = os.path.abspath(os.path.join(a.build, "pedalrush"))
     server = os.path.abspath(os.path.join(a.build, "pedalrush-server"))
@@ -243,12 +295,26 @@ def main():
         race = five_minute_race(game, work)
         claim = json.load(open(race))
         minutes = claim["frames"] / claim["fps"] / 60
-        n, wall, cpu, ok = verify_direct(game, race, a.rides, a.jobs, work)
-        per_core = n / cpu if cpu else 0
-        print("race replay: %.1f min of race, %d m, %d taps; %d rides, %s" %
-              (minutes, claim["distance"], len(claim["taps"]), n, "all matched" if ok else "NOT ALL MATCHED"))
-        print("verifications: %.2f five-minute races/s/core (%.2f s CPU each), %.2f/s on %d processes" %
-              (per_core * minutes / 5, cpu / max(n, 1), n / wall, a.jobs))
+        print("race replay: %.1f min of race, %d m, %d taps; load average %.1f %.1f %.1f on %d cores" %
+              ((minutes, claim["distance"], len(claim["taps"])) + os.getloadavg() + (os.cpu_count(),)))
+        # Both ways in turn, twice, so a load that comes and goes falls on both.
+        totals = {"one process a ride (exec)": [0, 0.0, 0.0, True], "loaded once, forked a ride": [0, 0.0, 0.0, True]}
+        for _ in range(2):
+            for name, fn in (("one process a ride (exec)", verify_direct), ("loaded once, forked a ride", verify_forked)):
+                rider = os.path.abspath(a.before) if a.before and fn is verify_direct else game
+                n, wall, cpu, ok = fn(rider, race, max(1, a.rides // 2), a.jobs, os.path.join(work, "%s%d" % (fn.__name__, _)))
+                t = totals[name]
+                t[0] += n
+                t[1] += wall
+                t[2] += cpu
+                t[3] = t[3] and ok
+        print("\n%-28s %6s %22s %12s %14s" % ("verifications", "rides", "5-min races/s/core", "CPU s each", "rides/s"))
+        for name, (n, wall, cpu, ok) in totals.items():
+            per_core = n / cpu if cpu else 0
+            print("%-28s %6d %22.2f %12.3f %14.2f%s" % (name, n, per_core * minutes / 5, cpu / max(n, 1), n / wall,
+                                                       "" if ok else "  NOT ALL MATCHED"))
+        print("(%d processes at a time%s; target: >= 4 five-minute races/s/core)\n" %
+              (a.jobs, "; exec row: " + a.before if a.before else ""))
 
         # SQLite: one server process.
         db = os.path.join(work, "boards.db")

@@ -312,6 +312,7 @@ class Api {
 
 // One verifier: leases the oldest pending run, rides it, posts or rejects.
 void verifierLoop(const Config& cfg, Store& store, BoardCache* boards) {
+  RideServer rides(cfg.game, cfg.limits);
   while (!gStop) {
     std::optional<Job> job;
     try {
@@ -323,7 +324,7 @@ void verifierLoop(const Config& cfg, Store& store, BoardCache* boards) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    const VerifyResult r = verifyReplay(cfg.game, job->replay, cfg.limits);
+    const VerifyResult r = rides.verify(job->replay);
     // A ride that could not run at all is tried again, a few times.
     if (!r.ridden && r.reason.rfind("server:", 0) == 0 && job->attempts < kMaxAttempts) continue;
     try {

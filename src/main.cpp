@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/AppMain.h"
 #include "app/Game.h"
@@ -17,10 +19,13 @@
 #include "course/CoursePreview.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
+#include "engine/runner/ForkedRides.h"
 #include "engine/runner/Replay.h"
 #include "engine/video/VideoExport.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runGame(int argc, char** argv) {
   // Everything the game keeps lives in here. The engine's shutdown still
   // asks the game for its report, so the Game ends after it. Static, not on
   // main's stack: in the browser main unwinds when the page's frame loop
@@ -129,4 +134,24 @@ int main(int argc, char** argv) {
   }
 #endif
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A verifier's game: loaded once, every ride a child of its own, forked
+  // before anything of the game has started.
+  if (argc == 2 && std::string_view(argv[1]) == "--verify-jobs") {
+    const std::string self = argv[0];
+    return engine::runner::serveForkedRides([&self](const std::string& dir) {
+      std::vector<std::string> args = {self,          "--verify-race",      dir + "/race.json",
+                                       "--report",    dir + "/report.json", "--data-dir",
+                                       dir + "/docs", "--temp-dir",         dir + "/tmp"};
+      std::vector<char*> rideArgv;
+      for (auto& a : args) rideArgv.push_back(a.data());
+      rideArgv.push_back(nullptr);
+      return runGame(static_cast<int>(args.size()), rideArgv.data());
+    });
+  }
+  return runGame(argc, argv);
 }

@@ -198,7 +198,11 @@ def main():
     status, r = http("POST", url + "/v1/runs", json.dumps(claim).encode(), kim["token"])
     check(status == 202, "kill: %s" % r)
     wait_for("the lease", lambda: http("GET", "%s/v1/runs/%d" % (url, r["id"]))[1]["attempts"] >= 1)
+    # Its game and the ride in hand die with it: nothing rides on.
+    games = wait_for("the verifier's game and its ride", lambda: len(_descendants(verifier.pid)) >= 2 and
+                     _descendants(verifier.pid), 20)
     stop(verifier, signal.SIGKILL)
+    wait_for("the killed verifier's game and ride to end", lambda: not any(_alive_pid(p) for p in games), 20)
     status, run = http("GET", "%s/v1/runs/%d" % (url, r["id"]))
     check(run["status"] == "pending", "the run was finished before the kill: %s" % run)
     verifier = start([SERVER, "--verify-only"] + common)
@@ -229,6 +233,31 @@ def main():
     if pg:
         stop(pg)
     print("server end to end (%s): ok" % BACKEND)
+
+
+def _descendants(pid):
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        kids = []
+        # A child belongs to the thread that forked it.
+        for children in glob.glob("/proc/%d/task/*/children" % p):
+            try:
+                with open(children) as f:
+                    kids += [int(x) for x in f.read().split()]
+            except OSError:
+                pass
+        found += kids
+        todo += kids
+    return found
+
+
+def _alive_pid(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(") ", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 def _alive(url):

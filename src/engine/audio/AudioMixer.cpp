@@ -74,7 +74,8 @@ void postMix(void*, Uint8* stream, int len) {
 // The dummy device's thread sleeps a whole buffer between mixes, and
 // closing the device waits for it: a headless process would spend most of
 // its exit there. Its small buffer costs nothing anyone hears.
-constexpr int kDeviceChunk = 1024, kHeadlessChunk = 64;
+constexpr int kDeviceChunk = 1024, kHeadlessChunk = 64, kLongHeadlessChunk = 1024;
+bool g_longHeadless = false;
 
 bool openDevice(const char* driver, int chunk) {
   // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
@@ -136,12 +137,17 @@ void decodeOnFirstUse(bool on) {
   g_onFirstUse = on;
 }
 
+void longHeadlessBuffers(bool on) {
+  g_longHeadless = on;
+}
+
 bool init(bool headless) {
   if (g_initialized) return true;
-  bool ok = headless ? openDevice("dummy", kHeadlessChunk) : openDevice(nullptr, kDeviceChunk);
+  const int quietChunk = g_longHeadless ? kLongHeadlessChunk : kHeadlessChunk;
+  bool ok = headless ? openDevice("dummy", quietChunk) : openDevice(nullptr, kDeviceChunk);
   if (!ok && !headless) {
     std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
-    ok = openDevice("dummy", kHeadlessChunk);
+    ok = openDevice("dummy", quietChunk);
   }
   if (!ok) {
     std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());
