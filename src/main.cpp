@@ -123,6 +123,10 @@ int runGame(int argc, char** argv) {
   const bool again = code == 0 && engine::restartRequested() && engine::restartsInPlace();
   AppMain::shutdown();
   online.reset();
+  verifier.reset();  // its folder goes
+  // Nothing left to see or hear: what the system frees anyway is not
+  // freed first (half the process's exit, every test and bench pays it).
+  if (opt->headless) engine::endHeadlessProcess(code);
   endEngine();
 #ifndef __EMSCRIPTEN__
   // The frame rate is read once at start: a player's change takes effect by

@@ -255,6 +255,19 @@ double powOf2(double y) {
 #else
 #define PR_LIBC_NOEXCEPT
 #endif
+namespace {
+struct KeptTurn {
+  uint32_t bits;
+  float s, c;
+};
+// An empty place holds a NaN's bits, and a NaN is never kept.
+constexpr std::array<KeptTurn, 1024> noTurnsKept() {
+  std::array<KeptTurn, 1024> a{};
+  for (auto& k : a) k = {0xFFFFFFFFu, 0, 0};
+  return a;
+}
+}  // namespace
+
 extern "C" {
 float sinf(float x) PR_LIBC_NOEXCEPT {
   return engine::math::sin(x);
@@ -263,11 +276,25 @@ float cosf(float x) PR_LIBC_NOEXCEPT {
   return engine::math::cos(x);
 }
 void sincosf(float x, float* s, float* c) PR_LIBC_NOEXCEPT {
-  // Box2D turns every moving body with it each step: one reduction for both.
+  // Box2D turns every moving body with it each step, and both bodies of
+  // every contact in each of its solver's passes, at angles that come again
+  // and again (the ground's pieces, bodies at rest, the autopilot's replays
+  // of the same ride): the last answers are kept by their exact argument.
+  // One reduction for both when it is worked out.
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  thread_local std::array<KeptTurn, 1024> kept = noTurnsKept();
+  KeptTurn& k = kept[(bits * 0x9E3779B1u) >> 22];
+  if (k.bits == bits && x == x) {
+    *s = k.s;
+    *c = k.c;
+    return;
+  }
   double sd, cd;
   engine::math::sinCos(x, sd, cd);
   *s = static_cast<float>(sd);
   *c = static_cast<float>(cd);
+  if (x == x) k = {bits, *s, *c};
 }
 float atan2f(float y, float x) PR_LIBC_NOEXCEPT {
   return engine::math::atan2(y, x);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ std::vector<std::shared_ptr<FrameHook>> gHooks;
 FrameHook gInputHook;
 std::function<void()> gFrameSink;
 int64_t gDriverThisFrame = 0;
+int64_t gDriverCpuThisFrame = 0;
 int64_t gDriverWorkThisFrame = 0;
 
 // Folders made by initForTests, removed by resetForTests.
@@ -258,6 +260,7 @@ void stepWorlds() {
 
 void runLogic() {
   gDriverThisFrame = 0;
+  gDriverCpuThisFrame = 0;
   gDriverWorkThisFrame = 0;
   if (gInputHook) {
     const FrameHook hook = gInputHook;  // it may replace itself
@@ -344,8 +347,11 @@ bool init(const Options& opt) {
   setRestartsInPlace(restartsInPlaceFor(opt));
   if (!opt.dataDir.empty()) setDocumentsDir(opt.dataDir);
   if (!opt.tempDir.empty()) setTempDir(opt.tempDir);
-  // Replay folders of processes killed mid-replay go, whoever starts next.
-  runner::sweepDeadOwnedFolders(std::filesystem::temp_directory_path().string(), runner::kReplayFolderPrefix);
+  // Replay folders of processes killed mid-replay go when the next replay
+  // makes its own (as a verified ride does): the shared temporary folder is
+  // not listed by every start.
+  if (gRunner.replay.active() && opt.dataDir.empty())
+    runner::sweepDeadOwnedFolders(std::filesystem::temp_directory_path().string(), runner::kReplayFolderPrefix);
   if (!gRunner.replay.prepareDocuments(opt.dataDir, opt.tempDir)) return false;
   const bool replaying = gRunner.replay.active();
 
@@ -438,6 +444,19 @@ void shutdown() {
   gRunner.replay.removeDocuments();
 }
 
+void endHeadlessProcess(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)code;
+#else
+  clearGameState();
+  flushBackgroundWrites();
+  recorder::stop();
+  gRunner.replay.removeDocuments();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#endif
+}
+
 namespace {
 // Away with nothing that counts frames (no script lines left, no --frames,
 // no replay), the loop may sleep a good while: only the window's return wakes it.
@@ -468,6 +487,8 @@ void requestQuit(int code) {
 namespace detail {
 
 void stepFrame(bool present) {
+  // The CPU clock is a system call: read outside the wall time measured.
+  const int64_t cpu0 = gRunner.options.report.empty() ? 0 : threadCpuMicros();
   const auto t0 = std::chrono::steady_clock::now();
   // The wall clock as this runner frame begins, as recorded or played back.
   gRunner.clock.beginFrame(gTick);
@@ -483,7 +504,9 @@ void stepFrame(bool present) {
   // Timed only for a report.
   const bool sample = !opt.report.empty();
   if (sample) {
-    gRunner.report.addUpdate(std::max<int64_t>(0, microsSince(t0) - gDriverThisFrame), gDriverThisFrame);
+    const int64_t wallUs = microsSince(t0);
+    gRunner.report.addUpdate(std::max<int64_t>(0, wallUs - gDriverThisFrame), gDriverThisFrame,
+                             std::max<int64_t>(0, threadCpuMicros() - cpu0 - gDriverCpuThisFrame), gDriverCpuThisFrame);
     if (gDriverWorkThisFrame > 0) gRunner.report.driverWork.add(gDriverWorkThisFrame);
   }
 
@@ -515,6 +538,7 @@ bool loopDone() {
 }
 
 int finishRun() {
+  gRunner.report.markFramesEnd();
   physics::traceSteps("");  // written out whole, for a page that reads it next
   flushBackgroundWrites();
   return gRunner.finish(exitRequested() ? exitCode() : gQuitCode);
@@ -573,8 +597,19 @@ void runLogicFrame() {
   endFrame();
 }
 
-void addDriverMicros(int64_t micros) {
+void addDriverMicros(int64_t micros, int64_t cpuMicros) {
   gDriverThisFrame += micros;
+  gDriverCpuThisFrame += cpuMicros;
+}
+
+int64_t driverCpuMicrosThisFrame() {
+  return gDriverCpuThisFrame;
+}
+
+int64_t threadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 int64_t driverMicrosThisFrame() {

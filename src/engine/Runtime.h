@@ -105,6 +105,13 @@ void playReplay(const Replay& r);
 // from the documents folder first and fixes the frame rate.
 bool init(const Options& opt);
 void shutdown();
+// Ends a headless process at once: the game state is torn down and every
+// file write finished (saves, the replay's documents folder goes), then the
+// process leaves without unwinding the platform (audio thread, renderer,
+// libraries' exit handlers), which the system takes back anyway. Builds
+// with the address sanitizer shut down in order instead, so their leak
+// check still runs. Returns only in those builds.
+void endHeadlessProcess(int code);
 
 // One whole frame in the fixed order: input events, audio events, due timers,
 // per-frame listeners, physics step and body sync, tweens, sprites, post-frame
@@ -151,8 +158,12 @@ void runLogicFrame();
 // Time a test driver (the autopilot behind --autoplay) spent inside this
 // frame's logic. It is no part of the game's own work: the report's
 // update_us leaves it out and gives it on its own as driver_us.
-void addDriverMicros(int64_t micros);
+// cpuMicros: the same stretch in the thread's own CPU time (threadCpuMicros).
+void addDriverMicros(int64_t micros, int64_t cpuMicros = 0);
 int64_t driverMicrosThisFrame();
+int64_t driverCpuMicrosThisFrame();
+// The calling thread's CPU time: what a frame cost, however busy the machine.
+int64_t threadCpuMicros();
 // The driver's work this frame in its own units (the autopilot's bounded
 // look ahead counts what it rides), reported as driver_work: a budget of
 // work rather than of time keeps a seeded race the same on every machine.

@@ -5,9 +5,11 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#include <dlfcn.h>
 #else
 #include <emscripten.h>
 #endif
@@ -25,34 +27,75 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
   return size * n;
 }
 
+// libcurl on demand, on the worker's first request: linked in, it and its
+// TLS, Kerberos and LDAP libraries (some thirty) were loaded, relocated and
+// torn down by every start of the game, most of which never ask anything.
+struct Curl {
+  CURLcode (*globalInit)(long);
+  CURL* (*init)();
+  CURLcode (*setopt)(CURL*, CURLoption, ...);
+  CURLcode (*perform)(CURL*);
+  CURLcode (*getinfo)(CURL*, CURLINFO, ...);
+  void (*cleanup)(CURL*);
+  curl_slist* (*append)(curl_slist*, const char*);
+  void (*freeAll)(curl_slist*);
+};
+
+// Null when the library is not there: every request is then unanswered.
+const Curl* curl() {
+  static const Curl* loaded = []() -> const Curl* {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static Curl c;
+    bool all = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      all = all && fn;
+    };
+    find(c.globalInit, "curl_global_init");
+    find(c.init, "curl_easy_init");
+    find(c.setopt, "curl_easy_setopt");
+    find(c.perform, "curl_easy_perform");
+    find(c.getinfo, "curl_easy_getinfo");
+    find(c.cleanup, "curl_easy_cleanup");
+    find(c.append, "curl_slist_append");
+    find(c.freeAll, "curl_slist_free_all");
+    if (!all || c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &c;
+  }();
+  return loaded;
+}
+
 Response perform(const Request& r) {
   Response res;
-  CURL* c = curl_easy_init();
+  const Curl* api = curl();
+  if (!api) return res;
+  CURL* c = api->init();
   if (!c) return res;
   curl_slist* headers = nullptr;
-  for (const auto& h : r.headers) headers = curl_slist_append(headers, h.c_str());
-  curl_easy_setopt(c, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, r.timeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &res.body);
+  for (const auto& h : r.headers) headers = api->append(headers, h.c_str());
+  api->setopt(c, CURLOPT_URL, r.url.c_str());
+  api->setopt(c, CURLOPT_HTTPHEADER, headers);
+  api->setopt(c, CURLOPT_TIMEOUT, r.timeoutSeconds);
+  api->setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+  api->setopt(c, CURLOPT_NOSIGNAL, 1L);
+  api->setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  api->setopt(c, CURLOPT_WRITEDATA, &res.body);
   if (r.method == "POST") {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, r.body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
+    api->setopt(c, CURLOPT_POST, 1L);
+    api->setopt(c, CURLOPT_POSTFIELDS, r.body.data());
+    api->setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(r.body.size()));
   }
-  if (curl_easy_perform(c) == CURLE_OK) {
+  if (api->perform(c) == CURLE_OK) {
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    api->getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     res.status = static_cast<int>(code);
   } else {
     res.body.clear();
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
+  api->freeAll(headers);
+  api->cleanup(c);
   return res;
 }
 #else
@@ -148,12 +191,7 @@ struct Client::Impl {
   }
 };
 
-Client::Client() : impl_(std::make_unique<Impl>()) {
-#ifndef __EMSCRIPTEN__
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  impl_->worker = std::thread([this] { impl_->run(); });
-#endif
-}
+Client::Client() : impl_(std::make_unique<Impl>()) {}
 
 Client::~Client() {
   {
@@ -178,6 +216,8 @@ void Client::send(Request r, std::function<void(const Response&)> done) {
   impl_->fetching.emplace_back(id, std::move(job));
 #else
   impl_->todo.push_back(std::move(job));
+  // The worker starts with the first request: a run that asks nothing has none.
+  if (!impl_->worker.joinable()) impl_->worker = std::thread([this] { impl_->run(); });
   impl_->cv.notify_one();
 #endif
 }

@@ -41,22 +41,31 @@ void RunReport::clearTimes() {
   driver.clear();
   driverWork.clear();
   withDriver.clear();
+  updateCpu.clear();
+  withDriverCpu.clear();
   firstFrames_ = nlohmann::json::object();
   minute_.clear();
+  minuteCpu_.clear();
   minutes_ = nlohmann::json::array();
+  minutesCpu_ = nlohmann::json::array();
   updateTotalUs_ = driverTotalUs_ = 0;
 }
 
-void RunReport::addUpdate(int64_t updateUs, int64_t driverUs) {
+void RunReport::addUpdate(int64_t updateUs, int64_t driverUs, int64_t updateCpuUs, int64_t driverCpuUs) {
   update.add(updateUs);
   if (driverUs > 0) driver.add(driverUs);
   withDriver.add(updateUs + driverUs);
+  updateCpu.add(updateCpuUs);
+  withDriverCpu.add(updateCpuUs + driverCpuUs);
   minute_.add(updateUs);
+  minuteCpu_.add(updateCpuUs);
   updateTotalUs_ += updateUs;
   driverTotalUs_ += driverUs;
   if (minute_.count() >= static_cast<uint64_t>(60 * fps())) {
     minutes_.push_back({minute_.percentile(0.99), minute_.max()});
+    minutesCpu_.push_back({minuteCpu_.percentile(0.99), minuteCpu_.max()});
     minute_.clear();
+    minuteCpu_.clear();
   }
 }
 
@@ -88,11 +97,19 @@ nlohmann::json RunReport::build(int64_t runnerFrames) const {
   j["driver_us"] = percentiles(driver);
   j["driver_work"] = percentiles(driverWork);
   j["update_driver_us"] = percentiles(withDriver);
+  j["update_cpu_us"] = percentiles(updateCpu);
+  j["update_driver_cpu_us"] = percentiles(withDriverCpu);
   j["first_frames"] = firstFrames_;
   j["scene_changes"] = scene.count();
   j["update_minutes_us"] = minutes_;  // [p99, max] of each whole minute
+  j["update_minutes_cpu_us"] = minutesCpu_;
   j["update_total_us"] = updateTotalUs_;
   j["driver_total_us"] = driverTotalUs_;
+  const auto mono = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+  };
+  j["start_mono_us"] = mono(start_);
+  if (framesEnd_ != std::chrono::steady_clock::time_point{}) j["frames_end_mono_us"] = mono(framesEnd_);
   {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics::stepDigest()));

@@ -28,19 +28,25 @@ class RunReport {
   // The first frame drawn in a scene: how long after the start it was on
   // screen, what drawing it took, and the memory then (cold-start figures).
   void firstFrame(const std::string& sceneName, int64_t drawUs);
-  // One frame's update (the driver left out) and the driver's own time.
-  void addUpdate(int64_t updateUs, int64_t driverUs);
+  // One frame's update (the driver left out) and the driver's own time, in
+  // wall time and in the game thread's CPU time (which a busy machine that
+  // takes the core away does not inflate).
+  void addUpdate(int64_t updateUs, int64_t driverUs, int64_t updateCpuUs = 0, int64_t driverCpuUs = 0);
+  FrameTimeHistogram updateCpu, withDriverCpu;
   void setSection(const std::string& key, std::function<nlohmann::json()> fn);
+  // The moment the frame loop ended, on the system's monotonic clock, so a
+  // bench that started the process can tell how long its exit took.
+  void markFramesEnd() { framesEnd_ = std::chrono::steady_clock::now(); }
   nlohmann::json build(int64_t runnerFrames) const;
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point start_, framesEnd_{};
   nlohmann::json firstFrames_ = nlohmann::json::object();
   // Update times minute by minute of game time, so a long run shows where
   // along the way a frame got dear (p99 and max of each minute).
-  FrameTimeHistogram minute_;
+  FrameTimeHistogram minute_, minuteCpu_;
   int64_t updateTotalUs_ = 0, driverTotalUs_ = 0;
-  nlohmann::json minutes_ = nlohmann::json::array();
+  nlohmann::json minutes_ = nlohmann::json::array(), minutesCpu_ = nlohmann::json::array();
   std::vector<std::pair<std::string, std::function<nlohmann::json()>>> sections_;
 };
 
