@@ -39,8 +39,6 @@ bool RaceVerifier::prepare(engine::Options& opt, std::string* error) {
     return false;
   }
   opt.headless = true;
-  // Its CPU is the verifiers' throughput; nobody waits for its exit.
-  engine::audio::longHeadlessBuffers(true);
   opt.autoplay = false;
   opt.seed = replay_.seed;
   opt.scene = SceneNames::GAME;

@@ -36,12 +36,6 @@ void waitForBackgroundDecoding();
 // played or measured (the same samples), not ahead: for a run nobody
 // listens to, which uses few of the sounds it loads.
 void decodeOnFirstUse(bool on);
-// Before init: a headless run that counts its CPU rather than its exit (a
-// verified ride) mixes the dummy device in 1024-sample buffers instead of
-// 64, so the audio thread wakes a sixteenth as often; closing the device
-// then waits up to one buffer (23 ms). Nothing of the race hears the
-// device: it plays in real time, a ride runs far faster.
-void longHeadlessBuffers(bool on);
 // Bytes of decoded sound held in memory (whole sounds; a stream's buffers
 // are not counted).
 size_t decodedBytes();

@@ -74,8 +74,7 @@ void postMix(void*, Uint8* stream, int len) {
 // The dummy device's thread sleeps a whole buffer between mixes, and
 // closing the device waits for it: a headless process would spend most of
 // its exit there. Its small buffer costs nothing anyone hears.
-constexpr int kDeviceChunk = 1024, kHeadlessChunk = 64, kLongHeadlessChunk = 1024;
-bool g_longHeadless = false;
+constexpr int kDeviceChunk = 1024, kHeadlessChunk = 64;
 
 bool openDevice(const char* driver, int chunk) {
   // Over SDL_AUDIODRIVER too: a headless run must never reach a real device.
@@ -137,17 +136,12 @@ void decodeOnFirstUse(bool on) {
   g_onFirstUse = on;
 }
 
-void longHeadlessBuffers(bool on) {
-  g_longHeadless = on;
-}
-
 bool init(bool headless) {
   if (g_initialized) return true;
-  const int quietChunk = g_longHeadless ? kLongHeadlessChunk : kHeadlessChunk;
-  bool ok = headless ? openDevice("dummy", quietChunk) : openDevice(nullptr, kDeviceChunk);
+  bool ok = headless ? openDevice("dummy", kHeadlessChunk) : openDevice(nullptr, kDeviceChunk);
   if (!ok && !headless) {
     std::fprintf(stderr, "audio: no device (%s); playing silently\n", SDL_GetError());
-    ok = openDevice("dummy", quietChunk);
+    ok = openDevice("dummy", kHeadlessChunk);
   }
   if (!ok) {
     std::fprintf(stderr, "audio: cannot open any device (%s); sound is off\n", Mix_GetError());
