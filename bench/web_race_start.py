@@ -4,14 +4,15 @@ phone on a fast 4G line sees the first frame: headless Chromium at the
 phone's size, the CPU slowed --cpu times over the DevTools protocol.
 
   bench/web_race_start.py [--web build-web/web] [--cpu 4] [--trials 3]
-                          [--network fast4g|none]
+                          [--network fast4g|none] [--only race-start|first-frame]
 
 Race start: from the tap on PLAY until four seconds into the race, every
 screen refresh's gap is recorded on the page; the longest is what a player
 sees as a freeze (the race music is fetched and decoded meanwhile, as it is
 first played). First frame: a fresh profile loads the page over the
 emulated line (DevTools network emulation: 9 Mbit/s down, 1.5 up, 170 ms
-latency, as Lighthouse's fast 4G) and the page tells when it drew.
+latency, as Lighthouse's fast 4G) and the page tells when it drew, and
+when the pictures that come after it were in.
 Prints one line per trial and the worst; exits 0 (a measurement, not a check).
 """
 import argparse
@@ -79,7 +80,13 @@ def first_frame(b, base, network):
         b.send("Network.emulateNetworkConditions", network)
     try:
         smoke.open_page(b, smoke.game_url(base, ["--clock", smoke.CLOCK]))
-        return round(b.eval("Module.firstFrameMs"))
+        # What the line carried before the frame, file by file (bytes as sent).
+        before = b.eval("Object.fromEntries(performance.getEntriesByType('resource')"
+                        ".filter(e => e.responseEnd <= Module.firstFrameMs)"
+                        ".map(e => [e.name.split('/').pop().split('?')[0], e.encodedBodySize]))")
+        # The pictures the title does not show, and the whole font, after it.
+        late = b.wait_for("Module.late.doneMs", 60, "the late pictures")
+        return round(b.eval("Module.firstFrameMs")), before, round(late)
     finally:
         b.send("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
                                                     "uploadThroughput": -1})
@@ -92,31 +99,35 @@ def main():
     ap.add_argument("--cpu", type=float, default=4)
     ap.add_argument("--trials", type=int, default=3)
     ap.add_argument("--network", choices=("fast4g", "none"), default="fast4g")
+    ap.add_argument("--only", choices=("race-start", "first-frame"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     opt = ap.parse_args()
     work = tempfile.mkdtemp(prefix="pedalrush-start-")
     httpd = smoke.serve(opt.web)
     base = f"http://127.0.0.1:{httpd.server_address[1]}/index.html"
     b = smoke.Browser(opt.chromium, work)
-    out = {"race_start": [], "first_frame_ms": []}
+    out = {"race_start": [], "first_frame_ms": [], "late_ms": []}
     try:
         attach(b)
-        for i in range(opt.trials):
+        for i in range(opt.trials if opt.only != "first-frame" else 0):
             r = race_start(b, base, opt.cpu)
             out["race_start"].append(r)
             print(f"race start at {opt.cpu:g}x CPU, trial {i + 1}: longest gap {r['longest_ms']} ms, "
                   f"next {r['next_ms']}, {r['refreshes']} refreshes, {r['decoded_by_browser']} tracks decoded "
                   f"by the browser", flush=True)
-        for i in range(opt.trials):
-            ms = first_frame(b, base, FAST_4G if opt.network == "fast4g" else None)
+        for i in range(opt.trials if opt.only != "race-start" else 0):
+            ms, before, late = first_frame(b, base, FAST_4G if opt.network == "fast4g" else None)
             out["first_frame_ms"].append(ms)
-            print(f"first frame on {opt.network}, trial {i + 1}: {ms} ms", flush=True)
+            out["late_ms"].append(late)
+            print(f"first frame on {opt.network}, trial {i + 1}: {ms} ms, "
+                  f"{sum(before.values()) / 1024 / 1024:.2f} MB came before it ({before}); "
+                  f"the rest in at {late} ms", flush=True)
     finally:
         b.close()
         httpd.shutdown()
         shutil.rmtree(work, ignore_errors=True)
-    print(json.dumps({"worst_gap_ms": max(r["longest_ms"] for r in out["race_start"]),
-                      "first_frame_ms": out["first_frame_ms"]}))
+    print(json.dumps({"worst_gap_ms": max((r["longest_ms"] for r in out["race_start"]), default=None),
+                      "first_frame_ms": out["first_frame_ms"], "late_ms": out["late_ms"]}))
     return 0
 
 

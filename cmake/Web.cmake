@@ -1,6 +1,8 @@
 # The WebAssembly build of the game: one page (web/index.html), the module
-# (pedalrush.js + .wasm), one data package of images, the font and one sound
-# set, and the music as loose files fetched when first played.
+# (pedalrush.js + .wasm), one data package of the images the title needs, the
+# font and one sound set, a second package of the backgrounds that the page
+# fetches once the title is up, and the music as loose files fetched when
+# first played.
 set(PEDALRUSH_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
   "Native build tree whose generated images and sounds the web build ships")
 set(PEDALRUSH_WEB_DIR "${CMAKE_BINARY_DIR}/web")
@@ -25,11 +27,32 @@ file(WRITE "${js_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 # Images may be recompressed for the download (cmake/web-images.sh); the
 # copy in the build tree is what the page ships.
 set(web_images "${CMAKE_BINARY_DIR}/web-images")
+set(web_late "${CMAKE_BINARY_DIR}/web-late")
 add_custom_command(OUTPUT "${web_images}/.stamp"
-  COMMAND sh "${CMAKE_SOURCE_DIR}/cmake/web-images.sh" "${native}/images" "${web_images}"
+  COMMAND sh "${CMAKE_SOURCE_DIR}/cmake/web-images.sh" "${native}/images" "${web_images}" "${web_late}"
   DEPENDS "${native}/assets/assetgen.stamp" "${CMAKE_SOURCE_DIR}/cmake/web-images.sh"
   COMMENT "Preparing the images for the web")
-add_custom_target(web_images DEPENDS "${web_images}/.stamp")
+# The first package's font holds the characters of Western names and of
+# every text the game shows (outlines, hinting and kerning as they are, so
+# each glyph draws as natively); the whole font comes with the backgrounds.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(web_font "${CMAKE_BINARY_DIR}/web-font/PedalRush.ttf")
+add_custom_command(OUTPUT "${web_font}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/web-font"
+  COMMAND ${PYFTSUBSET} "${PEDALRUSH_FONT}" "--unicodes=U+0020-007E,U+00A0-017F,U+2010-2027,U+2030-203A,U+20AC,U+2122"
+    --legacy-kern --drop-tables+=GPOS,GSUB "--output-file=${web_font}"
+  DEPENDS "${PEDALRUSH_FONT}"
+  COMMENT "Cutting the font down for the first download")
+add_custom_target(web_font DEPENDS "${web_font}")
+add_dependencies(pedalrush web_font)
+set(web_late_package "${PEDALRUSH_WEB_DIR}/pedalrush-late.data")
+add_custom_command(OUTPUT "${web_late_package}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${web_late}/fonts"
+  COMMAND ${CMAKE_COMMAND} -E copy "${PEDALRUSH_FONT}" "${web_late}/fonts/PedalRush.ttf"
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/cmake/web-pack.py" "${web_late}" "${web_late_package}"
+  DEPENDS "${web_images}/.stamp" "${PEDALRUSH_FONT}" "${CMAKE_SOURCE_DIR}/cmake/web-pack.py"
+  COMMENT "Packing the backgrounds and the whole font for after the title")
+add_custom_target(web_images DEPENDS "${web_images}/.stamp" "${web_late_package}")
 add_dependencies(pedalrush web_images)
 
 target_link_options(pedalrush PRIVATE
@@ -43,8 +66,9 @@ target_link_options(pedalrush PRIVATE
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_funcs}"
   "SHELL:--preload-file ${web_images}@/images"
   "SHELL:--preload-file ${native}/audios/ios@/audios/ios"
-  "SHELL:--preload-file ${PEDALRUSH_FONT}@/fonts/PedalRush.ttf")
-set_property(TARGET pedalrush APPEND PROPERTY LINK_DEPENDS "${web_images}/.stamp" "${native}/assets/assetgen.stamp")
+  "SHELL:--preload-file ${web_font}@/fonts/PedalRush.ttf")
+set_property(TARGET pedalrush APPEND PROPERTY LINK_DEPENDS "${web_images}/.stamp" "${native}/assets/assetgen.stamp"
+  "${web_font}")
 
 # The music as loose files beside the page, and the page itself.
 add_custom_command(OUTPUT "${PEDALRUSH_WEB_DIR}/audios/.stamp"

@@ -5,7 +5,8 @@
 // cannot.
 'use strict';
 var CACHE = 'pedalrush';
-var FILES = ['./', 'index.html', 'pedalrush.js', 'pedalrush.wasm', 'pedalrush.data', 'manifest.webmanifest',
+var FILES = ['./', 'index.html', 'pedalrush.js', 'pedalrush.wasm', 'pedalrush.data', 'pedalrush-late.data',
+             'manifest.webmanifest',
              'icon-192.png', 'icon-512.png', 'audios/title.mp3', 'audios/pazuno.mp3', 'audios/pazuno2.mp3',
              'audios/pazuno3.mp3', 'audios/fever.mp3'];
 

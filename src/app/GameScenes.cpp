@@ -20,6 +20,9 @@ void registerAll() {
     if (engine::options().autoplay) race->setDriver(std::make_unique<RacePilot>());
     return race;
   });
+  // The race shows its background from its first frame: in the browser, a
+  // PLAY tapped before the backgrounds came waits for them.
+  engine::SceneManager::needsAllAssets(GameScene::NAME);
   AppMain::registerScene(ForRetry::NAME, [] { return std::make_unique<ForRetry>(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/MultiLanguage.h"
 #include "core/SystemUtility.h"
+#include "engine/LateAssets.h"
 #include "engine/Scene.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
@@ -68,8 +69,9 @@ void Title::create() {
 
   // The race the menu starts reads every picture's size and its tips' glyphs
   // as it is built: read here a piece a frame, so that frame stays short.
+  // Pictures that come late (the browser's) are read when they are in.
   prepare_.add([this] {
-    if (GameScene::prepareAhead()) prepare_.clearAll();
+    if (GameScene::prepareAhead() && engine::allAssetsHere()) prepare_.clearAll();
   });
 }
 
@@ -128,6 +130,20 @@ void Title::addDemoRider() {
 }
 
 void Title::start() {
+  if (!engine::allAssetsHere()) {
+    if (waiting_) return;
+    startButton_->isEnabled = false;
+    waiting_ = DrawUtility::newText(interface_.get(), MultiLanguage::get("label_loading"), 320, 550 + 110, 30);
+    waiting_->setFillColor(0, 0, 0);
+    waitLoop_.add([this] {
+      if (!engine::allAssetsHere()) return;
+      waitLoop_.clearAll();
+      waiting_->removeSelf();
+      waiting_.reset();
+      start();
+    });
+    return;
+  }
   AudioManager::playSE("start");
   // The logo and the start button make way for the menu's panel; the demo
   // race rides on behind it.
@@ -150,4 +166,5 @@ void Title::destroy() {
   tweens_.cancelAll();
   timers_.cancelAll();
   prepare_.clearAll();
+  waitLoop_.clearAll();
 }

@@ -35,8 +35,11 @@ class Title : public engine::Scene {
   // The back key with no dialog up: the exit, once the title is its own.
   void onBack() override;
 
-  // The start button's action: the main menu over the title.
+  // The start button's action: the main menu over the title. In the browser
+  // the menu's pictures come just after the title: a tap before them says
+  // it is loading and opens the menu once they are in.
   void start();
+  bool waitingForAssets() const { return waiting_ != nullptr; }
 
   CharaManager& charaManager() { return *chara_; }
   CourseManager& course() { return *course_; }
@@ -52,7 +55,8 @@ class Title : public engine::Scene {
 
   TimerManager timers_;
   TransitionManager tweens_;
-  LoopManager prepare_;  // reads ahead what the race will need, then leaves
+  LoopManager prepare_;   // reads ahead what the race will need, then leaves
+  LoopManager waitLoop_;  // a start tapped before every picture came
   std::unique_ptr<engine::physics::World> physics_;
   engine::GroupPtr background_, interface_, menuLayer_;
   WorldGroupPtr world_;
@@ -60,6 +64,7 @@ class Title : public engine::Scene {
   std::unique_ptr<CourseLink> riderCourse_;
   std::unique_ptr<CharaManager> chara_;
   std::shared_ptr<DrawUtility::Button> logo_, startButton_;
+  std::shared_ptr<engine::TextObject> waiting_;
   int demoRidersMade_ = 0;
   bool started_ = false;
   bool destroyed_ = false;

@@ -21,6 +21,17 @@ void createBG(CourseState& s, engine::Group* parent) {
     int64_t k = s.rnd(1, 33);
     name = "back_" + std::to_string(k <= 10 ? k : k + 7) + ".png";
   }
+  // The sky the picture starts with, under it: in the browser the pictures
+  // come just after the title shows, and until this one is here the
+  // title's demo rides under a plain sky rather than black.
+  auto sky = engine::newRect(s.bgGroup.get(), 320, 480, 640, 960);
+  if (mode == "dark")
+    sky->setFillColor(0.04f, 0.06f, 0.19f);
+  else if (mode == "colorful")
+    sky->setFillColor(0.48f, 0.94f, 0.88f);
+  else
+    sky->setFillColor(0.42f, 0.72f, 0.94f);
+  engine::fitToScreen(sky, engine::Fit::Stretch);
   auto back = courseImage(s.bgGroup.get(), name, 640, 960);
   back->setPosition(320, 480);
   // A taller or wider screen sees more of the sky, never a bar.
@@ -63,6 +74,35 @@ void updateZoom(CourseState& s) {
     s.zooming = false;
   }
   w.setScale(next);
+}
+
+void showFarGround(CourseState& s) {
+  const engine::Bounds seen = engine::screenBounds();
+  const float right = s.worldXOfScreen(seen.xMax + 20);
+  const float length = right - s.cursorX;
+  if (!s.farGround) {
+    if (length <= 0) return;
+    // Under the course's own pieces, which are laid over it.
+    s.farGround = std::make_shared<engine::Group>();
+    s.world->courseLayer->insert(0, s.farGround);
+    s.farFill = engine::newRect(s.farGround.get(), 0, 0, 1, 1920);
+    s.farFill->setFillColor(0, 0, 0, 1);
+    s.farGrass = engine::newGroup(s.farGround.get());
+  }
+  s.farGround->setVisible(length > 0);
+  if (length <= 0) return;
+  // Dressed as a flat road piece is (CourseRoad.cpp's dress).
+  s.farFill->setSize(length, 1920);
+  s.farFill->setPosition(s.cursorX + length / 2, s.cursorY + 960);
+  s.farGrass->setPosition(s.cursorX, s.cursorY + 5);
+  constexpr int MOST_TUFTS = 600;
+  const int tufts = std::min(MOST_TUFTS, static_cast<int>(length / 10) + 1);
+  for (int i = s.farGrass->numChildren(); i < tufts; ++i) {
+    auto g = courseImage(s.farGrass.get(), "ground_grass.png", 20, 12);
+    g->setScale(0.4f);
+    g->setPosition(10.0f * static_cast<float>(i), 0);
+  }
+  for (int i = 0; i < s.farGrass->numChildren(); ++i) s.farGrass->child(i)->setVisible(i < tufts);
 }
 
 void followCamera(CourseState& s) {

@@ -137,6 +137,7 @@ void runLoop(CourseState& s) {
   if (s.screenX(s.cursorX) < 740) decideQueued(s, {});
   updateZoom(s);
   followCamera(s);
+  showFarGround(s);
   placeCaveLight(s);
 }
 
@@ -148,6 +149,7 @@ void titleLoop(CourseState& s) {
   dropGhosts(s);
   if (s.screenX(s.cursorX) < 1000) decideQueued(s, DecideOptions{20.0f});
   s.world->setX(s.world->x() - 5.0f / SystemUtility::fpsC());
+  showFarGround(s);
 }
 
 void setDBTimerOn(CourseState& s) {

@@ -140,6 +140,9 @@ struct CourseState {
 
   // Background and camera.
   engine::GroupPtr bgGroup;
+  // Past the built road's end, drawing only (showFarGround).
+  engine::GroupPtr farGround, farGrass;
+  std::shared_ptr<engine::RectObject> farFill;
   engine::DisplayPtr sun;
   bool cameraFixed = false;
   bool zooming = false;
@@ -255,6 +258,11 @@ void createBG(CourseState& s, engine::Group* parent);
 void updateCameraLimit(CourseState& s);
 void updateZoom(CourseState& s);
 void followCamera(CourseState& s);
+// A screen wider than the course is built ahead of (a phone on its side)
+// would see the road end: past the end the ground goes on flat to the
+// screen's right edge. Drawing only: no body, no draw of chance, so every
+// seeded race rides as before; the road laid there later covers it.
+void showFarGround(CourseState& s);
 void placeCaveLight(CourseState& s);
 void blackoutOn(CourseState& s);
 void exciteUp(CourseState& s, int delta);

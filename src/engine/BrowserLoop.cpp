@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "engine/LateAssets.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -165,6 +166,13 @@ EMSCRIPTEN_KEEPALIVE int pedalrush_away() {
 }
 EMSCRIPTEN_KEEPALIVE const char* pedalrush_scene() {
   return SceneManager::currentName().c_str();
+}
+// The page's start: the backgrounds come after the first frame; then they are in.
+EMSCRIPTEN_KEEPALIVE void pedalrush_expect_late_assets() {
+  expectLateAssets();
+}
+EMSCRIPTEN_KEEPALIVE void pedalrush_late_assets_arrived() {
+  lateAssetsArrived();
 }
 // 1: a save could not be kept (the page tries again); 2: only memory keeps
 // them; 3: a save is kept again after failing.

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "engine/Input.h"
+#include "engine/LateAssets.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/audio/Audio.h"
@@ -413,6 +414,13 @@ bool init(const Options& opt) {
     if (opt.fullscreen.value_or(ds.fullscreen)) render::setFullscreen(true);
     gamepad::init();
   }
+  {
+    // The shape the run is played in (fullscreen included), so a replay
+    // puts the edge-kept buttons where they were.
+    int w = 0, h = 0;
+    render::windowSize(w, h);
+    recorder::setWindow(w, h);
+  }
   gAudioStarted = audio::init(opt.headless);
   physics::setDebugDraw(opt.debugPhysics);
   // FILE,FROM-TO adds every body of those steps.
@@ -679,6 +687,7 @@ void resetForTests() {
   physics::setDebugDraw(false);
   resetScreenFitForTests();
   resetHapticsForTests();
+  lateAssetsArrived();
   notifications::resetForTests();
   while (takeStorageNotice() != StorageNotice::None) {
   }

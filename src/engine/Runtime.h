@@ -31,6 +31,8 @@ std::optional<std::vector<ScriptEvent>> parseInputScript(const std::string& text
 // The farthest a --course-preview may draw: its picture is ten pixels a
 // metre, 480 high.
 inline constexpr double kMaxPreviewDistance = 5000;
+// A window's side, --window's and a replay's, in pixels.
+inline constexpr int kMinWindowSide = 64, kMaxWindowSide = 8192;
 
 struct Options {
   bool daily = false;                 // --daily: straight into today's Daily Race

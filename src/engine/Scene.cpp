@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
+
+#include "engine/LateAssets.h"
 
 namespace engine {
 namespace {
@@ -14,6 +17,7 @@ std::map<std::string, SceneFactory>& factories() {
 std::unique_ptr<Scene> gCurrent;
 std::string gCurrentName;
 std::optional<std::string> gPending;
+std::set<std::string> gNeedAll;
 GroupPtr gLayer;
 
 void tearDown() {
@@ -34,6 +38,10 @@ void SceneManager::registerScene(const std::string& name, SceneFactory factory) 
   factories()[name] = std::move(factory);
 }
 
+void SceneManager::needsAllAssets(const std::string& name) {
+  gNeedAll.insert(name);
+}
+
 void SceneManager::gotoScene(const std::string& name) {
   gPending = name;
 }
@@ -51,6 +59,7 @@ bool SceneManager::hasPending() {
 
 void SceneManager::processPending() {
   if (!gPending) return;
+  if (gNeedAll.count(*gPending) && !allAssetsHere()) return;
   std::string name = std::move(*gPending);
   gPending.reset();
   if (gCurrent && name == gCurrentName) return;  // already showing; a bounce scene makes a fresh one

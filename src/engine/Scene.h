@@ -42,6 +42,9 @@ using SceneFactory = std::function<std::unique_ptr<Scene>()>;
 class SceneManager {
  public:
   static void registerScene(const std::string& name, SceneFactory factory);
+  // The scene is entered only with every late file here (engine/LateAssets.h):
+  // asked for before, the change waits and the scene on show plays on.
+  static void needsAllAssets(const std::string& name);
   // Requested now, carried out at the next safe point (end of frame).
   static void gotoScene(const std::string& name);
   static const std::string& currentName();

@@ -3,6 +3,7 @@
 #include "../race/RaceTestSupport.h"
 #include "app/AppMain.h"
 #include "app/Title.h"
+#include "engine/LateAssets.h"
 #include "engine/render/Fonts.h"
 #include "meta/LoginBonusDialog.h"
 #include "meta/MainMenu.h"
@@ -113,6 +114,32 @@ TEST_F(TitleTest, TheBackKeyAsksBeforeQuittingAndTheStartButtonOpensTheMenuWhose
   AppMain::router().back();
   EXPECT_FALSE(engine::exitRequested());
   EXPECT_EQ(DialogBase::showing<QuitDialog>(), nullptr);
+}
+
+// In the browser the menu's and the race's pictures come a moment after the
+// title: a start tapped before says it is loading and opens the menu when
+// they are in; a race asked for before waits for them on the menu.
+TEST_F(TitleTest, StartAndPlayTappedBeforeTheLatePicturesWaitForThem) {
+  SaveData::setShownPreEventDialogFlg(true);  // no announcement in the way
+  engine::expectLateAssets();
+  racetest::runMs(100);
+  title_->startButton().press();
+  racetest::runMs(500);
+  EXPECT_EQ(MainMenu::current(), nullptr);
+  EXPECT_TRUE(title_->waitingForAssets());
+  engine::lateAssetsArrived();
+  engine::runLogicFrame();
+  ASSERT_NE(MainMenu::current(), nullptr);
+  EXPECT_FALSE(title_->waitingForAssets());
+  racetest::runMs(600);
+  engine::expectLateAssets();
+  MainMenu::current()->playButton().press();
+  racetest::runMs(1600);
+  engine::runLogicFrame();
+  EXPECT_EQ(engine::SceneManager::currentName(), "Title");
+  engine::lateAssetsArrived();
+  engine::runLogicFrame();
+  EXPECT_EQ(engine::SceneManager::currentName(), "Game");
 }
 
 // Android keeps its back key's own rule: the title's is the exit, at once.

@@ -1,6 +1,7 @@
 #include "CourseFixture.h"
 #include "core/SecretMode.h"
 #include "course/Broadcast.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -121,13 +122,56 @@ TEST_F(CourseCamera, TitleModeHasNoExcitementOrCamera) {
   EXPECT_FLOAT_EQ(world->x(), -5.0f * 90);
 }
 
+// A phone on its side sees past where the course is built ahead: the ground
+// goes on flat from the road's end to the screen's edge, drawing only. On a
+// screen of the logical width nothing of it shows.
+TEST_F(CourseCamera, TheGroundGoesOnToTheScreensEdgePastTheBuiltEnd) {
+  struct Shape {
+    int w, h;
+    bool shown;
+  } shapes[] = {{844, 390, true}, {640, 960, false}, {390, 844, false}};
+  for (const Shape& sh : shapes) {
+    ASSERT_TRUE(engine::render::init(true, sh.w, sh.h));
+    makeCourse();
+    course->createRoad(640, 0);
+    course->start();
+    frames(3);  // the course decides what comes past its first stretch
+    size_t bodies = physicsWorld().bodyCount();
+    course::showFarGround(st());
+    EXPECT_EQ(physicsWorld().bodyCount(), bodies) << "drawing only, no body";
+    const float edge = st().worldXOfScreen(engine::screenBounds().xMax);
+    const bool shown = st().farGround && st().farGround->isVisible();
+    EXPECT_EQ(shown, sh.shown) << sh.w << "x" << sh.h;
+    if (shown) {
+      const auto& f = *st().farFill;
+      EXPECT_FLOAT_EQ(f.x() - f.width() / 2, st().cursorX);
+      EXPECT_GE(f.x() + f.width() / 2, edge);
+      EXPECT_FLOAT_EQ(f.y() - f.height() / 2, st().cursorY);
+      // The road laid later starts where this does, and this follows it.
+      course::appendRoad(st(), 300, -20);
+      bodies = physicsWorld().bodyCount();
+      course::showFarGround(st());
+      EXPECT_EQ(physicsWorld().bodyCount(), bodies);
+      EXPECT_FLOAT_EQ(st().farFill->x() - st().farFill->width() / 2, st().cursorX);
+    }
+    course.reset();
+    rider.reset();
+    engine::render::shutdown();
+  }
+}
+
 TEST_F(CourseCamera, BackgroundAndTurningSun) {
   makeCourse();
   auto bgParent = engine::newGroup(&engine::stage());
   SecretMode::setSecretBGMode("dark");
   course->createBG(bgParent.get());
   ASSERT_TRUE(st().bgGroup);
-  auto* back = dynamic_cast<engine::ImageObject*>(st().bgGroup->child(0).get());
+  // Under the picture, the sky of its mode (all a browser shows until the
+  // picture has come).
+  auto* sky = dynamic_cast<engine::RectObject*>(st().bgGroup->child(0).get());
+  ASSERT_NE(sky, nullptr);
+  EXPECT_LT(sky->fill().b, 0.3f);
+  auto* back = dynamic_cast<engine::ImageObject*>(st().bgGroup->child(1).get());
   ASSERT_NE(back, nullptr);
   EXPECT_NE(back->file().find("back_dark_"), std::string::npos);
   course->start();

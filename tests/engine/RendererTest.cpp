@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "EngineTestUtil.h"
+#include "engine/LateAssets.h"
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
@@ -183,6 +184,24 @@ TEST_F(RendererTest, PicturesShownSmallAreAveragedNotSampled) {
   for (int dx : {-20, -7, 0, 9, 21}) expectNear(at(200 + dx, 200), {128, 128, 128}, 24);
   // At its own size the picture keeps every stripe.
   EXPECT_NE(at(450, 600).r > 128, at(451, 600).r > 128);
+}
+
+// The browser's backgrounds come after the first frame: a picture drawn
+// before its file is here shows once the late files are in.
+TEST_F(RendererTest, APictureMissingAtFirstDrawShowsOnceTheLateFilesAreIn) {
+  expectLateAssets();
+  const std::string path = tempPath("late.png");
+  auto img = std::make_shared<ImageObject>(path, 40, 40);
+  stage().insert(img);
+  img->setPosition(100, 100);
+  snap();
+  expectNear(at(100, 100), {0, 0, 0});
+  enginetest::writePng("late.png", 40, 40, 0, 0, 255);
+  snap();  // still the remembered miss: no file is looked for every frame
+  expectNear(at(100, 100), {0, 0, 0});
+  lateAssetsArrived();
+  snap();
+  expectNear(at(100, 100), {0, 0, 255});
 }
 
 TEST_F(RendererTest, HiddenObjectsAreNotDrawnAndOverlayIsOnTop) {

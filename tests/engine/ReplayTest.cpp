@@ -28,6 +28,8 @@ Replay sample() {
   r.platform = "ios";
   r.autoplay = true;
   r.scene = "Game";
+  r.windowWidth = 390;
+  r.windowHeight = 844;
   r.documents["save.dat"] = std::string("{\"a\":1}\n\0\xff\x01 binary", 17);
   r.documents["fps.txt"] = "30";
   r.length = 4;
@@ -70,6 +72,8 @@ TEST_F(ReplayTest, WhatIsWrittenIsReadBackWhole) {
   EXPECT_EQ(b->platform, "ios");
   EXPECT_TRUE(b->autoplay);
   EXPECT_EQ(b->scene, "Game");
+  EXPECT_EQ(b->windowWidth, 390);
+  EXPECT_EQ(b->windowHeight, 844);
   EXPECT_EQ(b->length, 4);
   EXPECT_EQ(b->documents, a.documents);
   EXPECT_EQ(b->clock, a.clock);
@@ -174,6 +178,11 @@ TEST_F(ReplayTest, HostileFieldsAreRefusedByName) {
       {with("documents", "{\"" + longName + "\": \"\"}"), "\"documents\""},
       {with("documents", "{\"big\": " + bigDoc + "}"), "at most"},
       {with("documents", "{\"desktop.json\": \"\"}"), "\"documents\""},
+      {with("window", "[390]"), "\"window\""},
+      {with("window", "[390, 10]"), "\"window\""},
+      {with("window", "[390.5, 844]"), "\"window\""},
+      {with("window", "[390, 1e9]"), "\"window\""},
+      {with("window", "\"390x844\""), "\"window\""},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -262,6 +271,44 @@ TEST_F(ReplayTest, AnAutoplayRunReplayedGivesTheSameRunsAndScreenshotAndBadFiles
     EXPECT_NE(err.find("replay"), std::string::npos) << err;
   }
   EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+}
+
+// The buttons kept to the screen's edges stand elsewhere in a tall window:
+// a replay plays back in the window's shape it was recorded in, and one
+// recorded before the shape was kept plays at the logical screen's.
+TEST_F(ReplayTest, AReplayPlaysInTheWindowShapeItWasRecordedIn) {
+  const std::string dir = tempPath("shape");
+  const std::string replay = dir + "/run.replay";
+  // The race's pause button, top left: in a 390x844 window its logical
+  // place is above the 640x960 screen's top.
+  const std::string script = tempPath("pause.txt");
+  ASSERT_TRUE(writeFileAtomic(script, "200 tap 50 -162\n"));
+  std::string err;
+  ASSERT_EQ(runGame("--headless --seed 5 --clock 2026-12-20T10:00:00 --scene Game --frames 260 --window 390x844 "
+                    "--data-dir " +
+                        dir + " --input " + script + " --record " + replay + " --screenshot " + dir + "/a.png",
+                    &err),
+            0)
+      << err;
+  auto j = nlohmann::json::parse(readFile(replay).value_or("{}"));
+  EXPECT_EQ(j["window"], nlohmann::json::parse("[390, 844]"));
+  ASSERT_EQ(runGame("--headless --replay " + replay + " --screenshot " + dir + "/b.png", &err), 0) << err;
+  const std::string shotA = readFile(dir + "/a.png").value_or("");
+  ASSERT_FALSE(shotA.empty());
+  EXPECT_EQ(shotA, readFile(dir + "/b.png").value_or(""));
+
+  // Without the field: the logical screen's shape, where the tap lands on
+  // no button (read, played, and another picture).
+  j.erase("window");
+  ASSERT_TRUE(writeFileAtomic(dir + "/old.replay", j.dump()));
+  auto old = loadReplay(dir + "/old.replay", &err);
+  ASSERT_TRUE(old) << err;
+  EXPECT_EQ(old->windowWidth, 640);
+  EXPECT_EQ(old->windowHeight, 960);
+  ASSERT_EQ(runGame("--headless --replay " + dir + "/old.replay --screenshot " + dir + "/c.png", &err), 0) << err;
+  const std::string shotC = readFile(dir + "/c.png").value_or("");
+  ASSERT_FALSE(shotC.empty());
+  EXPECT_NE(shotA, shotC);
 }
 
 // A replay holds the frames recorded, not the --frames asked for: a run that

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/LateAssets.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -95,3 +96,29 @@ TEST_F(SceneTest, ResetTearsDownTheCurrentScene) {
 }
 
 }  // namespace
+
+// In the browser the race's pictures come after the first frame: a scene
+// that needs them is entered once they are in, the one on show plays on.
+TEST_F(SceneTest, ASceneNeedingEveryFileWaitsForTheLateOnes) {
+  SceneManager::registerScene("Race", [] { return std::make_unique<LoggingScene>("Race"); });
+  SceneManager::needsAllAssets("Race");
+  SceneManager::gotoScene("A");
+  runLogicFrame();
+  expectLateAssets();
+  SceneManager::gotoScene("B");  // needs nothing late
+  runLogicFrame();
+  EXPECT_EQ(SceneManager::currentName(), "B");
+  SceneManager::gotoScene("Race");
+  for (int i = 0; i < 3; ++i) runLogicFrame();
+  EXPECT_EQ(SceneManager::currentName(), "B");
+  EXPECT_TRUE(SceneManager::hasPending());
+  lateAssetsArrived();
+  runLogicFrame();
+  EXPECT_EQ(SceneManager::currentName(), "Race");
+  // Natively everything is here from the start: no wait.
+  SceneManager::gotoScene("A");
+  runLogicFrame();
+  SceneManager::gotoScene("Race");
+  runLogicFrame();
+  EXPECT_EQ(SceneManager::currentName(), "Race");
+}

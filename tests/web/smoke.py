@@ -690,7 +690,8 @@ def download_size(web_dir):
     """Bytes of the download as the server sends them (scripts/web-size)."""
     s = web_size.sizes(web_dir)
     first = sum(s["start"].values())
-    return {"download_bytes": first, "music_bytes": s["music"], "total_bytes": first + s["music"] + s["other"]}
+    return {"download_bytes": first, "late_bytes": s["late"], "music_bytes": s["music"],
+            "total_bytes": first + s["late"] + s["music"] + s["other"]}
 
 
 if __name__ == "__main__":

@@ -426,6 +426,7 @@ bool preloadImageSizes(size_t files) {
   }
   for (size_t n = 0; n < files && scan.next < scan.files.size(); ++n, ++scan.next) {
     const std::filesystem::path& path = scan.files[scan.next];
+    if (gImageSizes.count(path.filename().string())) continue;
     Vec2 size;
     if (!readPngSize(path.string(), size)) continue;
     // Both ways the game names a picture.
@@ -434,6 +435,10 @@ bool preloadImageSizes(size_t files) {
     gImageSizes.emplace("images/" + name, size);
   }
   return scan.next >= scan.files.size();
+}
+
+void rescanImageSizes() {
+  gSizeScan = {};
 }
 
 Vec2 imageSize(const std::string& file) {

@@ -323,6 +323,9 @@ Vec2 imageSize(const std::string& file);
 // most `files` more files a call (each file is read once), true once every
 // size is known.
 bool preloadImageSizes(size_t files = SIZE_MAX);
+// Files came into the image folder: the next preloadImageSizes lists it
+// again and reads the sizes it does not know yet.
+void rescanImageSizes();
 // The folder holding images/, audios/ and fonts/ (beside the binary by default).
 // Image names are relative to its images/ folder ("images/" in front is accepted).
 void setAssetRoot(const std::string& dir);

@@ -89,6 +89,8 @@ struct TexelSource {
 const ImageTex& imageTexture(const std::string& file);
 // The picture's texture if it is loaded already, else null.
 const ImageTex* loadedImage(const std::string& file);
+// Pictures that were missing are looked for again at their next draw.
+void forgetMissingImages();
 // The averaged, halved copy nearest a picture shown at `shown` of its size.
 SDL_Texture* reducedTexture(const std::string& file, const ImageTex& full, float shown);
 TexelSource texelsOf(const SDL_Texture* tex, const ImageTex& full);

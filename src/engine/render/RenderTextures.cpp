@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "engine/LateAssets.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/RenderParts.h"
@@ -176,7 +177,8 @@ const ImageTex& imageTexture(const std::string& file) {
     SDL_QueryTexture(t.tex, nullptr, nullptr, &t.w, &t.h);
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
-  } else {
+  } else if (allAssetsHere()) {
+    // (A picture still on its way, in the browser, is no fault.)
     std::fprintf(stderr, "pedalrush: cannot load image %s: %s\n", path.c_str(), IMG_GetError());
   }
   return gImages.emplace(file, t).first->second;
@@ -307,6 +309,11 @@ void sweepTexts() {
 const ImageTex* loadedImage(const std::string& file) {
   auto found = gImages.find(file);
   return found == gImages.end() || !found->second.tex ? nullptr : &found->second;
+}
+
+void forgetMissingImages() {
+  std::erase_if(gImages, [](const auto& kv) { return !kv.second.tex; });
+  std::erase_if(gReduced, [](const auto& kv) { return !kv.second; });
 }
 
 void textFrameDone() {

@@ -34,6 +34,8 @@ using namespace parts;
 namespace {
 
 bool gHeadless = false;
+// The screen an offscreen run stands for (its --window).
+std::pair<int, int> gHeadlessSize{640, 960};
 
 // The translation from game points to the drawing's own (the output's top
 // left is at 0, 0).
@@ -541,6 +543,8 @@ void refreshView() {
 bool init(bool headless, int width, int height) {
   gHeadless = headless;
   gViewSet = false;
+  gHeadlessSize = {width > 0 ? width : static_cast<int>(kContentWidth),
+                   height > 0 ? height : static_cast<int>(kContentHeight)};
   if (headless) {
     // Offscreen, a screen of the window's shape at one pixel a game point.
     gView = viewFor(width > 0 ? width : static_cast<int>(kContentWidth),
@@ -594,6 +598,15 @@ bool isOpen() {
 }
 bool isHeadless() {
   return gHeadless;
+}
+
+void windowSize(int& width, int& height) {
+  if (gWindow) {
+    SDL_GetWindowSize(gWindow, &width, &height);
+  } else {
+    width = gHeadlessSize.first;
+    height = gHeadlessSize.second;
+  }
 }
 
 namespace {

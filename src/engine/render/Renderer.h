@@ -17,6 +17,8 @@ bool init(bool headless, int width = 0, int height = 0);
 void shutdown();
 bool isOpen();
 bool isHeadless();
+// The window's size in pixels; offscreen, the size of the screen it stands for.
+void windowSize(int& width, int& height);
 
 // Draws the stage, the system overlay and (when on) the physics outlines.
 void drawFrame();

@@ -121,7 +121,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string* error) {
     } else if (a == "--window") {
       int w = 0, h = 0;
       char end = 0;
-      if (!value(v) || std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+      if (!value(v) || std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < kMinWindowSide ||
+          h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
         return fail("--window needs a size like 390x844 (64 to 8192 pixels each way)");
       o.windowWidth = w;
       o.windowHeight = h;

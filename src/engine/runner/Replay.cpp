@@ -274,6 +274,7 @@ std::string replayToText(const Replay& r) {
   j["platform"] = r.platform;
   j["autoplay"] = r.autoplay;
   j["scene"] = r.scene;
+  j["window"] = json::array({r.windowWidth, r.windowHeight});
   j["frames"] = r.length;
   json docs = json::object();
   for (const auto& [name, content] : r.documents)
@@ -338,6 +339,16 @@ std::optional<Replay> replayFromText(const std::string& text, std::string* error
   r.autoplay = v->get<bool>();
   v = field("scene");
   if (!v || !shortText(*v, r.scene) || r.scene.size() > 64) return fail("\"scene\" is not a scene name");
+  v = field("window");
+  if (v) {
+    int64_t w = 0, h = 0;
+    if (!v->is_array() || v->size() != 2 || !intIn((*v)[0], kMinWindowSide, kMaxWindowSide, w) ||
+        !intIn((*v)[1], kMinWindowSide, kMaxWindowSide, h))
+      return fail("\"window\" is not [WIDTH, HEIGHT] of " + std::to_string(kMinWindowSide) + " to " +
+                  std::to_string(kMaxWindowSide) + " pixels");
+    r.windowWidth = static_cast<int>(w);
+    r.windowHeight = static_cast<int>(h);
+  }
   v = field("frames");
   if (!v || !intIn(*v, 0, kMaxReplayFrames, r.length))
     return fail("\"frames\" is not a whole number from 0 to " + std::to_string(kMaxReplayFrames));
@@ -403,6 +414,8 @@ void applyReplayOptions(const Replay& r, Options& opt) {
   opt.platform = r.platform;
   opt.autoplay = r.autoplay;
   opt.scene = r.scene;
+  opt.windowWidth = r.windowWidth;
+  opt.windowHeight = r.windowHeight;
   // Past its last frame a replay has nothing more to give.
   opt.frames = opt.frames ? std::min(*opt.frames, r.length) : r.length;
 }
@@ -438,6 +451,11 @@ void frame(int64_t frame, int64_t clockMs) {
 
 void add(const ReplayEvent& e) {
   if (gOn && e.frame < gRec.length + 1 && gRec.length < kMaxReplayFrames) gRec.events.push_back(e);
+}
+
+void setWindow(int width, int height) {
+  gRec.windowWidth = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+  gRec.windowHeight = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
 Replay snapshot(std::optional<int64_t> last) {

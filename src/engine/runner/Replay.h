@@ -76,6 +76,10 @@ struct Replay {
   std::string platform = "desktop";
   bool autoplay = false;
   std::string scene;
+  // The window's size at the start, in pixels: its shape decides where the
+  // buttons kept to the screen's edges are, so it is played back in it.
+  // Replays that lack it were recorded at the logical screen's.
+  int windowWidth = 640, windowHeight = 960;
   // Small files of the documents folder at the start (the save among them).
   std::map<std::string, std::string> documents;
   std::vector<ClockRun> clock;  // first run at frame 0 when any frame was recorded
@@ -95,7 +99,8 @@ std::optional<Replay> loadReplay(const std::string& path, std::string* error);
 bool saveReplay(const std::string& path, const Replay& r);
 
 // What the replay steers in the runner's options: seed, platform, autoplay,
-// scene, and --frames: the frames recorded, or fewer when --frames says so.
+// scene, the window's size, and --frames: the frames recorded, or fewer when
+// --frames says so.
 void applyReplayOptions(const Replay& r, Options& opt);
 
 // The process-wide recorder: on from start-up in every windowed or --record
@@ -106,6 +111,8 @@ void stop();
 bool isOn();
 void frame(int64_t frame, int64_t clockMs);
 void add(const ReplayEvent& e);
+// The window as it opened (the header is made before it is).
+void setWindow(int width, int height);
 // Everything recorded so far, cut after runner frame `last` when given.
 Replay snapshot(std::optional<int64_t> last = std::nullopt);
 }  // namespace recorder
