@@ -483,20 +483,20 @@ def main():
               "the title's music is fetched when first played, the others not yet")
         scene = start_race(b)
         check(scene == "Game", f"touch taps on start and play open the race (scene {scene})")
-        # A jump buzzes the phone: heard by a stand-in for the browser's own,
-        # once the race takes taps. This race is not seeded, so the rider may
-        # be in the air when a tap comes (no jump, no buzz): a few taps, half
-        # a second of game time apart, until one jumps.
-        game_wait(b, 3)
+        # A jump buzzes the phone: heard by a stand-in for the browser's own.
+        # This race is not seeded and an untouched rider soon meets a blocker
+        # (52-163 m), so the taps start with the race: one every quarter
+        # second of game time until one finds the rider on the ground.
         b.eval("window.buzzes = []; navigator.vibrate = p => { buzzes.push(p); return true; }")
-        for _ in range(6):
+        for _ in range(16):
             tap(b, 320, 300)
-            game_wait(b, 0.5)
+            game_wait(b, 0.25)
             if b.eval("buzzes.length") > 0:
                 break
         buzzes = b.eval("buzzes")
         check(buzzes and all(0 < p <= 50 for p in buzzes),
-              f"a jump gives the phone a short buzz (navigator.vibrate {buzzes})")
+              f"a jump gives the phone a short buzz (navigator.vibrate {buzzes}, scene "
+              f"{b.eval('UTF8ToString(Module._pedalrush_scene())')})")
         check(b.eval("Module.exitCode === undefined"), "the back key asks before quitting, and the page runs on")
         # The back gesture is the game's back key, and the page stays.
         where = b.eval("location.href")
