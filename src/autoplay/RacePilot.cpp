@@ -89,14 +89,15 @@ void RacePilot::step(const RaceView& race, const std::function<void()>& tap) {
   if (!race.running) return;
   // The autopilot drives the game; its thinking is not the game's work.
   const auto t0 = std::chrono::steady_clock::now();
-  const int64_t cpu0 = engine::threadCpuMicros();
+  const bool timed = engine::framesTimed();
+  const int64_t cpu0 = timed ? engine::threadCpuMicros() : 0;
   ++frame_;
   if (lookAhead(race, tap))
     engine::addDriverWork(pilot_.workThisFrame());
   else
     flightModel(race, tap);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-  engine::addDriverMicros(us.count(), engine::threadCpuMicros() - cpu0);
+  engine::addDriverMicros(us.count(), timed ? engine::threadCpuMicros() - cpu0 : 0);
 }
 
 // The older flight model, for the propeller and the pots.

@@ -623,6 +623,10 @@ int64_t driverCpuMicrosThisFrame() {
   return gDriverCpuThisFrame;
 }
 
+bool framesTimed() {
+  return !gRunner.options.report.empty();
+}
+
 int64_t threadCpuMicros() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);

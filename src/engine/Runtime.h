@@ -163,7 +163,10 @@ void addDriverMicros(int64_t micros, int64_t cpuMicros = 0);
 int64_t driverMicrosThisFrame();
 int64_t driverCpuMicrosThisFrame();
 // The calling thread's CPU time: what a frame cost, however busy the machine.
+// A system call (half a microsecond here): read only while frames are timed.
 int64_t threadCpuMicros();
+// Whether frame times are kept (a report was asked for).
+bool framesTimed();
 // The driver's work this frame in its own units (the autopilot's bounded
 // look ahead counts what it rides), reported as driver_work: a budget of
 // work rather than of time keeps a seeded race the same on every machine.
