@@ -98,12 +98,17 @@ int runGame(int argc, char** argv) {
     online.emplace(OnlineBoard::serverFromSettings(opt->server));
     online->install();
   }
+  // Every ending: what was installed goes before the Game it points at, and
+  // a verified ride's folder with it.
+  auto endInstalled = [&verifier] {
+    AppMain::shutdown();
+    online.reset();
+    verifier.reset();
+  };
   // A mistyped scene must not quietly become the title.
   if (const std::string bad = AppMain::sceneError(opt->scene); !bad.empty()) {
     std::fprintf(stderr, "pedalrush: %s\n", bad.c_str());
-    // In the order of the normal ending: what was installed goes before the Game it points at.
-    AppMain::shutdown();
-    online.reset();
+    endInstalled();
     endEngine();
     return 2;
   }
@@ -121,9 +126,7 @@ int runGame(int argc, char** argv) {
     video.reset();
   }
   [[maybe_unused]] const bool again = code == 0 && engine::restartRequested() && engine::restartsInPlace();
-  AppMain::shutdown();
-  online.reset();
-  verifier.reset();  // its folder goes
+  endInstalled();
   // Nothing left to see or hear: what the system frees anyway is not
   // freed first (half the process's exit, every test and bench pays it).
   if (opt->headless) engine::endHeadlessProcess(code);

@@ -352,7 +352,7 @@ bool init(const Options& opt) {
   {
     std::error_code ec;
     const std::filesystem::path root(assetRoot());
-    if (!std::filesystem::is_regular_file(root / "fonts" / "PedalRush.ttf", ec) ||
+    if (!std::filesystem::is_regular_file(fonts::fontPath(), ec) ||
         !std::filesystem::is_directory(root / "images", ec)) {
       std::fprintf(stderr,
                    "pedalrush: the game's files are not in %s (fonts/, images/, audios/): start the game from its "

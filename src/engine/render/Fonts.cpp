@@ -21,11 +21,15 @@ int pixelSize(float size) {
 
 }  // namespace
 
+std::string fontPath() {
+  return assetRoot() + "/fonts/PedalRush.ttf";
+}
+
 TTF_Font* get(float size) {
   const int px = pixelSize(size);
   if (auto it = gFonts.find(px); it != gFonts.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-  const std::string path = assetRoot() + "/fonts/PedalRush.ttf";
+  const std::string path = fontPath();
   TTF_Font* f = TTF_OpenFont(path.c_str(), px);
   if (!f && !gWarned) {
     std::fprintf(stderr, "pedalrush: cannot open font %s: %s\n", path.c_str(), TTF_GetError());

@@ -11,6 +11,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine::fonts {
 
+// The one bundled font file, under the asset root.
+std::string fontPath();
 // Null when the font file cannot be opened (measurement then estimates).
 TTF_Font* get(float size);
 // Block size of a text split at "\n".
